@@ -6,6 +6,7 @@
 
 #include "app/sample_builder.h"
 #include "cli/command.h"
+#include "source_data_dir.h"
 
 namespace vt::cli {
 

@@ -9,6 +9,7 @@
 #include "solver/solution.h"
 #include "solver/solution_json.h"
 #include "units/units_catalogue.h"
+#include "source_data_dir.h"
 
 namespace vt::cli {
 

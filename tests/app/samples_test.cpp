@@ -9,6 +9,7 @@
 #include "app/sample_builder.h"
 #include "app/startup.h"
 #include "files/project_file.h"
+#include "source_data_dir.h"
 
 namespace vt {
 namespace {

@@ -9,6 +9,7 @@
 
 #include "data/table.h"
 #include "model/fixed_tables.h"
+#include "source_data_dir.h"
 
 namespace vt {
 namespace {

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include <unistd.h>
+#include "source_data_dir.h"
 
 namespace vt {
 namespace {

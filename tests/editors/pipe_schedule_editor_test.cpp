@@ -8,6 +8,7 @@
 #include "editor_fixture.h"
 #include "model/fixed_tables.h"
 #include "model/id_list.h"
+#include "source_data_dir.h"
 
 namespace vt {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "data/table.h"
 #include "editor_fixture.h"
+#include "source_data_dir.h"
 
 namespace vt {
 namespace {

@@ -12,6 +12,7 @@
 #include "editors/pump_fvh_editors.h"
 #include "editors/valfit_editor.h"
 #include "files/project_file.h"
+#include "source_data_dir.h"
 
 namespace vt {
 namespace {

@@ -8,6 +8,7 @@
 #include "data/table.h"
 #include "editor_fixture.h"
 #include "units/number_format.h"
+#include "source_data_dir.h"
 
 namespace vt {
 namespace {

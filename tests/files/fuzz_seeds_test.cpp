@@ -7,6 +7,7 @@
 
 #include "files/file_fixtures.h"
 #include "files/files_test_support.h"
+#include "source_data_dir.h"
 
 namespace {
 

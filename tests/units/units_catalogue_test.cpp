@@ -9,6 +9,7 @@
 
 #include "data/table.h"
 #include "model/prompter.h"
+#include "source_data_dir.h"
 
 namespace fs = std::filesystem;
 using ::testing::Contains;

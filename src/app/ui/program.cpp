@@ -14,6 +14,7 @@
 #include "units/ui/units_dialog.h"
 #include "workspace/layout.h"
 #include "workspace/ui/workspace_widget.h"
+#include "source_data_dir.h"
 
 #ifndef VORTELAN_VERSION
 #define VORTELAN_VERSION "3.0.0"

@@ -356,3 +356,4 @@ class MainWindowTest : public QObject {
 
 QTEST_MAIN(MainWindowTest)
 #include "main_window_uitest.moc"
+#include "source_data_dir.h"

@@ -165,3 +165,4 @@ void FormDialogsTest::projectInfoClearAndAccept() {
 
 QTEST_MAIN(FormDialogsTest)
 #include "form_dialogs_uitest.moc"
+#include "source_data_dir.h"

@@ -108,3 +108,4 @@ class UnitsDialogTest : public QObject {
 
 QTEST_MAIN(UnitsDialogTest)
 #include "units_dialog_uitest.moc"
+#include "source_data_dir.h"
