@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include "source_data_dir.h"
 
 #include "app/startup.h"
 #include "app/ui/help_windows.h"
@@ -356,4 +357,3 @@ class MainWindowTest : public QObject {
 
 QTEST_MAIN(MainWindowTest)
 #include "main_window_uitest.moc"
-#include "source_data_dir.h"

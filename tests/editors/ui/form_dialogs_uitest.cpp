@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QtTest>
 #include <filesystem>
+#include "source_data_dir.h"
 
 #include "data/table.h"
 #include "editors/editor_fixture.h"
@@ -165,4 +166,3 @@ void FormDialogsTest::projectInfoClearAndAccept() {
 
 QTEST_MAIN(FormDialogsTest)
 #include "form_dialogs_uitest.moc"
-#include "source_data_dir.h"

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <filesystem>
+#include "source_data_dir.h"
 
 #include "app/startup.h"
 #include "data/table.h"
@@ -108,4 +109,3 @@ class UnitsDialogTest : public QObject {
 
 QTEST_MAIN(UnitsDialogTest)
 #include "units_dialog_uitest.moc"
-#include "source_data_dir.h"
