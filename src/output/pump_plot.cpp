@@ -285,6 +285,9 @@ void Builder::plotCurve(const Pump* pump, bool seriesRecord) {
     if (beyond && !dashedTail && h > prev) break;
     if (i > 0) {
       if (Q * ff > sc_.flow.max) break;
+      // A solved FVH runs to 1.25 times its flow, where its loss can pass the top of the head
+      // axis: the curve ends at the plot area's top rather than run over the text block.
+      if (y(h * hf) < sc_.top) break;
       if (pump && h < 0) break;
       if (!pump && !in_.solved && h > 1.1 * in_.fvh.HeadLoss2) break;
       curve.drawn.push_back(!beyond || !dashedTail || tailSegments++ % 2 == 0);
@@ -310,7 +313,6 @@ void Builder::plotCurve(const Pump* pump, bool seriesRecord) {
     cross(at(delta, in_.fvh.HeadLoss1), PlotColour::Blue);
     cross(at(2 * delta, in_.fvh.HeadLoss2), PlotColour::Blue);
   }
-  (void)hf;
 }
 
 void Builder::speedCurves() {
@@ -641,8 +643,7 @@ void Builder::mainPlot() {
   if (hasNpshrChart(in_)) {
     Frame f{0.72 * sc_.W, sc_.a + 0.1 * sc_.H, sc_.W - 0.72 * sc_.W, 0.38 * sc_.H, 0.15, 0.9, 0.73, 0.7};
     if (in_.landscapeReport) f = Frame{f.rx, f.ry, f.rw, f.rh, 0.3, 0.6, 0.5, 0.6};
-    const Fonts fonts = sc_.target == PlotTarget::Printer ? Fonts{8, 10, 14} : screenFonts(f.rh);
-    npshPlot(f, fonts, true);
+    npshPlot(f, screenFonts(f.rh), true);
   }
   textOutput();
 }
