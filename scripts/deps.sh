@@ -2,7 +2,7 @@
 # Installs every Debian 12 package that building, running and testing VORTELAN needs.
 # Safe to run again: it only calls apt-get when something is missing.
 set -euo pipefail
-packages=(build-essential cmake ninja-build qt6-base-dev libgl1-mesa-dev libpugixml-dev libgtest-dev libgmock-dev
+packages=(build-essential cmake ninja-build qt6-base-dev libgl1-mesa-dev libpugixml-dev libgtest-dev libgmock-dev qt6-svg-dev
           libbenchmark-dev xvfb xauth imagemagick poppler-utils clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do

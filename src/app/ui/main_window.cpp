@@ -19,6 +19,7 @@
 #include "app/ui/help_windows.h"
 #include "app/ui/qt_prompter.h"
 #include "solver/solution.h"
+#include "output/ui/pump_plot_window.h"
 #include "solver/ui/solution_window.h"
 #include "workspace/layout.h"
 #include "workspace/ui/workspace_widget.h"
@@ -276,6 +277,10 @@ void MainWindow::wireWorkspace() {
   auto& hooks = workspace_->hooks();
   hooks.showLastSolution = [this] { showLastSolution(); };
   hooks.canShowLastSolution = [this] { return state_.HasLastSolution && !solution_->isVisible(); };
+  hooks.plotElement = [this](int n) {
+    openPumpPlot(this, project_, &solution_->solution(), n);
+    redrawWorkspace();
+  };
   connect(workspace_, &WorkspaceWidget::projectChanged, this, &MainWindow::refresh);
   connect(workspace_, &WorkspaceWidget::lineShown, this, [this](int line) {
     state_.lineText = ShellCommands::lineText(line);
