@@ -71,13 +71,16 @@ ElementRecord readRecord30(ByteReader& in, int kind) {
   }
 }
 
-ElementRecord readRecord20(ByteReader& in, int kind) {
+ElementRecord readRecord20(ByteReader& in, int kind, const ElementClipboard& clip) {
   size_t size = oldRecordSize(OldLayout::V20, kind);
   if (size == 0) throw FileFormatError("unknown element kind on the clipboard");
   const uint8_t* b = in.take(size).data();
   switch (kind) {
     case kPipe: {
       Pipe p = convertOldPipe(b, OldLayout::V20);
+      const std::string code = fromShort(p.Schedule);
+      if (code.size() == 4 && clip.scheduleByOldIndex)
+        if (auto key = clip.scheduleByOldIndex(code)) toShort(*key, p.Schedule);
       convertOldNominalSize(p);
       return p;
     }
@@ -275,7 +278,7 @@ ClipReadResult ReadClipboard20(ByteReader& in, Project& project, ElementClipboar
         e.id = fromAnsi(id, 15);
         e.typeName = trimmedAnsi(in.take(40).data(), 40);
         e.note = trimmedAnsi(in.take(40).data(), 40);
-        e.data = readRecord20(in, e.kind());
+        e.data = readRecord20(in, e.kind(), clip);
         fixUpEntry(e, project.proj.Solved);
         read.push_back(std::move(e));
       }

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -56,6 +57,9 @@ class ElementClipboard {
   std::string caption;      // the window's caption (the file's name, or the project's + " Clipboard")
   // Set by a drop onto the list: entries added by that drop go before this entry (TElemDrag).
   std::optional<size_t> dropBefore;
+  // Older clipboard files name a pipe's schedule by a four-character code: this gives the schedule
+  // key of a code (as for older project files), or nullopt. Left empty, the codes stay as read.
+  std::function<std::optional<std::string>(const std::string& oldIndex)> scheduleByOldIndex;
 
   size_t count() const { return entries.size(); }
   bool empty() const { return entries.empty(); }

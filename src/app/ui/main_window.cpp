@@ -22,6 +22,7 @@
 #include "output/ui/pump_plot_window.h"
 #include "solver/ui/solution_window.h"
 #include "workspace/layout.h"
+#include "workspace/ui/inspector_widget.h"
 #include "workspace/ui/workspace_widget.h"
 
 #ifndef VORTELAN_VERSION
@@ -78,6 +79,7 @@ void MainWindow::setPrompter(Prompter* prompter) { project_.setPrompter(prompter
 void MainWindow::setServices(ShellServices services) {
   services_ = std::move(services);
   if (services_.editorContext) workspace_->setEditorContext(services_.editorContext);
+  inspector_->setTables(inspectorTables(services_.editorContext));
   solution_->runSystemOptions = services_.systemOptions ? std::function<void()>([this] {
     runDialog(services_.systemOptions, true);
   })
@@ -275,6 +277,8 @@ void MainWindow::buildStatusBar() {
 
 void MainWindow::wireWorkspace() {
   auto& hooks = workspace_->hooks();
+  inspector_ = new InspectorWidget(project_, *workspace_, this);
+  hooks.showInspector = [this](int n) { inspector_->showElement(n); };
   hooks.showLastSolution = [this] { showLastSolution(); };
   hooks.canShowLastSolution = [this] { return state_.HasLastSolution && !solution_->isVisible(); };
   hooks.plotElement = [this](int n) {

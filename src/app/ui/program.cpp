@@ -187,14 +187,17 @@ void Program::wireServices() {
   ElementClipboard& clip = w->clipboard();
   ShellServices s;
   s.helpFile = folders_.program + "help/index.html";
-  s.readProject = [this, &p, &clip](const std::string& path) {
+  auto scheduleByOldIndex = [this](const std::string& old) -> std::optional<std::string> {
+    if (!pipeSched_) return std::nullopt;
+    for (const ScheduleRow& r : PipeScheduleDb(*pipeSched_, *pipeSizes_).schedulesByDescription())
+      if (r.oldIndex == old) return r.key;
+    return std::nullopt;
+  };
+  // Older clipboard files name schedules by the same codes as older projects.
+  clip.scheduleByOldIndex = scheduleByOldIndex;
+  s.readProject = [&p, &clip, scheduleByOldIndex](const std::string& path) {
     ProjectFileHooks hooks;
-    hooks.scheduleByOldIndex = [this](const std::string& old) -> std::optional<std::string> {
-      if (!pipeSched_) return std::nullopt;
-      for (const ScheduleRow& r : PipeScheduleDb(*pipeSched_, *pipeSizes_).schedulesByDescription())
-        if (r.oldIndex == old) return r.key;
-      return std::nullopt;
-    };
+    hooks.scheduleByOldIndex = scheduleByOldIndex;
     return getProjData(p, clip, path, hooks);
   };
   s.writeProject = [&p, &clip](const std::string& path, int16_t slider) {

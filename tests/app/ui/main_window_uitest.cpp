@@ -28,6 +28,7 @@
 #include "solver/solution.h"
 #include "solver/ui/solution_window.h"
 #include "units/ui/units_dialog.h"
+#include "source_data_dir.h"
 
 using namespace vt;
 namespace fs = std::filesystem;
