@@ -338,6 +338,11 @@ void MainWindow::refresh() {
   updateAvailability();
 }
 
+void MainWindow::newProject(ShellCommands::Origin origin) {
+  cmds_->New(origin);
+  afterProjectReplaced();
+}
+
 void MainWindow::afterProjectReplaced() {
   workspace_->projectReplaced();
   refresh();

@@ -12,7 +12,9 @@
 #include "files/element_clipboard.h"
 #include "files/project_file.h"
 #include "units/ui/units_dialog.h"
+#include "workspace/editing.h"
 #include "workspace/layout.h"
+#include "workspace/ui/group_editor_dialog.h"
 #include "workspace/ui/workspace_widget.h"
 #include "source_data_dir.h"
 
@@ -181,6 +183,30 @@ void Program::applyWindowSettings() {
   w.workspace()->setIdFont(f, fromBgr(windowSettings_.font.color));
 }
 
+namespace {
+// What the group editor does to the windows around it.
+GroupEditHooks groupEditHooks(MainWindow& w) {
+  GroupEditHooks h;
+  h.gotoElement = [&w](int n) { w.workspace()->gotoElement(n); };
+  h.addToClipboard = [&w](int n) { return w.clipboard().AddToClipboard(w.project(), n); };
+  h.showClipboard = [&w] {
+    const ShellServices& s = w.services();
+    if (s.toggleClipboard && !(s.clipboardVisible && s.clipboardVisible())) s.toggleClipboard();
+  };
+  h.newProject = [&w] { w.newProject(ShellCommands::Origin::Other); };
+  h.drawSystem = [&w] {
+    // Elements the commit deleted must not stay pointed at or captured.
+    Editing& e = w.workspace()->editing();
+    e.cancelCapture();
+    for (int* n : {&e.cur_elem, &e.PendingElem, &e.MarkedElem})
+      if (!w.project().isPlaced(*n)) *n = 0;
+    w.workspace()->DrawSystem();
+    w.refresh();
+  };
+  return h;
+}
+}  // namespace
+
 void Program::wireServices() {
   MainWindow* w = window_.get();
   Project& p = w->project();
@@ -234,6 +260,12 @@ void Program::wireServices() {
     s.systemOptions = [&p, ctx](QWidget* parent) { return openSystemOptions(parent, p, *ctx); };
     s.projectInfo = [&p, ctx](QWidget* parent) { return openProjectInfo(parent, p, *ctx); };
     s.pipeSchedules = [&p, ctx](QWidget* parent) { openPipeScheduleEditor(parent, p, *ctx); };
+    // The group editor's list of element IDs lives as long as the window; every listing refills it.
+    auto selection = std::make_shared<std::vector<std::string>>();
+    s.groupEdit = [w, ctx, selection](QWidget* parent) {
+      std::vector<ValfitKind> kinds = ctx->valfit ? loadValfitKinds(*ctx->valfit) : std::vector<ValfitKind>{};
+      ui::openGroupEditor(parent, w->project(), *selection, std::move(kinds), groupEditHooks(*w));
+    };
   }
   w->setServices(std::move(s));
 }
