@@ -22,10 +22,7 @@
 #include "solver/ui/solution_window.h"
 #include "workspace/layout.h"
 #include "workspace/ui/workspace_widget.h"
-
-#ifndef VORTELAN_VERSION
-#define VORTELAN_VERSION "3.0.0"
-#endif
+#include "vortelan_version.h"
 
 namespace vt {
 
