@@ -44,8 +44,15 @@ mkdir "$work/empty"
 if (cd / && env -i VORTELAN_DATA_DIR="$work/empty" "$cli" make-samples --check >/dev/null 2>&1); then
   fail "VORTELAN_DATA_DIR was not used"
 fi
-[ "$("$cli" --version)" = "vortelan-cli $(sed -n 's/^#define VORTELAN_VERSION "\(.*\)"/\1/p' "$build/generated/vortelan_version.h")" ] ||
+version=$(sed -n 's/^#define VORTELAN_VERSION "\(.*\)"/\1/p' "$build/generated/vortelan_version.h")
+[ -n "$version" ] || fail "no version in $build/generated/vortelan_version.h"
+[ "$("$cli" --version)" = "vortelan-cli ${version}" ] ||
   fail "vortelan-cli --version does not match the project version"
+
+if [ -x "$p/bin/vortelan" ]; then
+  [ "$(env -u DISPLAY "$p/bin/vortelan" --version)" = "vortelan ${version}" ] ||
+    fail "vortelan --version does not match the project version"
+fi
 
 desktop-file-validate "$p/share/applications/org.vortelan.Vortelan.desktop"
 appstreamcli validate --no-net --pedantic "$p/share/metainfo/org.vortelan.Vortelan.metainfo.xml" >/dev/null ||

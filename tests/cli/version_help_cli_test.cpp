@@ -1,4 +1,4 @@
-// vortelan-cli --version and help COMMAND.
+// vortelan-cli --version and help COMMAND; vortelan --version.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -39,6 +39,18 @@ TEST(VersionHelpCli, VersionIsTheProjectVersion) {
   EXPECT_EQ(r.exit, 0);
   EXPECT_EQ(r.out, std::string("vortelan-cli ") + VORTELAN_VERSION + "\n");
   EXPECT_STRNE(VORTELAN_VERSION, "");
+}
+
+TEST(VersionHelpCli, DesktopProgramAnswersVersionWithoutADisplay) {
+  const fs::path desktop = fs::path(cliPath()).parent_path() / "vortelan";
+  if (!fs::exists(desktop)) GTEST_SKIP() << "the desktop program is not built here";
+  std::string out;
+  FILE* f = popen(("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb '" + desktop.string() + "' --version").c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  char buf[256];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+  EXPECT_EQ(pclose(f), 0);
+  EXPECT_EQ(out, std::string("vortelan ") + VORTELAN_VERSION + "\n");
 }
 
 TEST(VersionHelpCli, HelpForOneCommandPrintsItsUsageOnStandardOutput) {
