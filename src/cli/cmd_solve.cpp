@@ -8,8 +8,8 @@
 #include "files/project_file.h"
 #include "solver/solution.h"
 #include "solver/solution_json.h"
+#include "app/data_location.h"
 #include "units/units_catalogue.h"
-#include "source_data_dir.h"
 
 namespace vt::cli {
 
@@ -30,7 +30,7 @@ void useEnglishUnits(Project& p) {
   u.Flow = {"gpm", 1.0, "US Gallons/min (USgpm)", "gpm"};
   u.PHead = u.SHead = {"ft liq", 1.0, "Feet of liquid (ft liq)", "ft"};
   try {
-    auto catalogue = UnitsCatalogue::load(std::filesystem::path(VORTELAN_SOURCE_DATA_DIR) / "Units.XML");
+    auto catalogue = UnitsCatalogue::load(shippedDataDir() / "Units.XML");
     applyUnitChoices(u, catalogue, standardEnglishUnits(), p.liquid.LiqSG);
   } catch (const std::exception&) {
     updateDerivedUnits(u, p.liquid.LiqSG);

@@ -24,10 +24,7 @@
 #include "workspace/layout.h"
 #include "workspace/ui/inspector_widget.h"
 #include "workspace/ui/workspace_widget.h"
-
-#ifndef VORTELAN_VERSION
-#define VORTELAN_VERSION "3.0.0"
-#endif
+#include "vortelan_version.h"
 
 namespace vt {
 

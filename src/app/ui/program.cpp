@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cstdlib>
+#include <filesystem>
 
 #include "app/ui/main_window.h"
 #include "app/ui/qt_prompter.h"
@@ -16,11 +18,8 @@
 #include "workspace/layout.h"
 #include "workspace/ui/group_editor_dialog.h"
 #include "workspace/ui/workspace_widget.h"
-#include "source_data_dir.h"
-
-#ifndef VORTELAN_VERSION
-#define VORTELAN_VERSION "3.0.0"
-#endif
+#include "app/data_location.h"
+#include "vortelan_version.h"
 
 namespace vt {
 
@@ -36,10 +35,13 @@ std::string withSlash(QString path) {
 
 ProgramFolders findFolders() {
   ProgramFolders f;
-  // Installed: <prefix>/bin/vortelan with the data in <prefix>/share/vortelan; from the build
-  // tree: the source's data folder.
-  const QString installed = QCoreApplication::applicationDirPath() + "/../share/vortelan";
-  f.program = QFileInfo::exists(installed + "/Units.XML") ? withSlash(installed) : withSlash(VORTELAN_SOURCE_DATA_DIR);
+  // Installed: <prefix>/bin/vortelan with the data in <prefix>/share/vortelan; from the build tree
+  // through its link; VORTELAN_DATA_DIR overrides. When nothing is found the installed place is
+  // named, so the start-up step reports the files it misses there.
+  const std::filesystem::path exeDir = QCoreApplication::applicationDirPath().toStdString();
+  std::filesystem::path shipped = findShippedDataDir(exeDir, std::getenv(kDataDirEnv));
+  if (shipped.empty()) shipped = exeDir / kInstalledDataDir;
+  f.program = withSlash(QString::fromStdString(shipped.string()));
   const QString home = qEnvironmentVariable("VORTELAN_HOME");
   const QString appData =
       home.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) : home + "/appdata";

@@ -15,6 +15,7 @@
 #include "data/table.h"
 #include "editors/editor_fixture.h"
 #include "editors/ui/form_dialogs.h"
+#include "source_data_dir.h"
 
 using namespace vt;
 namespace fs = std::filesystem;

@@ -12,6 +12,7 @@
 #include "model/prompter.h"
 #include "units/ui/units_dialog.h"
 #include "units/units_catalogue.h"
+#include "source_data_dir.h"
 
 using namespace vt;
 
