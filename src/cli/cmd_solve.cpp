@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "cli/command.h"
+#include "cli/input_files.h"
 #include "cli/stderr_prompter.h"
 #include "files/project_file.h"
 #include "solver/solution.h"
@@ -47,12 +48,7 @@ struct Loaded {
 
 bool load(const std::string& path, Loaded& l) {
   l.project.setPrompter(&l.prompter);
-  if (!std::filesystem::is_regular_file(path)) {
-    std::cerr << path << " does not exist!\n";
-    return false;
-  }
-  ProjReadResult r = getProjData(l.project, l.clipboard, path);
-  if (r.status != ProjReadResult::Status::Read) return false;
+  if (!readInput(path, l.project, l.clipboard, Accept::ProjectOnly).ok) return false;
   useEnglishUnits(l.project);
   return true;
 }
@@ -80,7 +76,7 @@ int solve(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--json") {
       json = true;
-    } else if (args[i] == "--save" && i + 1 < args.size()) {
+    } else if (args[i] == "--save" && i + 1 < args.size() && !args[i + 1].empty()) {
       out = args[++i];
     } else if (file.empty() && !args[i].empty() && args[i][0] != '-') {
       file = args[i];

@@ -477,7 +477,8 @@ ReadResult MainWindow::readProject(const std::string& path) {
   using S = ProjReadResult::Status;
   switch (r.status) {
     case S::NoName:
-    case S::Missing: return ReadResult::NotRead;
+    case S::Missing:
+    case S::NotAFile: return ReadResult::NotRead;
     case S::Read:
       if (r.sliderPosition >= 1 && r.sliderPosition <= 100) workspace_->workspace().pipeSlider = r.sliderPosition;
       if (!clipboard_.empty()) clipboard_.caption = ShellCommands::bareName(path) + " Clipboard";
