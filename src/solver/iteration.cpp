@@ -160,6 +160,7 @@ bool Solution::routePass(int r) {
   const auto& plan = plan_[r];
   const size_t len = plan.size();
   const double exponent = p.sys.HeadCalc == 1 ? 1.85 : 2.0;  // of the memo pipes
+  PowerMemo power;
 
   // ---- pass 1: losses, heads, slopes and limits at the current flows ----
   for (size_t i = 0; i < len; ++i) {
@@ -198,7 +199,7 @@ bool Solution::routePass(int r) {
           LossResult res;
           if (plan[i].memoPipe) {
             res.hasLoss = true;
-            res.loss = MemoPipeLoss(pipeFactors_[e], exponent, w, Q, sums_, &res.issues);
+            res.loss = MemoPipeLoss(pipeFactors_[e], exponent, w, Q, sums_, &res.issues, &power);
           } else {
             res = ElementHeadLoss(p, e, w, Q, sums_, nullptr, &pipeFactors_[e]);
           }
