@@ -297,6 +297,8 @@ void ClipboardWindow::toggle() {
 }
 
 void ClipboardWindow::entriesChanged() {
+  // Rows were taken out or added elsewhere: a kept selection would now name other entries.
+  list_->clearSelection();
   refill();
   if (clip_.empty())
     hide();
@@ -492,8 +494,10 @@ void ClipboardWindow::startDrag() {
   auto* mime = new QMimeData;
   mime->setData(kMimeClipEntries, idx.join(',').toLatin1());
   drag->setMimeData(mime);
+  const size_t before = clip_.count();
   drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
   // Entries put into the line without Ctrl have left the clipboard.
+  if (clip_.count() != before) list_->clearSelection();
   if (clip_.empty()) {
     refill();
     hide();
