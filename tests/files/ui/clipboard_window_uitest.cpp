@@ -1,8 +1,11 @@
 // The clipboard window on the offscreen platform: its rows and caption, sorting by a header click,
 // Delete with its question, Esc, the description in the status bar, the menu's states, drops of
 // elements from the line with and without Ctrl, reordering, and the inspector over its entries.
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QTableWidget>
 #include <QtTest>
@@ -21,6 +24,17 @@ namespace {
 QString cell(const QTableWidget* t, int row, int col) {
   const QTableWidgetItem* i = t->item(row, col);
   return i ? i->text() : QString();
+}
+// Runs `act` on the next modal dialog once it is open.
+void whenModal(std::function<void(QWidget*)> act) {
+  QTimer::singleShot(0, [act = std::move(act)] {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w) {
+      whenModal(act);
+      return;
+    }
+    act(w);
+  });
 }
 bool inLine(const Project& p, int n) {
   for (int pos = p.LineStart[p.CurLine] + 1; pos <= p.LineEnd[p.CurLine]; ++pos)
@@ -194,6 +208,34 @@ class ClipboardWindowUiTest : public QObject {
     QCOMPARE(cell(win->list(), 0, 1), QString::fromStdString(pr.ElemID(4)));
     QCOMPARE(cell(win->list(), 0, 3), QString::fromStdString("(orig ID: " + pr.ElemID(4) + ")"));
     QVERIFY(pr.proj.Modified);
+  }
+
+  void editSelectedElementEditsTheEntrysOwnRecord() {
+    clip.AddToClipboard(pr, 6);  // the FVH
+    const std::string id = clip.entries[0].id;
+    const FVH before = *pr.fvh[6];
+    win->sizeClipboard();
+    win->list()->selectRow(0);
+    QString title;
+    whenModal([&](QWidget* d) {
+      title = d->windowTitle();
+      d->findChild<QLineEdit*>("EditFVHID")->setText("COIL2");
+      d->findChild<QLineEdit*>("EditFVHDescription")->setText("spare coil");
+      d->findChild<QPushButton*>("ApplyChanges")->click();
+    });
+    win->editSelectedElement();
+    QVERIFY(!title.isEmpty());
+    QCOMPARE(clip.entries[0].id, std::string("COIL2"));
+    QCOMPARE(cell(win->list(), 0, 1), QString("COIL2"));
+    // Put back into the system, the entry takes the ID it now shows.
+    QCOMPARE(clip.entries[0].caption, std::string("COIL2"));
+    const FVH& rec = std::get<FVH>(clip.entries[0].data);
+    QCOMPARE(fromWide(rec.Description, kDescLen), std::string("spare coil"));
+    // The element it was copied from is untouched, and no ID was taken in the project.
+    QCOMPARE(fromWide(pr.fvh[6]->ID, kIdLen), fromWide(before.ID, kIdLen));
+    QCOMPARE(fromWide(pr.fvh[6]->Description, kDescLen), fromWide(before.Description, kDescLen));
+    QVERIFY(pr.IDList.find("COIL2") == 0);
+    QCOMPARE(id, pr.ElemID(6));
   }
 
   void pointerOverAnEntryShowsItsRecordWithoutResults() {
