@@ -138,7 +138,11 @@ void WorkspaceCanvas::resizeEvent(QResizeEvent*) { owner_.DrawSystem(); }
 
 void WorkspaceCanvas::hover(int n) {
   Editing& ed = *owner_.edit_;
-  if (n == ed.cur_elem && ed.OverElement == (n != 0)) return;
+  if (n == ed.cur_elem && ed.OverElement == (n != 0)) {
+    // Over the background the inspector goes, even when the clipboard's list showed it.
+    if (n == 0 && owner_.hooks_.showInspector) owner_.hooks_.showInspector(0);
+    return;
+  }
   ed.cur_elem = n;
   ed.OverElement = n != 0;
   if (owner_.hooks_.showInspector) owner_.hooks_.showInspector(n);

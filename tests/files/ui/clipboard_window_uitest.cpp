@@ -65,6 +65,7 @@ class ClipboardWindowUiTest : public QObject {
     ws = new WorkspaceWidget(pr, host.get());
     ws->setGeometry(0, 0, 1000, 600);
     insp = new InspectorWidget(pr, *ws, host.get());
+    ws->hooks().showInspector = [this](int n) { insp->showElement(n); };
     win = new ClipboardWindow(pr, clip, *ws, host.get());
     win->setInspector(insp);
     win->projectFileName = [] { return std::string("Station.pzn"); };
@@ -247,6 +248,15 @@ class ClipboardWindowUiTest : public QObject {
     QCOMPARE(QString::fromStdString(insp->view().caption), QString::fromStdString("PIPE ID: " + pr.ElemID(2)));
     for (const auto& line : insp->view().lines) QVERIFY(line.find("Results") == std::string::npos);
     win->pointerOverRow(-1);
+    QVERIFY(!insp->isVisible());
+
+    // Shown again for the same entry, then the pointer crosses the workspace's background.
+    win->pointerOverRow(0);
+    QVERIFY(insp->isVisible());
+    QCOMPARE(ws->canvas()->elementAt(QPoint(3, 3)), 0);
+    QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), ws->canvas()->mapToGlobal(QPointF(3, 3)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(ws->canvas(), &move);
     QVERIFY(!insp->isVisible());
   }
 };
