@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QMenu>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "files/sample_projects.h"
@@ -237,6 +238,32 @@ class ClipboardWindowUiTest : public QObject {
     QCOMPARE(fromWide(pr.fvh[6]->Description, kDescLen), fromWide(before.Description, kDescLen));
     QVERIFY(pr.IDList.find("COIL2") == 0);
     QCOMPARE(id, pr.ElemID(6));
+  }
+
+  void saveAndOpenNameTheWindowAfterTheFile() {
+    QTemporaryDir dir;
+    const std::string base = dir.path().toStdString() + "/spares";
+    bool saveAs = false;
+    win->saveAsFlag = &saveAs;
+    win->projectFolder = [&] { return dir.path().toStdString(); };
+    clip.AddToClipboard(pr, 2);
+    clip.AddToClipboard(pr, 5);
+    win->sizeClipboard();
+    prompter.fileNames = {base};
+    prompter.answers = {Answer::Yes};
+    win->saveClipboard();
+    QCOMPARE(prompter.texts(), std::vector<std::string>{"Use new filename " + base + ".clip ?"});
+    QVERIFY(QFile::exists(QString::fromStdString(base + ".clip")));
+    QCOMPARE(win->windowTitle(), QString("spares.clip"));
+
+    // Read back: appended to what the clipboard holds, the window fitted and shown.
+    win->hide();
+    prompter.fileNames.push_back(base + ".clip");
+    win->openClipboard();
+    QCOMPARE(clip.count(), 4u);
+    QVERIFY(win->isVisible());
+    QCOMPARE(win->list()->rowCount(), 4);
+    QCOMPARE(cell(win->list(), 3, 1).trimmed(), QString::fromStdString(pr.ElemID(5)));  // 15 characters as read
   }
 
   void pointerOverAnEntryShowsItsRecordWithoutResults() {
