@@ -19,14 +19,12 @@
 #include "app/ui/help_windows.h"
 #include "app/ui/qt_prompter.h"
 #include "solver/solution.h"
+#include "output/ui/pump_plot_window.h"
 #include "solver/ui/solution_window.h"
 #include "workspace/layout.h"
 #include "workspace/ui/inspector_widget.h"
 #include "workspace/ui/workspace_widget.h"
-
-#ifndef VORTELAN_VERSION
-#define VORTELAN_VERSION "3.0.0"
-#endif
+#include "vortelan_version.h"
 
 namespace vt {
 
@@ -280,6 +278,10 @@ void MainWindow::wireWorkspace() {
   hooks.showInspector = [this](int n) { inspector_->showElement(n); };
   hooks.showLastSolution = [this] { showLastSolution(); };
   hooks.canShowLastSolution = [this] { return state_.HasLastSolution && !solution_->isVisible(); };
+  hooks.plotElement = [this](int n) {
+    openPumpPlot(this, project_, &solution_->solution(), n);
+    redrawWorkspace();
+  };
   connect(workspace_, &WorkspaceWidget::projectChanged, this, &MainWindow::refresh);
   connect(workspace_, &WorkspaceWidget::lineShown, this, [this](int line) {
     state_.lineText = ShellCommands::lineText(line);
@@ -331,6 +333,11 @@ void MainWindow::refresh() {
   if (solution_ && !solution_->running() && solution_->windowTitle() != "Analyzing...") solution_->refreshCaption();
   if (quick_) quick_->refresh();
   updateAvailability();
+}
+
+void MainWindow::newProject(ShellCommands::Origin origin) {
+  cmds_->New(origin);
+  afterProjectReplaced();
 }
 
 void MainWindow::afterProjectReplaced() {
@@ -470,7 +477,8 @@ ReadResult MainWindow::readProject(const std::string& path) {
   using S = ProjReadResult::Status;
   switch (r.status) {
     case S::NoName:
-    case S::Missing: return ReadResult::NotRead;
+    case S::Missing:
+    case S::NotAFile: return ReadResult::NotRead;
     case S::Read:
       if (r.sliderPosition >= 1 && r.sliderPosition <= 100) workspace_->workspace().pipeSlider = r.sliderPosition;
       if (!clipboard_.empty()) clipboard_.caption = ShellCommands::bareName(path) + " Clipboard";

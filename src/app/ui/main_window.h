@@ -96,6 +96,9 @@ class MainWindow : public QMainWindow, private ShellHost {
   void showHelp();
   void showAbout();
   void showLastSolution();
+  // New with its questions, then the workspace shown afresh (the group editor's delete of all
+  // elements starts it as Origin::Other).
+  void newProject(ShellCommands::Origin origin);
 
  protected:
   void closeEvent(QCloseEvent* e) override;
