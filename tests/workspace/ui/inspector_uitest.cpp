@@ -78,6 +78,37 @@ class InspectorUiTest : public QObject {
     QCOMPARE(insp.lastInspected(), 0);
   }
 
+  void aFlowThatReadsZeroIsPaintedRed() {
+    QWidget host;
+    host.resize(900, 500);
+    auto* ws = new WorkspaceWidget(pr, &host);
+    ws->setGeometry(0, 60, 900, 440);
+    InspectorWidget insp(pr, *ws, &host);
+    host.show();
+    ws->DrawSystem();
+    pr.proj.Solved = true;
+    auto redPixels = [&] {
+      const QImage img = insp.grab().toImage();
+      int count = 0;
+      for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+          const QColor c = img.pixelColor(x, y);
+          if (c.red() > 180 && c.green() < 90 && c.blue() < 90) ++count;
+        }
+      return count;
+    };
+    pr.pipe[p1]->Flow = 0;
+    insp.showElement(p1);
+    QVERIFY(insp.isVisible());
+    const QByteArray dir = qgetenv("VT_SHOT_DIR");
+    if (!dir.isEmpty()) insp.grab().save(QString::fromLocal8Bit(dir) + "/inspector_zero_flow.png");
+    QVERIFY(redPixels() > 0);
+    pr.pipe[p1]->Flow = 12;
+    insp.showElement(0);
+    insp.showElement(p1);
+    QCOMPARE(redPixels(), 0);
+  }
+
   void neverReachesPastTheWindowsEdges() {
     QWidget host;
     host.resize(420, 400);
