@@ -73,7 +73,7 @@ class ClipboardWindow : public QWidget {
   // Drops as the list receives them.
   bool dropElements(int source, int row, bool copies);
   bool reorderEntry(size_t from, int row);
-  // Whether the last pointer rest showed "Data not available for element!".
+  // The row whose entry the pointer last came to (-1: none since the rows were refilled).
   int lastShownRow() const { return lastShownRow_; }
 
   // Remembered window position (configuration key GenClipboardStats).
