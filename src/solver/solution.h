@@ -132,7 +132,6 @@ class Solution {
   void fcvRule(Valfit& v, float Q, int iterNo);
   void prvRule(Valfit& v, int e, float Q, int iterNo);
   bool psvRule(Valfit& v, int e, float Q, int iterNo);
-  void reportLossIssues();
   // pressure walk
   enum class Step { Walked, Blocked, EndBackward };
   Step forwardStep(int e, int pos, bool closedPass1);
@@ -142,10 +141,8 @@ class Solution {
   double supplyLineGrade(const Node& nd, int pos) const;
   int lineAt(int pos) const;
   // driver
+  struct RunSteps;  // the steps of RunSolution, in solution_driver.cpp
   std::shared_ptr<SolveCommand> newCommand(const std::string& hint);
-  void endRun();
-  void postSolutionChecks();
-  void collectSupplies();
   void addBlank() { list.add(" "); }
 
   Project& p_;

@@ -12,6 +12,14 @@ namespace vt {
 namespace {
 inline constexpr const char* kSupportText =
     " Please save the data file and send it with a short description to VORTELAN support (support@vortelan.org).";
+
+// The run is over, however it ended: the window can only be closed, and is no longer busy.
+void endRun(Solution& s) {
+  s.buttonCaption = "&Close";
+  s.host().setButtonCaption(s.buttonCaption);
+  s.host().setBusy(false);
+}
+
 }  // namespace
 
 Solution::Solution(Project& project, SolveHost& host) : p_(project), host_(host) {}
@@ -43,12 +51,6 @@ bool Solution::analyzeCommand(Prompter& prompter) {
   return true;
 }
 
-void Solution::endRun() {
-  buttonCaption = "&Close";
-  host_.setButtonCaption(buttonCaption);
-  host_.setBusy(false);
-}
-
 void Solution::AddStatLine(const std::string& text, int n) {
   if (visible)
     list.add(text, n);
@@ -58,231 +60,298 @@ void Solution::AddStatLine(const std::string& text, int n) {
 
 // ---------------------------------------------------------------- RunSolution
 
-void Solution::RunSolution() {
-  Project& p = p_;
-  const int type = p.sys.SysType;
-  const bool analyzing = p.proj.Analyzing;
+// One run, step by step. Each step that can end the run says so by returning false, after it has
+// written its closing lines and released the window.
+struct Solution::RunSteps {
+  Solution& s;
+  Project& p;
+  SolveHost& host;
+  const int type;  // the system type: 1 open, 2 forced flow, 3 closed
+  const bool analyzing;
 
-  // 1. The window, cleared.
-  supplyList.clear();
-  visible = true;
-  host_.showWindow();
-  HasLastSolution = true;
-  buttonCaption = type == 2 ? "&Close" : "&Halt";
-  host_.setButtonCaption(buttonCaption);
-  host_.setBusy(true);
-  host_.showIndicators(false);
-  list.clear();
-  list.add(" Analyze start...");
-  // 2-4.
+  void stop() { endRun(s); }
+  void addBlank() { s.addBlank(); }
+  MessageList& list() { return s.list; }
+
+  void openWindow();
+  void resetResults();
+  bool storeIsConsistent();
+  void checkDrawnSystem();
+  void finishAnalysis();
+  bool drawnSystemIsSolvable();
+  bool setInitialFlows();
+  bool iterateFlows();
+  void reportStoppedIteration();
+  void walkPressures();
+  void checkHeadClosure();
+  void checkContinuity();
+  void reportOutcome();
+  void suggestTighterTolerance();
+  void collectSupplies();
+  void postSolutionChecks();
+  void reportLossIssues();
+};
+
+void Solution::RunSolution() {
+  RunSteps run{*this, p_, host_, p_.sys.SysType, p_.proj.Analyzing};
+  run.openWindow();
+  run.resetResults();
+  if (!run.storeIsConsistent()) return;
+  run.checkDrawnSystem();
+  if (run.analyzing) {
+    run.finishAnalysis();
+    return;
+  }
+  if (!run.drawnSystemIsSolvable() || !run.setInitialFlows()) return;
+  if (run.type == 1 || run.type == 3) {
+    if (!run.iterateFlows()) return;
+  } else {
+    forcedFlowPass();
+    run.reportLossIssues();
+  }
+  run.checkHeadClosure();
+  run.checkContinuity();
+  run.reportOutcome();
+}
+
+// The window is shown cleared; only a forced-flow run, which does not iterate, cannot be halted.
+void Solution::RunSteps::openWindow() {
+  s.supplyList.clear();
+  s.visible = true;
+  host.showWindow();
+  s.HasLastSolution = true;
+  s.buttonCaption = type == 2 ? "&Close" : "&Halt";
+  host.setButtonCaption(s.buttonCaption);
+  host.setBusy(true);
+  host.showIndicators(false);
+  list().clear();
+  list().add(" Analyze start...");
+}
+
+// An analysis leaves the last solution's results in place; a solution starts from none.
+void Solution::RunSteps::resetResults() {
   p.ComputeLines();
   if (!analyzing) {
-    SolveErrors() = false;
+    s.SolveErrors() = false;
     p.SetSolved(false);
     p.ElemHGL.fill(kNoGrade);
   }
-  resetSeriesPump(series);
-  lossIssues_.fill(0);
-  offCurve = OffCurveWatch{};
-  host_.setErrorLabel("");
-
-  // 5. The store's consistency.
-  AnalyzeInt();
-  if (SolveErrors()) {
-    addBlank();
-    list.add(" Internal memory error!");
-    list.add(kSupportText);
-    endRun();
-    return;
-  }
-  // 6. The drawn system.
-  AnalyzeUser();
-  if (series.inSeries) {
-    list.add(kPumpsInSeriesText);
-    if (!buildSeriesCurve(p, series)) list.add(kSeriesCurveErrorText);
-  }
-  // 7.
-  if (analyzing) {
-    addBlank();
-    list.add(" Analyze complete...");
-    endRun();
-    p.proj.Analyzing = false;
-    return;
-  }
-  // 8.
-  SolvingMain() = true;
-  if (SolveErrors()) {
-    addBlank();
-    list.add(" ...you must fix the above problem(s) before this system can be solved.");
-    endRun();
-    return;
-  }
-  // 9. Initial flows and demands.
-  list.add("  - setting initial flows...");
-  if (!initial() && type != 3 && !route_demands()) {
-    addBlank();
-    list.add(" ...Cannot route demands in system.");
-    addBlank();
-    endRun();
-    return;
-  }
-  // 10.
-  if (SolveErrors()) {
-    addBlank();
-    list.add(" ...solution process interupted.");
-    endRun();
-    return;
-  }
-  // 11.
-  list.add("  - calculating static K values...");
-  list.add("  - calculating head losses...");
-
-  if (type == 1 || type == 3) {
-    // 12.
-    if (!BuildPars3()) {
-      addBlank();
-      list.add(" Cannot set element paths!");
-      endRun();
-      return;
-    }
-    Solve1();
-    reportLossIssues();
-    if (SolveErrors()) {
-      addBlank();
-      if (SolvingMain())
-        list.add("  Was still solving main system...");
-      else if (HasFCV && FcvIterating)
-        list.add("  Was still performing FCV iterations...");
-      addBlank();
-      if (!offCurve.label.empty()) {
-        addBlank();
-        list.add(kOffCurveHintText);
-        addBlank();
-      }
-    } else {
-      list.add("  - Determining pressures at gauges and NPSH data...");
-      StaticHeadDiff = kBlank;
-      if (type == 1)
-        collectSupplies();
-      else
-        StaticHeadDiff = 0;
-      flo_prs1();
-    }
-    if (SolveErrors()) {
-      addBlank();
-      list.add(" ...solution process stopped.");
-      endRun();
-      host_.selectLastLine();
-      host_.showIndicators(false);
-      return;
-    }
-  } else {
-    // 13.
-    forcedFlowPass();
-    reportLossIssues();
-  }
-
-  // 14. Head check.
-  const int first = p.ElemSeq[1];
-  if (type != 2 || (first > 0 && p.ElemType[first] == kSupply)) {
-    const float error = headcheck();
-    if (error > 5 && p.ActiveBranches > 0 && undefinedDeficit == 0) {
-      addBlank();
-      list.add("  Error - Large head error! Try using a defined pump curve...");
-    }
-    // Heads that fail to close by more than 5 % of the largest loss are not a solution, however the
-    // iteration ended (a loose flow tolerance stops it early): the run is not reported as solved.
-    if (error > 5) SolveErrors() = true;
-  }
-  // 15. Continuity. Flows that do not balance are not a solution.
-  if (type == 1 || type == 3) {
-    if (int n = node_sum(); n != 0) {
-      addBlank();
-      list.add(format("  Error - flows at element %s do not total zero!", {p.ElemID(std::abs(n))}));
-      SolveErrors() = true;
-    }
-    if (int e = elem_sum(); e != 0) {
-      addBlank();
-      list.add(format("  Error - flows at element %s do not total zero!", {p.ElemID(e)}));
-      SolveErrors() = true;
-    }
-  }
-  // 16.
-  addBlank();
-  if (SolveErrors()) {
-    list.add("  System has errors!");
-  } else {
-    list.add(kSolvedText);
-    p.SetSolved(true);
-    host_.systemSolved();
-  }
-  // 17.
-  if (SolveErrors() && convergencePercent() > 80) {
-    addBlank();
-    addBlank();
-    auto cmd = newCommand("Edit flow tolerance?");
-    list.add(" Suggestion - Try a smaller flow tolerance (click here)", cmd);
-    addBlank();
-  }
-  // 18.
-  if (type == 1 || type == 3) postSolutionChecks();
-  // After every line the run reports: where a solved pressure cannot be real, or needs vacuum care.
-  if (!SolveErrors()) addPressureWarnings(p, list);
-  endRun();
-  host_.selectLastLine();
+  resetSeriesPump(s.series);
+  s.lossIssues_.fill(0);
+  s.offCurve = OffCurveWatch{};
+  host.setErrorLabel("");
 }
 
-void Solution::collectSupplies() {
-  Project& p = p_;
-  supplyList.clear();
+// A store that contradicts itself is our fault, not the user's: nothing further is trusted.
+bool Solution::RunSteps::storeIsConsistent() {
+  s.AnalyzeInt();
+  if (!s.SolveErrors()) return true;
+  addBlank();
+  list().add(" Internal memory error!");
+  list().add(kSupportText);
+  stop();
+  return false;
+}
+
+void Solution::RunSteps::checkDrawnSystem() {
+  s.AnalyzeUser();
+  if (s.series.inSeries) {
+    list().add(kPumpsInSeriesText);
+    if (!buildSeriesCurve(p, s.series)) list().add(kSeriesCurveErrorText);
+  }
+}
+
+void Solution::RunSteps::finishAnalysis() {
+  addBlank();
+  list().add(" Analyze complete...");
+  stop();
+  p.proj.Analyzing = false;
+}
+
+bool Solution::RunSteps::drawnSystemIsSolvable() {
+  s.SolvingMain() = true;
+  if (!s.SolveErrors()) return true;
+  addBlank();
+  list().add(" ...you must fix the above problem(s) before this system can be solved.");
+  stop();
+  return false;
+}
+
+// A closed loop carries no demands to route; elsewhere a system whose demands have no way to a
+// supply cannot be solved. A halt during the routing ends the run as well.
+bool Solution::RunSteps::setInitialFlows() {
+  list().add("  - setting initial flows...");
+  if (!s.initial() && type != 3 && !s.route_demands()) {
+    addBlank();
+    list().add(" ...Cannot route demands in system.");
+    addBlank();
+    stop();
+    return false;
+  }
+  if (s.SolveErrors()) {
+    addBlank();
+    list().add(" ...solution process interupted.");
+    stop();
+    return false;
+  }
+  list().add("  - calculating static K values...");
+  list().add("  - calculating head losses...");
+  return true;
+}
+
+// Open and closed systems: the routes, the iteration, then the pressures along the lines.
+bool Solution::RunSteps::iterateFlows() {
+  if (!s.BuildPars3()) {
+    addBlank();
+    list().add(" Cannot set element paths!");
+    stop();
+    return false;
+  }
+  s.Solve1();
+  reportLossIssues();
+  if (s.SolveErrors())
+    reportStoppedIteration();
+  else
+    walkPressures();
+  if (!s.SolveErrors()) return true;
+  addBlank();
+  list().add(" ...solution process stopped.");
+  stop();
+  host.selectLastLine();
+  host.showIndicators(false);
+  return false;
+}
+
+// Says what the iteration was still doing, and points at the pump curves when a pump ran off one.
+void Solution::RunSteps::reportStoppedIteration() {
+  addBlank();
+  if (s.SolvingMain())
+    list().add("  Was still solving main system...");
+  else if (s.HasFCV && s.FcvIterating)
+    list().add("  Was still performing FCV iterations...");
+  addBlank();
+  if (!s.offCurve.label.empty()) {
+    addBlank();
+    list().add(kOffCurveHintText);
+    addBlank();
+  }
+}
+
+void Solution::RunSteps::walkPressures() {
+  list().add("  - Determining pressures at gauges and NPSH data...");
+  s.StaticHeadDiff = kBlank;
+  if (type == 1)
+    collectSupplies();
+  else
+    s.StaticHeadDiff = 0;
+  s.flo_prs1();
+}
+
+void Solution::RunSteps::checkHeadClosure() {
+  const int first = p.ElemSeq[1];
+  if (type == 2 && !(first > 0 && p.ElemType[first] == kSupply)) return;  // no known grade to start from
+  const float error = s.headcheck();
+  if (error > 5 && p.ActiveBranches > 0 && s.undefinedDeficit == 0) {
+    addBlank();
+    list().add("  Error - Large head error! Try using a defined pump curve...");
+  }
+  // Heads that fail to close by more than 5 % of the largest loss are not a solution, however the
+  // iteration ended (a loose flow tolerance stops it early): the run is not reported as solved.
+  if (error > 5) s.SolveErrors() = true;
+}
+
+// Flows that do not balance are not a solution.
+void Solution::RunSteps::checkContinuity() {
+  if (type != 1 && type != 3) return;
+  if (int n = s.node_sum(); n != 0) {
+    addBlank();
+    list().add(format("  Error - flows at element %s do not total zero!", {p.ElemID(std::abs(n))}));
+    s.SolveErrors() = true;
+  }
+  if (int e = s.elem_sum(); e != 0) {
+    addBlank();
+    list().add(format("  Error - flows at element %s do not total zero!", {p.ElemID(e)}));
+    s.SolveErrors() = true;
+  }
+}
+
+void Solution::RunSteps::reportOutcome() {
+  addBlank();
+  if (s.SolveErrors()) {
+    list().add("  System has errors!");
+  } else {
+    list().add(kSolvedText);
+    p.SetSolved(true);
+    host.systemSolved();
+  }
+  suggestTighterTolerance();
+  if (type == 1 || type == 3) postSolutionChecks();
+  // After every line the run reports: where a solved pressure cannot be real, or needs vacuum care.
+  if (!s.SolveErrors()) addPressureWarnings(p, list());
+  stop();
+  host.selectLastLine();
+}
+
+// An iteration that mostly improved yet failed may only need a tighter tolerance to settle.
+void Solution::RunSteps::suggestTighterTolerance() {
+  if (!s.SolveErrors() || s.convergencePercent() <= 80) return;
+  addBlank();
+  addBlank();
+  auto cmd = s.newCommand("Edit flow tolerance?");
+  list().add(" Suggestion - Try a smaller flow tolerance (click here)", cmd);
+  addBlank();
+}
+
+void Solution::RunSteps::collectSupplies() {
+  s.supplyList.clear();
   for (int r = 0; r < kLines; ++r) {
     if (r > 0 && p.LineLen[r] == 0) continue;
-    for (int e : Routes[r]) {
+    for (int e : s.Routes[r]) {
       if (e <= 0 || p.ElemType[e] != kSupply) continue;
       std::string id = p.ElemID(e);
       bool known = false;
-      for (const auto& s : supplyList) known = known || s == id;
-      if (!known) supplyList.push_back(id);
+      for (const auto& x : s.supplyList) known = known || x == id;
+      if (!known) s.supplyList.push_back(id);
     }
   }
-  DistinctSupplies = static_cast<int>(supplyList.size());
+  s.DistinctSupplies = static_cast<int>(s.supplyList.size());
   const int first = p.ElemSeq[1], last = p.ElemSeq[p.MainEnd - 1];
-  if (DistinctSupplies == 2 && first > 0 && last > 0 && p.node[first] && p.node[last])
-    StaticHeadDiff = (p.node[last]->Elev / 12.0f + p.node[last]->Pressure) -
-                     (p.node[first]->Elev / 12.0f + p.node[first]->Pressure);
+  if (s.DistinctSupplies == 2 && first > 0 && last > 0 && p.node[first] && p.node[last])
+    s.StaticHeadDiff = (p.node[last]->Elev / 12.0f + p.node[last]->Pressure) -
+                       (p.node[first]->Elev / 12.0f + p.node[first]->Pressure);
 }
 
-void Solution::postSolutionChecks() {
-  Project& p = p_;
+void Solution::RunSteps::postSolutionChecks() {
   const double ff = p.units.Flow.factor;
   const std::string& unit = p.units.Flow.abbrev;
-  visited_.fill(0);
+  auto& visited = s.visited_;
+  visited.fill(0);
   bool pumpReported = false;
   for (int r = 0; r < kLines; ++r) {
     if (r > 0 && p.LineLen[r] == 0) continue;
-    for (int e : Routes[r]) {
-      if (e <= 0 || visited_[e]) continue;
-      visited_[e] = 1;
+    for (int e : s.Routes[r]) {
+      if (e <= 0 || visited[e]) continue;
+      visited[e] = 1;
       const int t = p.ElemType[e];
       if ((t == kValve || t == kFitting) && p.valfit[e] && p.valfit[e]->Code == kKindFcv) {
         const Valfit& v = *p.valfit[e];
         const std::string id = p.ElemID(e);
         if (v.Flow > 1.01f * v.Parm) {
           addBlank();
-          list.add(format("Error! FCV ID: \"%s\" set to %f, but flow = %f %s is above set value!",
-                          {id, v.Parm * ff, v.Flow * ff, unit}));
+          list().add(format("Error! FCV ID: \"%s\" set to %f, but flow = %f %s is above set value!",
+                            {id, v.Parm * ff, v.Flow * ff, unit}));
           p.SetSolved(false);
         }
         if (v.Flow * 1.05f < v.Parm && v.Coef != 0) {
           addBlank();
-          list.add(format("Error! FCV ID: \"%s\" has K value = %7.2f, but flow = %7.2f is below set value of %7.2f!",
-                          {id, v.Coef, v.Flow * ff, v.Parm * ff}));
+          list().add(format("Error! FCV ID: \"%s\" has K value = %7.2f, but flow = %7.2f is below set value of %7.2f!",
+                            {id, v.Coef, v.Flow * ff, v.Parm * ff}));
           p.SetSolved(false);
         }
       } else if (t == kPump && p.pump[e] && !p.pump[e]->CurveDefined && !pumpReported &&
                  std::fabs(p.pump[e]->DesignFlow - p.pump[e]->Flow) > 0.01f) {
         addBlank();
-        list.add(format(" Error - Pump ID: \"%s\" Design Flow not achieved!(click here)", {p.ElemID(e)}), e);
+        list().add(format(" Error - Pump ID: \"%s\" Design Flow not achieved!(click here)", {p.ElemID(e)}), e);
         pumpReported = true;
       }
     }
@@ -291,15 +360,14 @@ void Solution::postSolutionChecks() {
 
 // Losses the routines could not form (they count as 0) make the numbers untrustworthy: each such
 // element is named once and the run stops.
-void Solution::reportLossIssues() {
-  Project& p = p_;
+void Solution::RunSteps::reportLossIssues() {
   const unsigned serious = ~(static_cast<unsigned>(kLossNoDiameterBefore) | kLossNoDiameterAfter);
   for (int e = 1; e <= kMaxElem; ++e) {
-    if ((lossIssues_[e] & serious) == 0) continue;
+    if ((s.lossIssues_[e] & serious) == 0) continue;
     addBlank();
-    list.add(format("  Error - head loss of element %s cannot be formed!(click here)", {p.ElemID(e)}), e);
-    SolveErrors() = true;
-    lossIssues_[e] = 0;
+    list().add(format("  Error - head loss of element %s cannot be formed!(click here)", {p.ElemID(e)}), e);
+    s.SolveErrors() = true;
+    s.lossIssues_[e] = 0;
   }
 }
 
@@ -395,7 +463,7 @@ void Solution::MemoButtonClick(Prompter& prompter) {
   }
   list.add(" Suggestion - Change flow tolerance (click here)", cmd);
   p.SetSolved(false);
-  endRun();
+  endRun(*this);
 }
 
 ClickOutcome Solution::ListBoxStatMouseUp(size_t i, Prompter& prompter) {
