@@ -121,17 +121,6 @@ class Solution {
   bool searchDemandPath(int start, int n);
   void applyDemandPath(float x);
   float signedFlow(int e) const;
-  // iteration
-  void startSolve1();
-  void planRoutes();
-  bool routePass(int r);
-  void endOfIteration();
-  void summaryOfSolve1();
-  int weightOf(int r, size_t i) const;
-  bool passedForward(int r, size_t i) const;
-  void fcvRule(Valfit& v, float Q, int iterNo);
-  void prvRule(Valfit& v, int e, float Q, int iterNo);
-  bool psvRule(Valfit& v, int e, float Q, int iterNo);
   // pressure walk
   enum class Step { Walked, Blocked, EndBackward };
   Step forwardStep(int e, int pos, bool closedPass1);
@@ -152,33 +141,14 @@ class Solution {
   std::array<uint8_t, kMaxElem + 1> visited_{};
   std::array<int16_t, kMaxSeq + 2> path_{};
   int pathLen_ = 0;
-  std::array<int16_t, kMaxElem + 1> undefinedTreatments_{};
   std::array<unsigned, kMaxElem + 1> lossIssues_{};
-  std::array<PipeFactorMemo, kMaxElem + 1> pipeFactors_{};  // resistance factors, checked on use
-  // What does not change between the iterations of one run, per route entry up to the -1: the
-  // direction weight, and whether a pipe's loss may come straight from its resistance-factor memo
-  // (Hazen-Williams or Manning with usable inputs, checked once by planRoutes).
-  struct RouteStep {
-    float* flow;  // the element's Flow field; null for a gauge
-    int16_t elem;
-    int8_t weight;
-    bool memoPipe;
-  };
-  std::array<std::vector<RouteStep>, kLines> plan_;
   std::array<float, kMaxElem + 1> nodeFlow_{};
   std::array<int16_t, kMaxElem + 1> nodeCount_{};
-  LoopSums sums_;
-  double routeHeadSum_ = 0.0;
-  double fwdLimit_ = 1000.0, bwdLimit_ = -1000.0;
-  int undefinedMarker_ = 0;
-  double curTotal_ = 0.0, prevTotal_ = 0.0;
-  double lastDq_ = 0.0;           // ΔQ of the last route, for the picture
-  double pictureRef_ = 0.0;
-  bool zeroLimit_ = false;        // a limit of exactly 0 cut this iteration's correction
-  float lastCorrectedFlow_ = 0.0f;
-  bool fcvSettled_ = false, prvSettled_ = false;
-  bool passFailed_ = false;
-  bool converged_ = false;        // the last iteration's corrections were below the tolerance
+  struct Iteration;  // Solve1's working state and steps, in iteration.cpp
+  struct IterationDeleter {
+    void operator()(Iteration* it) const;  // where Iteration is complete
+  };
+  std::unique_ptr<Iteration, IterationDeleter> iteration_;
   float carriedB_ = 0.0f;         // flo_prs1's carried HGL while walking backward
 };
 
