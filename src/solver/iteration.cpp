@@ -51,10 +51,10 @@ struct Solution::Iteration {
 
   // One route pass.
   LoopSums sums;
-  double routeHeadSum = 0.0;                   // ft, the defined heads less the losses
+  double routeHeadSum = 0.0;                     // ft, the defined heads less the losses
   double fwdLimit = 1000.0, bwdLimit = -1000.0;  // cfs, the correction that reverses no directional element
-  int undefinedMarker = 0;                     // -Dir of the route's undefined pump, 0 without one
-  PowerMemo power;                             // |q|^(e-1), shared by the memo pipes of the pass
+  int undefinedMarker = 0;                       // -Dir of the route's undefined pump, 0 without one
+  PowerMemo power;                               // |q|^(e-1), shared by the memo pipes of the pass
 
   // One iteration, and the one before.
   double curTotal = 0.0, prevTotal = 0.0;  // cfs, the sum of |ΔQ| over the routes
@@ -183,7 +183,7 @@ void Solution::Iteration::planRoutes() {
         default: break;
       }
       steps.push_back({flow, static_cast<int16_t>(e),
-                      static_cast<int8_t>(i + 1 < route.size() ? weightOf(r, i) : 0), memoPipe});
+                       static_cast<int8_t>(i + 1 < route.size() ? weightOf(r, i) : 0), memoPipe});
     }
   }
 }

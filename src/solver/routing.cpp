@@ -9,7 +9,22 @@
 namespace vt {
 
 namespace {
+
 bool isNodeType(int t) { return t == kGauge || t == kSupply; }
+
+// A demand's way to a supply, from the demand's gauge, and the elements the search has ruled out.
+struct DemandPath {
+  std::array<int16_t, kMaxSeq + 2> elems;
+  int len = 0;
+  std::array<uint8_t, kMaxElem + 1> visited;
+};
+
+float signedFlow(const Project& p, int e);
+bool searchDemandPath(Project& p, bool& solvingMain, DemandPath& path, int start, int n);
+void applyDemandPath(Project& p, const DemandPath& path, float x);
+void buildRoute0(Project& p, std::vector<int16_t>& r0);
+bool buildBranchRoute(Project& p, std::array<std::vector<int16_t>, kLines>& routes, int k, int parent, int at);
+
 }  // namespace
 
 // ---------------------------------------------------------------- initial
@@ -68,8 +83,9 @@ bool Solution::initial() {
 
 // ---------------------------------------------------------------- node_sum / elem_sum
 
-float Solution::signedFlow(int e) const {
-  const Project& p = p_;
+namespace {
+
+float signedFlow(const Project& p, int e) {
   switch (p.ElemType[e]) {
     case kPipe: return p.pipe[e] ? p.pipe[e]->Flow : 0.0f;
     case kFitting:
@@ -83,16 +99,18 @@ float Solution::signedFlow(int e) const {
   }
 }
 
+}  // namespace
+
 int16_t Solution::node_sum() {
   Project& p = p_;
   const int mainLast = p.MainEnd > 1 ? p.ElemSeq[p.MainEnd - 1] : 0;
   // One pass over the elements gathers every node's inflow, so the check stays linear.
-  std::array<float, kMaxElem + 1>& f = nodeFlow_;
-  std::array<int16_t, kMaxElem + 1>& g = nodeCount_;
+  std::array<float, kMaxElem + 1> f;  // inflow
+  std::array<int16_t, kMaxElem + 1> g;  // elements joined, the node itself counted
   for (int r = 1; r <= p.HighElem; ++r) f[r] = 0, g[r] = 1;
   for (int e = 1; e <= p.HighElem; ++e) {
     if (!p.isPlaced(e) || isNodeType(p.ElemType[e])) continue;
-    float q = signedFlow(e);
+    float q = signedFlow(p, e);
     int nx = p.NextElem[e], pv = p.PrevElem[e];
     if (nx > 0 && nx <= p.HighElem) f[nx] += q, ++g[nx];
     if (pv > 0 && pv <= p.HighElem) f[pv] -= q, ++g[pv];
@@ -115,7 +133,7 @@ int16_t Solution::elem_sum() {
     int before = p.ElemSeq[pos - 1];
     int after = pos + 1 <= p.SeqLen ? p.ElemSeq[pos + 1] : 0;
     if (!plainElement(before) || !plainElement(after)) continue;
-    float q = signedFlow(e);
+    float q = signedFlow(p, e);
     bool compare = true;
     switch (p.ElemType[e]) {
       case kPipe: compare = std::fabs(q) > tol; break;
@@ -127,7 +145,7 @@ int16_t Solution::elem_sum() {
       default: break;
     }
     if (!compare) continue;
-    if (q != signedFlow(before) || q != signedFlow(after)) return static_cast<int16_t>(e);
+    if (q != signedFlow(p, before) || q != signedFlow(p, after)) return static_cast<int16_t>(e);
   }
   return 0;
 }
@@ -136,28 +154,30 @@ int16_t Solution::elem_sum() {
 
 bool Solution::route_demands() {
   Project& p = p_;
+  DemandPath path;
   int16_t n = node_sum();
   int16_t previous = 0;
   while (n != 0 && n != previous) {
     const int f = std::abs(n);
     const float x = p.node[f] ? p.node[f]->Flow : 0.0f;
-    if (!searchDemandPath(f, n)) return false;
-    if (x != 0) applyDemandPath(x);
+    if (!searchDemandPath(p, SolvingMain(), path, f, n)) return false;
+    if (x != 0) applyDemandPath(p, path, x);
     previous = n;
     n = node_sum();
   }
   return true;
 }
 
+namespace {
+
 // Depth-first search from node `start` to a supply along the neighbour tables; directional elements
-// only where they let the needed flow through. The path is left in path_[0..pathLen_).
-bool Solution::searchDemandPath(int start, int n) {
-  Project& p = p_;
-  std::fill(visited_.begin(), visited_.end(), 0);
-  pathLen_ = 0;
-  path_[pathLen_++] = static_cast<int16_t>(start);
-  visited_[start] = 1;
-  SolvingMain() = true;
+// only where they let the needed flow through. The path is left in path.elems[0..path.len).
+bool searchDemandPath(Project& p, bool& solvingMain, DemandPath& path, int start, int n) {
+  std::fill(path.visited.begin(), path.visited.end(), 0);
+  path.len = 0;
+  path.elems[path.len++] = static_cast<int16_t>(start);
+  path.visited[start] = 1;
+  solvingMain = true;
 
   auto directionOf = [&](int c) -> int {  // 0: not directional
     switch (p.ElemType[c]) {
@@ -181,55 +201,54 @@ bool Solution::searchDemandPath(int start, int n) {
   const int guard = 4 * (p.HighElem + 2);  // each step adds to the path or backs out of it
   for (int steps = 0; steps < guard; ++steps) {
     int chosen = 0;
-    if (preferred > 0 && preferred <= p.HighElem && p.isPlaced(preferred) && !visited_[preferred]) {
+    if (preferred > 0 && preferred <= p.HighElem && p.isPlaced(preferred) && !path.visited[preferred]) {
       bool before = p.PrevElem[f] == preferred;
       if (admitted(preferred, before))
         chosen = preferred;
       else
-        visited_[preferred] = 1;
+        path.visited[preferred] = 1;
     }
     for (int c = 1; chosen == 0 && c <= p.HighElem; ++c) {
-      if (!p.isPlaced(c) || visited_[c]) continue;
+      if (!p.isPlaced(c) || path.visited[c]) continue;
       bool before = p.NextElem[c] == f;
       bool after = p.PrevElem[c] == f;
       if (!before && !after) continue;
       if (admitted(c, before))
         chosen = c;
       else
-        visited_[c] = 1;
+        path.visited[c] = 1;
     }
     preferred = 0;
     if (chosen != 0) {
-      if (pathLen_ >= static_cast<int>(path_.size())) break;
-      path_[pathLen_++] = static_cast<int16_t>(chosen);
+      if (path.len >= static_cast<int>(path.elems.size())) break;
+      path.elems[path.len++] = static_cast<int16_t>(chosen);
       if (p.ElemType[chosen] == kSupply) {
-        SolvingMain() = false;
+        solvingMain = false;
         return true;
       }
-      visited_[chosen] = 1;
+      path.visited[chosen] = 1;
       preferred = p.NextElem[chosen] == f ? p.PrevElem[chosen] : p.NextElem[chosen];
       f = chosen;
       continue;
     }
     // Dead end: back up to the most recent gauge before this point and go on from there.
-    --pathLen_;
-    while (pathLen_ > 0 && p.ElemType[path_[pathLen_ - 1]] != kGauge) --pathLen_;
-    if (pathLen_ == 0) break;
-    f = path_[pathLen_ - 1];
+    --path.len;
+    while (path.len > 0 && p.ElemType[path.elems[path.len - 1]] != kGauge) --path.len;
+    if (path.len == 0) break;
+    f = path.elems[path.len - 1];
   }
-  SolvingMain() = false;
+  solvingMain = false;
   return false;
 }
 
-void Solution::applyDemandPath(float x) {
-  Project& p = p_;
+void applyDemandPath(Project& p, const DemandPath& path, float x) {
   const int mainLast = p.MainEnd > 1 ? p.ElemSeq[p.MainEnd - 1] : 0;
-  for (int i = pathLen_ - 1; i >= 1; --i) {
-    const int e = path_[i];
-    const int supplySide = i + 1 < pathLen_ ? path_[i + 1] : 0;
-    const int nodeSide = path_[i - 1];
+  for (int i = path.len - 1; i >= 1; --i) {
+    const int e = path.elems[i];
+    const int supplySide = i + 1 < path.len ? path.elems[i + 1] : 0;
+    const int nodeSide = path.elems[i - 1];
     float s = 1.0f;
-    if (i == pathLen_ - 1 || (supplySide != 0 && p.PrevElem[e] == supplySide) || p.NextElem[e] == nodeSide)
+    if (i == path.len - 1 || (supplySide != 0 && p.PrevElem[e] == supplySide) || p.NextElem[e] == nodeSide)
       s = -1.0f;
     switch (p.ElemType[e]) {
       case kPipe: p.pipe[e]->Flow += x * s; break;
@@ -253,11 +272,13 @@ void Solution::applyDemandPath(float x) {
   }
 }
 
+}  // namespace
+
 // ---------------------------------------------------------------- BuildPars3
 
-void Solution::buildRoute0() {
-  Project& p = p_;
-  auto& r0 = Routes[0];
+namespace {
+
+void buildRoute0(Project& p, std::vector<int16_t>& r0) {
   const int last = p.LineEnd[0];
   int start = 1;
   if (p.sys.SysType == 3) {
@@ -272,10 +293,9 @@ void Solution::buildRoute0() {
   r0.push_back(-1);
 }
 
-bool Solution::buildBranchRoute(int k, int parent, int at) {
-  Project& p = p_;
-  const auto& par = Routes[parent];
-  auto& route = Routes[k];
+bool buildBranchRoute(Project& p, std::array<std::vector<int16_t>, kLines>& routes, int k, int parent, int at) {
+  const auto& par = routes[parent];
+  auto& route = routes[k];
   route.clear();
   route.reserve(static_cast<size_t>(2 * p.tot_elems + 2));
   const int node = par[at];
@@ -310,6 +330,8 @@ bool Solution::buildBranchRoute(int k, int parent, int at) {
   return ok;
 }
 
+}  // namespace
+
 bool Solution::BuildPars3() {
   Project& p = p_;
   for (auto& r : Routes) r.clear();
@@ -334,7 +356,7 @@ bool Solution::BuildPars3() {
     pending[k] = true;
     anyPending = true;
   }
-  buildRoute0();
+  buildRoute0(p, Routes[0]);
   if (!anyPending) return true;
 
   // Scan the routes built so far for junctions of pending branches. A branch hanging off a branch
@@ -361,7 +383,7 @@ bool Solution::BuildPars3() {
           for (int c = 0; c < 10 && p.node[e]->LineMembership[c] != 0; ++c)
             has = has || p.node[e]->LineMembership[c] == static_cast<char16_t>('0' + k);
           if (!has) continue;
-          if (!buildBranchRoute(k, r, static_cast<int>(i)))
+          if (!buildBranchRoute(p, Routes, k, r, static_cast<int>(i)))
             host_.errorBox("Branch #" + std::to_string(k) + " route was not processed successfully!");
           pending[k] = false;
         }

@@ -115,12 +115,6 @@ class Solution {
   void buildNeighbours();
   void checkElements();
   bool walkElevationsAndDirections();  // true: two or more defined pumps, none undefined, in the main line
-  // routing
-  void buildRoute0();
-  bool buildBranchRoute(int k, int parent, int at);
-  bool searchDemandPath(int start, int n);
-  void applyDemandPath(float x);
-  float signedFlow(int e) const;
   // pressure walk
   enum class Step { Walked, Blocked, EndBackward };
   Step forwardStep(int e, int pos, bool closedPass1);
@@ -138,12 +132,7 @@ class Solution {
   SolveHost& host_;
 
   // Working tables, sized once, so that the inner loops allocate nothing.
-  std::array<uint8_t, kMaxElem + 1> visited_{};
-  std::array<int16_t, kMaxSeq + 2> path_{};
-  int pathLen_ = 0;
   std::array<unsigned, kMaxElem + 1> lossIssues_{};
-  std::array<float, kMaxElem + 1> nodeFlow_{};
-  std::array<int16_t, kMaxElem + 1> nodeCount_{};
   struct Iteration;  // Solve1's working state and steps, in iteration.cpp
   struct IterationDeleter {
     void operator()(Iteration* it) const;  // where Iteration is complete

@@ -324,8 +324,7 @@ void Solution::RunSteps::collectSupplies() {
 void Solution::RunSteps::postSolutionChecks() {
   const double ff = p.units.Flow.factor;
   const std::string& unit = p.units.Flow.abbrev;
-  auto& visited = s.visited_;
-  visited.fill(0);
+  std::array<uint8_t, kMaxElem + 1> visited{};
   bool pumpReported = false;
   for (int r = 0; r < kLines; ++r) {
     if (r > 0 && p.LineLen[r] == 0) continue;
