@@ -9,31 +9,46 @@
 namespace vt {
 
 namespace {
-float signOf(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
-}  // namespace
 
-int Solution::lineAt(int pos) const {
+float signOf(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
+
+int lineAt(const Project& p, int pos) {
   int line = 0;
   for (int k = 1; k < kLines; ++k)
-    if (p_.LineStart[k] < pos && p_.LineStart[k] > 0) line = k;
+    if (p.LineStart[k] < pos && p.LineStart[k] > 0) line = k;
   return line;
 }
 
-bool Solution::lastOfLine(int pos) const { return pos + 1 > p_.SeqLen || p_.ElemSeq[pos + 1] < 0; }
+bool lastOfLine(const Project& p, int pos) { return pos + 1 > p.SeqLen || p.ElemSeq[pos + 1] < 0; }
 
 // The grade just inside the line at a supply carrying flow. A supply's Flow is signed by the node
 // balance: positive when it delivers into the line it starts, and at the main line's end positive
 // when it receives; a supply that ends a branch receives with a negative Flow. Turned into the
 // line's drawn direction, the flow leaves through an inlet loss at a line's start (the grade is the
 // surface less the loss) and arrives through an exit loss at a line's end (the surface plus it).
-double Solution::supplyLineGrade(const Node& nd, int pos) const {
+double supplyLineGrade(const Project& p, const Node& nd, int pos) {
   const double top = nd.Elev / 12.0 + nd.Pressure;
-  const bool lineStart = pos == 1 || (pos > 1 && p_.ElemSeq[pos - 1] < 0);
+  const bool lineStart = pos == 1 || (pos > 1 && p.ElemSeq[pos - 1] < 0);
   if (lineStart) return top - signOf(nd.Flow) * nd.InletHeadLoss;
-  const bool mainEnd = pos == p_.MainEnd - 1;
+  const bool mainEnd = pos == p.MainEnd - 1;
   const float drawn = mainEnd ? signOf(nd.Flow) : -signOf(nd.Flow);
   return top + drawn * nd.InletHeadLoss;
 }
+
+}  // namespace
+
+// One walk of flo_prs1 along the lines. Forward, RunningHGL carries the grade in the drawn
+// direction; walking back from a line's far end to a blockage, B carries the grade at the upstream
+// side of the element just passed.
+struct Solution::PressureWalk {
+  enum class Step { Walked, Blocked, EndBackward };
+  Solution& s;
+  Project& p;
+  float carriedB = 0.0f;  // ft
+
+  Step forwardStep(int e, int pos, bool closedPass1);
+  Step backwardStep(int e, int pos, bool closedPass1);
+};
 
 void Solution::evaluateNpsh(int e, bool forcedFlow) {
   Project& p = p_;
@@ -74,10 +89,9 @@ void Solution::evaluateNpsh(int e, bool forcedFlow) {
   }
 }
 
-Solution::Step Solution::forwardStep(int e, int pos, bool closedPass1) {
-  Project& p = p_;
+Solution::PressureWalk::Step Solution::PressureWalk::forwardStep(int e, int pos, bool closedPass1) {
   const float tol = p.sys.FlowTol;
-  double& H = RunningHGL;
+  double& H = s.RunningHGL;
   switch (p.ElemType[e]) {
     case kPipe: {
       const Pipe& pp = *p.pipe[e];
@@ -103,18 +117,18 @@ Solution::Step Solution::forwardStep(int e, int pos, bool closedPass1) {
       const Pump& pu = *p.pump[e];
       if (!(std::fabs(pu.Flow) > tol)) return Step::Blocked;
       H += pu.Dir * pu.Head;
-      evaluateNpsh(e, false);
+      s.evaluateNpsh(e, false);
       return Step::Walked;
     }
     case kSupply: {
       const Node& nd = *p.node[e];
-      H = supplyLineGrade(nd, pos);
+      H = supplyLineGrade(p, nd, pos);
       return Step::Walked;
     }
     case kGauge: {
       Node& nd = *p.node[e];
       const double z = nd.Elev / 12.0;
-      if (!closedPass1 && lastOfLine(pos)) {
+      if (!closedPass1 && lastOfLine(p, pos)) {
         // the line in which the gauge stands inside gives its pressure
       } else if (p.sys.SysType == 3 && e == p.sys.RefGauge) {
         nd.Pressure = p.sys.SysFlowPress;
@@ -130,11 +144,10 @@ Solution::Step Solution::forwardStep(int e, int pos, bool closedPass1) {
   }
 }
 
-Solution::Step Solution::backwardStep(int e, int pos, bool closedPass1) {
-  Project& p = p_;
+Solution::PressureWalk::Step Solution::PressureWalk::backwardStep(int e, int pos, bool closedPass1) {
   const float tol = p.sys.FlowTol;
-  double& H = RunningHGL;
-  float& B = carriedB_;
+  double& H = s.RunningHGL;
+  float& B = carriedB;
   switch (p.ElemType[e]) {
     case kPipe: {
       const Pipe& pp = *p.pipe[e];
@@ -163,19 +176,19 @@ Solution::Step Solution::backwardStep(int e, int pos, bool closedPass1) {
       if (!(std::fabs(pu.Flow) > tol)) return Step::EndBackward;
       H = B;
       B = static_cast<float>(H - pu.Dir * pu.Head);
-      evaluateNpsh(e, false);
+      s.evaluateNpsh(e, false);
       return Step::Walked;
     }
     case kSupply: {
       const Node& nd = *p.node[e];
-      H = supplyLineGrade(nd, pos);
+      H = supplyLineGrade(p, nd, pos);
       B = static_cast<float>(H);
       return Step::Walked;
     }
     case kGauge: {
       Node& nd = *p.node[e];
       const double z = nd.Elev / 12.0;
-      if ((!closedPass1 && lastOfLine(pos)) || (pos > 1 && p.ElemSeq[pos - 1] < 0)) {
+      if ((!closedPass1 && lastOfLine(p, pos)) || (pos > 1 && p.ElemSeq[pos - 1] < 0)) {
         H = z + nd.Pressure;
       } else if (p.sys.SysType == 3 && e == p.sys.RefGauge) {
         nd.Pressure = p.sys.SysFlowPress;
@@ -194,7 +207,8 @@ Solution::Step Solution::backwardStep(int e, int pos, bool closedPass1) {
 void Solution::flo_prs1() {
   Project& p = p_;
   const bool closed = p.sys.SysType == 3;
-  carriedB_ = 0.0f;
+  PressureWalk walk{*this, p};
+  using Step = PressureWalk::Step;
   int refPos = 1;
   for (int q = 1; q < p.MainEnd; ++q)
     if (p.ElemSeq[q] == p.sys.RefGauge) refPos = q;
@@ -219,25 +233,25 @@ void Solution::flo_prs1() {
         continue;
       }
       if (e == 0 || skipping) continue;
-      if (forwardStep(e, pos, pass.closedPass1) != Step::Blocked) {
+      if (walk.forwardStep(e, pos, pass.closedPass1) != Step::Blocked) {
         p.ElemHGL[e] = static_cast<float>(RunningHGL);
         continue;
       }
       // Blocked: the grades beyond come from the line's far end, walked back to the blockage.
-      const int line = lineAt(pos);
+      const int line = lineAt(p, pos);
       const int last = p.LineEnd[line];
       if (closed && line == 0) {
         const int m = p.ElemSeq[last];
         const bool node = m > 0 && (p.ElemType[m] == kGauge || p.ElemType[m] == kSupply);
         if (!node && p.sys.RefGauge > 0 && p.node[p.sys.RefGauge])
-          carriedB_ = p.node[p.sys.RefGauge]->Elev / 12.0f + p.sys.SysFlowPress;
+          walk.carriedB = p.node[p.sys.RefGauge]->Elev / 12.0f + p.sys.SysFlowPress;
       }
       for (int q = last; q > pos; --q) {
         host_.processPendingInput();
         if (SolveErrors()) return;
         const int m = p.ElemSeq[q];
         if (m <= 0) continue;
-        if (backwardStep(m, q, pass.closedPass1) == Step::EndBackward) break;
+        if (walk.backwardStep(m, q, pass.closedPass1) == Step::EndBackward) break;
         p.ElemHGL[m] = static_cast<float>(RunningHGL);
       }
       pos = last;  // resume with the marker after the blocked line
@@ -289,11 +303,11 @@ float Solution::headcheck() {
           const Node& nd = *p.node[e];
           if (!(std::fabs(nd.Flow) > tol)) break;
           if (pos == 1 || (type == 1 && branchStart)) {
-            H = supplyLineGrade(nd, pos);
+            H = supplyLineGrade(p, nd, pos);
           } else if (type == 2 && pos == p.MainEnd - 1) {
             break;
           } else {
-            E = std::max(E, static_cast<float>(std::fabs(H - supplyLineGrade(nd, pos))));
+            E = std::max(E, static_cast<float>(std::fabs(H - supplyLineGrade(p, nd, pos))));
           }
           F = std::max(F, std::fabs(nd.Flow));
           break;

@@ -116,13 +116,8 @@ class Solution {
   void checkElements();
   bool walkElevationsAndDirections();  // true: two or more defined pumps, none undefined, in the main line
   // pressure walk
-  enum class Step { Walked, Blocked, EndBackward };
-  Step forwardStep(int e, int pos, bool closedPass1);
-  Step backwardStep(int e, int pos, bool closedPass1);
+  struct PressureWalk;  // flo_prs1's steps, in pressure_walk.cpp
   void evaluateNpsh(int e, bool forcedFlow);
-  bool lastOfLine(int pos) const;
-  double supplyLineGrade(const Node& nd, int pos) const;
-  int lineAt(int pos) const;
   // driver
   struct RunSteps;  // the steps of RunSolution, in solution_driver.cpp
   std::shared_ptr<SolveCommand> newCommand(const std::string& hint);
@@ -138,7 +133,6 @@ class Solution {
     void operator()(Iteration* it) const;  // where Iteration is complete
   };
   std::unique_ptr<Iteration, IterationDeleter> iteration_;
-  float carriedB_ = 0.0f;         // flo_prs1's carried HGL while walking backward
 };
 
 }  // namespace vt
