@@ -171,8 +171,25 @@ std::shared_ptr<SolveCommand> Solution::newCommand(const std::string& hint) {
   return commands.back();
 }
 
+// The checks of the drawn system, each adding its findings to the list; a finding that makes the
+// system unsolvable sets SolveErrors.
+struct Solution::DrawingChecks {
+  Solution& s;
+  Project& p;
+
+  void checkOpenEnds();
+  void checkBranches(bool closedLoop);
+  void checkDriver(bool closedLoop);
+  void checkReferenceGauge();
+  void checkForcedFlow();
+  void buildNeighbours();
+  void checkElements();
+  bool walkElevationsAndDirections();  // true: two or more defined pumps, none undefined, in the main line
+};
+
 void Solution::AnalyzeUser() {
   Project& p = p_;
+  DrawingChecks checks{*this, p};
   const int type = p.sys.SysType;
   addBlank();
   std::string label = type == 1   ? "Open source and discharge"
@@ -186,29 +203,29 @@ void Solution::AnalyzeUser() {
     list.add("- Error, No elements in main line!");
     SolveErrors() = true;
   } else if (type == 1) {
-    checkOpenEnds();
-    checkBranches(false);
-    checkDriver(false);
+    checks.checkOpenEnds();
+    checks.checkBranches(false);
+    checks.checkDriver(false);
   } else if (type == 3) {
-    checkReferenceGauge();
+    checks.checkReferenceGauge();
     if (p.tot_supplies > 0) {
       addBlank();
       list.add("- Warning, Supply elements not allowed in recirculating systems!");
     }
-    checkBranches(true);
-    checkDriver(true);
+    checks.checkBranches(true);
+    checks.checkDriver(true);
   } else if (type == 2) {
-    checkForcedFlow();
+    checks.checkForcedFlow();
   } else {  // a type no rule covers cannot be solved by any of them
     addBlank();
     list.add(format("- Error, unknown system type %d!", {type}));
     SolveErrors() = true;
   }
-  buildNeighbours();
-  checkElements();
-  const bool severalDefined = walkElevationsAndDirections();
+  checks.buildNeighbours();
+  checks.checkElements();
+  const bool severalDefined = checks.walkElevationsAndDirections();
 
-  // Step 9: lines in use and the series decision.
+  // The lines in use and the series decision.
   linesInUse = 0;
   for (int k = 0; k < kLines; ++k)
     if (p.LineLen[k] != 0) ++linesInUse;
@@ -216,39 +233,37 @@ void Solution::AnalyzeUser() {
   if (linesInUse != 1 || !severalDefined) series.inSeries = false;
 }
 
-void Solution::checkOpenEnds() {
-  Project& p = p_;
+void Solution::DrawingChecks::checkOpenEnds() {
   int first = p.ElemSeq[1];
   int last = p.ElemSeq[p.MainEnd - 1];
   bool ok = p.MainEnd - 1 > 1 && first > 0 && last > 0 && p.ElemType[first] == kSupply &&
             p.ElemType[last] == kSupply;
   if (ok) {
-    if (DistinctSupplies == 2 && p.node[first] && p.node[last])
-      StaticHeadDiff = (p.node[last]->Elev / 12.0f + p.node[last]->Pressure) -
+    if (s.DistinctSupplies == 2 && p.node[first] && p.node[last])
+      s.StaticHeadDiff = (p.node[last]->Elev / 12.0f + p.node[last]->Pressure) -
                        (p.node[first]->Elev / 12.0f + p.node[first]->Pressure);
     return;
   }
-  addBlank();
-  auto cmd = newCommand("Edit System Type?");
-  addBlank();
-  list.add("- Error, for the system type above, the first and last elements of the main line must be Supplys");
-  SolveErrors() = true;
-  addBlank();
-  list.add("  If you are trying to model a forced flow or closed loop system...");
-  list.add("  Suggestion - click the System button (or click here) and select that type of system.", cmd);
+  s.addBlank();
+  auto cmd = s.newCommand("Edit System Type?");
+  s.addBlank();
+  s.list.add("- Error, for the system type above, the first and last elements of the main line must be Supplys");
+  s.SolveErrors() = true;
+  s.addBlank();
+  s.list.add("  If you are trying to model a forced flow or closed loop system...");
+  s.list.add("  Suggestion - click the System button (or click here) and select that type of system.", cmd);
 }
 
-void Solution::checkBranches(bool closedLoop) {
-  Project& p = p_;
+void Solution::DrawingChecks::checkBranches(bool closedLoop) {
   const char* ignored = "  This Branch will be ignored when solving, if not fixed or emptied!";
   for (int k = 1; k <= 9; ++k) {
     p.idBranches(k);
     if (p.LineLen[k] == 0) continue;
     const int firstPos = p.LineStart[k] + 1, lastPos = p.LineEnd[k];
     if (p.LineLen[k] < 3) {
-      addBlank();
-      list.add(format("- Error, Branch #%d must have more than 2 elements total", {k}));
-      list.add(ignored);
+      s.addBlank();
+      s.list.add(format("- Error, Branch #%d must have more than 2 elements total", {k}));
+      s.list.add(ignored);
       p.LineLen[k] = 0;
       continue;
     }
@@ -259,43 +274,42 @@ void Solution::checkBranches(bool closedLoop) {
       bool earlier = false;
       for (int q = 1; q < firstPos && !earlier; ++q) earlier = p.ElemSeq[q] == first;
       if (!earlier) {
-        addBlank();
-        list.add(format("- Warning, Branch #%d must start with a Gauge from a previous line", {k}));
-        list.add(ignored);
+        s.addBlank();
+        s.list.add(format("- Warning, Branch #%d must start with a Gauge from a previous line", {k}));
+        s.list.add(ignored);
         ignore = true;
       }
     } else {
-      addBlank();
-      list.add(format("- Warning, Branch #%d must start with a connected Gauge from another line", {k}));
-      list.add(ignored);
+      s.addBlank();
+      s.list.add(format("- Warning, Branch #%d must start with a connected Gauge from another line", {k}));
+      s.list.add(ignored);
       ignore = true;
     }
     const int lastType = last > 0 ? p.ElemType[last] : 0;
     bool endOk = closedLoop ? lastType == kGauge : (lastType == kGauge || lastType == kSupply);
     if (!endOk) {
-      addBlank();
-      list.add(closedLoop ? format("- Warning, Branch #%d must end with a connected Gauge", {k})
+      s.addBlank();
+      s.list.add(closedLoop ? format("- Warning, Branch #%d must end with a connected Gauge", {k})
                           : format("- Warning, Branch #%d must end with a Supply or connected Gauge", {k}));
-      list.add(ignored);
+      s.list.add(ignored);
       ignore = true;
     } else if (lastType == kGauge && p.node[last] && membershipOf(*p.node[last]).empty()) {
-      addBlank();
-      list.add(format("- Error, The end Gauge in Branch #%d must be connected elsewhere in system (click here)",
+      s.addBlank();
+      s.list.add(format("- Error, The end Gauge in Branch #%d must be connected elsewhere in system (click here)",
                       {k}),
                last);
-      SolveErrors() = true;
+      s.SolveErrors() = true;
     }
     if (ignore) p.LineLen[k] = 0;
   }
 }
 
-void Solution::checkDriver(bool closedLoop) {
-  Project& p = p_;
+void Solution::DrawingChecks::checkDriver(bool closedLoop) {
   if (p.tot_pumps > 0) return;
   if (closedLoop) {
-    addBlank();
-    list.add("- Error, no driver for this system - need a pump!");
-    SolveErrors() = true;
+    s.addBlank();
+    s.list.add("- Error, no driver for this system - need a pump!");
+    s.SolveErrors() = true;
     return;
   }
   bool haveFirst = false, allSame = true;
@@ -311,54 +325,52 @@ void Solution::checkDriver(bool closedLoop) {
     }
   }
   if (allSame) {
-    addBlank();
-    list.add("- Error, no driver for this system - no static head difference or pump!");
-    SolveErrors() = true;
+    s.addBlank();
+    s.list.add("- Error, no driver for this system - no static head difference or pump!");
+    s.SolveErrors() = true;
   }
 }
 
-void Solution::checkReferenceGauge() {
-  Project& p = p_;
+void Solution::DrawingChecks::checkReferenceGauge() {
   const int r = p.sys.RefGauge;
   if (r <= 0 || r > kMaxElem || !p.isPlaced(r)) {
-    addBlank();
-    auto cmd = newCommand("Edit reference gauge?");
-    list.add("- Error, there is no reference gauge for this closed loop system!");
-    SolveErrors() = true;
-    list.add("  Suggestion - define reference gauge - (click here)", cmd);
+    s.addBlank();
+    auto cmd = s.newCommand("Edit reference gauge?");
+    s.list.add("- Error, there is no reference gauge for this closed loop system!");
+    s.SolveErrors() = true;
+    s.list.add("  Suggestion - define reference gauge - (click here)", cmd);
   } else {
     bool inMain = false;
     for (int q = 1; q < p.MainEnd && !inMain; ++q) inMain = p.ElemSeq[q] == r;
     if (!inMain) {
-      addBlank();
-      list.add("- Error, reference gauge must be in main line! Please check...", r);
-      SolveErrors() = true;
+      s.addBlank();
+      s.list.add("- Error, reference gauge must be in main line! Please check...", r);
+      s.SolveErrors() = true;
     }
   }
   if (r >= 1 && r <= kMaxElem && p.ElemType[r] != kGauge) {
-    addBlank();
-    list.add("- Error, reference gauge number refers to another element! Please check...", r);
-    SolveErrors() = true;
+    s.addBlank();
+    s.list.add("- Error, reference gauge number refers to another element! Please check...", r);
+    s.SolveErrors() = true;
   }
 }
 
-void Solution::checkForcedFlow() {
-  Project& p = p_;
+void Solution::DrawingChecks::checkForcedFlow() {
   for (int k = 1; k <= 9; ++k) p.LineLen[k] = 0;
-  list.add(" Any Branches will be ignored.");
+  s.list.add(" Any Branches will be ignored.");
   int first = p.ElemSeq[1];
   if (first > 0 && p.ElemType[first] == kSupply)
-    list.add("  System will be solved for head losses and intermediate pressures.");
+    s.list.add("  System will be solved for head losses and intermediate pressures.");
   else
-    list.add("  System will be solved for head losses. Will assume zero starting HGL.");
+    s.list.add("  System will be solved for head losses. Will assume zero starting HGL.");
   int last = p.ElemSeq[p.MainEnd - 1];
   if (last > 0 && p.ElemType[last] == kSupply)
-    list.add("  Supply element at end of main line will be ignored. Should be changed to a gauge.");
+    s.list.add("  Supply element at end of main line will be ignored. Should be changed to a gauge.");
   // Without a forced flow every result would be built on the blank marker.
   if (!std::isfinite(p.sys.SysFlowPress) || p.sys.SysFlowPress == kBlank) {
-    addBlank();
-    list.add("- Error, no forced flow is given for this system!");
-    SolveErrors() = true;
+    s.addBlank();
+    s.list.add("- Error, no forced flow is given for this system!");
+    s.SolveErrors() = true;
   }
   for (int pos = 1; pos < p.MainEnd; ++pos) {
     int e = p.ElemSeq[pos];
@@ -366,31 +378,30 @@ void Solution::checkForcedFlow() {
     std::string id = p.ElemID(e);
     int t = p.ElemType[e];
     if (t == kPump && p.pump[e] && p.pump[e]->Dir != 1) {
-      addBlank();
-      list.add(format("- Error, Forced flow direction (to right) opposes Pump %s  allowable direction.(click here)",
+      s.addBlank();
+      s.list.add(format("- Error, Forced flow direction (to right) opposes Pump %s  allowable direction.(click here)",
                       {id}),
                e);
-      SolveErrors() = true;
+      s.SolveErrors() = true;
     } else if ((t == kFitting || t == kValve) && p.valfit[e] && isDirectionalKind(p.valfit[e]->Code) &&
                p.valfit[e]->Dir != 1) {
-      addBlank();
-      list.add(format("- Error, Forced flow direction (to right) opposes Valve or Fitting %s  allowable "
+      s.addBlank();
+      s.list.add(format("- Error, Forced flow direction (to right) opposes Valve or Fitting %s  allowable "
                       "direction.(click here)",
                       {id}),
                e);
-      SolveErrors() = true;
+      s.SolveErrors() = true;
     } else if (t == kFVH && p.fvh[e] && p.fvh[e]->Dir != 1) {
-      addBlank();
-      list.add(format("- Error, Forced flow direction -> opposes FVH %s  allowable direction.(click here)", {id}),
+      s.addBlank();
+      s.list.add(format("- Error, Forced flow direction -> opposes FVH %s  allowable direction.(click here)", {id}),
                e);
-      SolveErrors() = true;
+      s.SolveErrors() = true;
     }
   }
-  addBlank();
+  s.addBlank();
 }
 
-void Solution::buildNeighbours() {
-  Project& p = p_;
+void Solution::DrawingChecks::buildNeighbours() {
   const bool closed = p.sys.SysType == 3;
   for (int n = 1; n <= p.HighElem; ++n) p.PrevElem[n] = p.NextElem[n] = 0;
   auto setMain = [&](int i, int n) {
@@ -425,11 +436,11 @@ void Solution::buildNeighbours() {
     }
     if (isNode(p.ElemType[n])) {
       if (prevNode > 0) {
-        addBlank();
-        list.add(format("- Error, Cannot have gauges (%s) next to each other or Supply elements!(click here)",
+        s.addBlank();
+        s.list.add(format("- Error, Cannot have gauges (%s) next to each other or Supply elements!(click here)",
                         {p.ElemID(prevNode)}),
                  prevNode);
-        SolveErrors() = true;
+        s.SolveErrors() = true;
       }
       prevNode = n;
     } else {
@@ -443,8 +454,7 @@ void Solution::buildNeighbours() {
   }
 }
 
-void Solution::checkElements() {
-  Project& p = p_;
+void Solution::DrawingChecks::checkElements() {
   const bool closed = p.sys.SysType == 3;
   for (int n = 1; n <= kMaxElem; ++n) {
     if (!p.isPlaced(n)) continue;
@@ -461,100 +471,99 @@ void Solution::checkElements() {
         default: break;
       }
       if (out) {
-        addBlank();
-        list.add(format("- Warning, pipe %s, Friction value is out of range!(click here)", {id}), n);
+        s.addBlank();
+        s.list.add(format("- Warning, pipe %s, Friction value is out of range!(click here)", {id}), n);
       }
       // A pipe whose loss cannot be formed would make every number downstream wrong.
       if (!(pp.InsideDia > 0) || !std::isfinite(pp.InsideDia)) {
-        addBlank();
-        list.add(format("- Error, pipe %s, Inside Dia must be greater than zero!(click here)", {id}), n);
-        SolveErrors() = true;
+        s.addBlank();
+        s.list.add(format("- Error, pipe %s, Inside Dia must be greater than zero!(click here)", {id}), n);
+        s.SolveErrors() = true;
       }
       if (!(pp.Length >= 0) || !std::isfinite(pp.Length)) {
-        addBlank();
-        list.add(format("- Error, pipe %s, Length cannot be negative!(click here)", {id}), n);
-        SolveErrors() = true;
+        s.addBlank();
+        s.list.add(format("- Error, pipe %s, Length cannot be negative!(click here)", {id}), n);
+        s.SolveErrors() = true;
       }
       bool frictionBad = !std::isfinite(f) || (p.sys.HeadCalc == 2 ? f < 0 : f <= 0);
       if (frictionBad && p.sys.HeadCalc >= 1 && p.sys.HeadCalc <= 3) {
-        addBlank();
-        list.add(format("- Error, pipe %s, Friction value cannot be used!(click here)", {id}), n);
-        SolveErrors() = true;
+        s.addBlank();
+        s.list.add(format("- Error, pipe %s, Friction value cannot be used!(click here)", {id}), n);
+        s.SolveErrors() = true;
       }
     } else if (t == kPump && p.pump[n]) {
       const Pump& pu = *p.pump[n];
       const bool usable = pu.CurveDefined ? (pu.CurveCoef[0] != kBlank && pu.FlowIncr > 0 && std::isfinite(pu.FlowIncr))
                                           : (pu.DesignFlow > 0 && std::isfinite(pu.DesignFlow));
       if (!usable) {
-        addBlank();
-        list.add(format(pu.CurveDefined ? "- Error, pump %s, head curve cannot be used!(click here)"
+        s.addBlank();
+        s.list.add(format(pu.CurveDefined ? "- Error, pump %s, head curve cannot be used!(click here)"
                                         : "- Error, pump %s, Design Flow must be greater than zero!(click here)",
                         {id}),
                  n);
-        SolveErrors() = true;
+        s.SolveErrors() = true;
       }
     } else if (t == kFVH && p.fvh[n]) {
       const FVH& f = *p.fvh[n];
       if (f.CoefA == kBlank || !std::isfinite(f.CoefA) || !std::isfinite(f.CoefB) || !(f.FlowIncr > 0)) {
-        addBlank();
-        list.add(format("- Error, FVH %s, head loss curve cannot be used!(click here)", {id}), n);
-        SolveErrors() = true;
+        s.addBlank();
+        s.list.add(format("- Error, FVH %s, head loss curve cannot be used!(click here)", {id}), n);
+        s.SolveErrors() = true;
       }
     } else if (t == kGauge && closed && p.node[n] && p.node[n]->Flow != 0) {
-      addBlank();
-      list.add(format("- Error, gauge %s, cannot have demands in a closed loop system! (click here)", {id}), n);
-      SolveErrors() = true;
+      s.addBlank();
+      s.list.add(format("- Error, gauge %s, cannot have demands in a closed loop system! (click here)", {id}), n);
+      s.SolveErrors() = true;
     } else if ((t == kFitting || t == kValve) && p.valfit[n]) {
       const Valfit& v = *p.valfit[n];
       if (v.Code == kKindNozzle) {
         if (v.Coef <= 0) {
-          addBlank();
-          list.add(format("- Error, nozzle/orifice %s, C value in <= 0.0!(click here)", {id}), n);
-          SolveErrors() = true;
+          s.addBlank();
+          s.list.add(format("- Error, nozzle/orifice %s, C value in <= 0.0!(click here)", {id}), n);
+          s.SolveErrors() = true;
         }
         if (!(v.Parm > v.Dia)) {
-          addBlank();
-          list.add(format("- Error, nozzle/orifice %s, Larger Dia must be larger than Inside Dia!(click here)", {id}),
+          s.addBlank();
+          s.list.add(format("- Error, nozzle/orifice %s, Larger Dia must be larger than Inside Dia!(click here)", {id}),
                    n);
-          SolveErrors() = true;
+          s.SolveErrors() = true;
         }
         if (p.sys.HeadCalc == 2 && p.sys.EqLen) {
-          addBlank();
-          list.add(format("- Warning, nozzle/orifice %s, use with viscosities similar to water only!(click here)",
+          s.addBlank();
+          s.list.add(format("- Warning, nozzle/orifice %s, use with viscosities similar to water only!(click here)",
                           {id}),
                    n);
         }
       } else if (v.Code != kKindFixedLoss && v.Code != kKindEnlargeContract && v.Coef != 0 && !(v.Dia > 0)) {
-        addBlank();
-        list.add(format("- Error, valve or fitting %s, Dia must be greater than zero!(click here)", {id}), n);
-        SolveErrors() = true;
+        s.addBlank();
+        s.list.add(format("- Error, valve or fitting %s, Dia must be greater than zero!(click here)", {id}), n);
+        s.SolveErrors() = true;
       }
     }
   }
   // An equation code the loss routines do not know would leave every pipe without a loss; one box
   // and one line say so, instead of a box for every pipe in every iteration.
   if (p.tot_pipes > 0 && (p.sys.HeadCalc < 1 || p.sys.HeadCalc > 3)) {
-    host_.errorBox(kWrongHeadCalcText);
-    addBlank();
-    list.add(std::string("- Error, ") + kWrongHeadCalcText);
-    SolveErrors() = true;
+    s.host_.errorBox(kWrongHeadCalcText);
+    s.addBlank();
+    s.list.add(std::string("- Error, ") + kWrongHeadCalcText);
+    s.SolveErrors() = true;
   }
   // Darcy-Weisbach needs the liquid's viscosity.
   const double nu = p.liquid.LiqKVis;
   if (p.sys.HeadCalc == 2 && (!(nu > 0) || !std::isfinite(nu))) {
-    addBlank();
-    list.add("- Error, the liquid's viscosity must be greater than zero for Darcy-Weisbach!");
-    SolveErrors() = true;
+    s.addBlank();
+    s.list.add("- Error, the liquid's viscosity must be greater than zero for Darcy-Weisbach!");
+    s.SolveErrors() = true;
   }
 }
 
-bool Solution::walkElevationsAndDirections() {
-  Project& p = p_;
+bool Solution::DrawingChecks::walkElevationsAndDirections() {
   bool haveElev = false;
   float known = 0, length = 0;
   int lastPipe = 0, lineDir = 0;
   enum class Series { None, One, Several, Broken } state = Series::None;
-  undefinedPumps = 0;
+  s.undefinedPumps = 0;
   for (int pos = 1; pos <= p.SeqLen; ++pos) {
     int e = p.ElemSeq[pos];
     if (e <= 0) {
@@ -591,8 +600,8 @@ bool Solution::walkElevationsAndDirections() {
     }
     if (hasElev) {
       if (haveElev && length > 12.0f && std::fabs(elev - known) > 2.0f * length && lastPipe > 0) {
-        addBlank();
-        list.add(format("- Warning, Pipe: %s is shorter than elev change!(click here)", {p.ElemID(lastPipe)}),
+        s.addBlank();
+        s.list.add(format("- Warning, Pipe: %s is shorter than elev change!(click here)", {p.ElemID(lastPipe)}),
                  lastPipe);
       }
       known = elev;
@@ -603,8 +612,8 @@ bool Solution::walkElevationsAndDirections() {
       if (lineDir == 0) {
         lineDir = dir;
       } else if (dir != lineDir) {
-        addBlank();
-        list.add(format("- Error, element %s opposes another directional element!(click here)", {id}), e);
+        s.addBlank();
+        s.list.add(format("- Error, element %s opposes another directional element!(click here)", {id}), e);
       }
     }
     if (t == kPump && p.pump[e]) {
@@ -618,21 +627,21 @@ bool Solution::walkElevationsAndDirections() {
           state = Series::Several;
       }
       if (!defined) {
-        ++undefinedPumps;
+        ++s.undefinedPumps;
         if (p.sys.SysType == 2) {
-          addBlank();
-          list.add(format("- Error, Cannot have undefined pump %s in forced flow system!(click here)", {id}), e);
-          SolveErrors() = true;
+          s.addBlank();
+          s.list.add(format("- Error, Cannot have undefined pump %s in forced flow system!(click here)", {id}), e);
+          s.SolveErrors() = true;
         }
       }
     }
     if ((t == kFitting || t == kValve) && p.valfit[e]) {
       const int code = p.valfit[e]->Code;
       if (p.sys.SysType == 2 && (code == kKindPrv || code == kKindPsv || code == kKindFcv)) {
-        addBlank();
-        list.add(format("- Error, Cannot have PRVs, FCV or PSV valves in forced flow system! %s (click here)", {id}),
+        s.addBlank();
+        s.list.add(format("- Error, Cannot have PRVs, FCV or PSV valves in forced flow system! %s (click here)", {id}),
                  e);
-        SolveErrors() = true;
+        s.SolveErrors() = true;
       }
       if (code == kKindEnlargeContract) {
         auto diameterElement = [&](int m) {
@@ -646,11 +655,11 @@ bool Solution::walkElevationsAndDirections() {
         int before = p.ElemSeq[pos - 1];
         int after = pos + 1 <= p.SeqLen ? p.ElemSeq[pos + 1] : 0;
         if (!diameterElement(before) || !diameterElement(after)) {
-          addBlank();
-          list.add(format("- Error, Must have diameter elements on both sides of enlargement/reducer %s!(click here)",
+          s.addBlank();
+          s.list.add(format("- Error, Must have diameter elements on both sides of enlargement/reducer %s!(click here)",
                           {id}),
                    e);
-          SolveErrors() = true;
+          s.SolveErrors() = true;
         }
       }
     }

@@ -107,14 +107,7 @@ class Solution {
 
  private:
   // pre-solve checks
-  void checkOpenEnds();
-  void checkBranches(bool closedLoop);
-  void checkDriver(bool closedLoop);
-  void checkReferenceGauge();
-  void checkForcedFlow();
-  void buildNeighbours();
-  void checkElements();
-  bool walkElevationsAndDirections();  // true: two or more defined pumps, none undefined, in the main line
+  struct DrawingChecks;  // AnalyzeUser's checks, in presolve_checks.cpp
   // pressure walk
   struct PressureWalk;  // flo_prs1's steps, in pressure_walk.cpp
   void evaluateNpsh(int e, bool forcedFlow);
