@@ -176,6 +176,11 @@ std::shared_ptr<SolveCommand> Solution::newCommand(const std::string& hint) {
 struct Solution::DrawingChecks {
   Solution& s;
   Project& p;
+  MessageList& list;
+
+  void addBlank() { s.addBlank(); }
+  bool& SolveErrors() { return s.SolveErrors(); }
+  std::shared_ptr<SolveCommand> newCommand(const std::string& hint) { return s.newCommand(hint); }
 
   void checkOpenEnds();
   void checkBranches(bool closedLoop);
@@ -189,7 +194,7 @@ struct Solution::DrawingChecks {
 
 void Solution::AnalyzeUser() {
   Project& p = p_;
-  DrawingChecks checks{*this, p};
+  DrawingChecks checks{*this, p, list};
   const int type = p.sys.SysType;
   addBlank();
   std::string label = type == 1   ? "Open source and discharge"
@@ -241,17 +246,17 @@ void Solution::DrawingChecks::checkOpenEnds() {
   if (ok) {
     if (s.DistinctSupplies == 2 && p.node[first] && p.node[last])
       s.StaticHeadDiff = (p.node[last]->Elev / 12.0f + p.node[last]->Pressure) -
-                       (p.node[first]->Elev / 12.0f + p.node[first]->Pressure);
+                         (p.node[first]->Elev / 12.0f + p.node[first]->Pressure);
     return;
   }
-  s.addBlank();
-  auto cmd = s.newCommand("Edit System Type?");
-  s.addBlank();
-  s.list.add("- Error, for the system type above, the first and last elements of the main line must be Supplys");
-  s.SolveErrors() = true;
-  s.addBlank();
-  s.list.add("  If you are trying to model a forced flow or closed loop system...");
-  s.list.add("  Suggestion - click the System button (or click here) and select that type of system.", cmd);
+  addBlank();
+  auto cmd = newCommand("Edit System Type?");
+  addBlank();
+  list.add("- Error, for the system type above, the first and last elements of the main line must be Supplys");
+  SolveErrors() = true;
+  addBlank();
+  list.add("  If you are trying to model a forced flow or closed loop system...");
+  list.add("  Suggestion - click the System button (or click here) and select that type of system.", cmd);
 }
 
 void Solution::DrawingChecks::checkBranches(bool closedLoop) {
@@ -261,9 +266,9 @@ void Solution::DrawingChecks::checkBranches(bool closedLoop) {
     if (p.LineLen[k] == 0) continue;
     const int firstPos = p.LineStart[k] + 1, lastPos = p.LineEnd[k];
     if (p.LineLen[k] < 3) {
-      s.addBlank();
-      s.list.add(format("- Error, Branch #%d must have more than 2 elements total", {k}));
-      s.list.add(ignored);
+      addBlank();
+      list.add(format("- Error, Branch #%d must have more than 2 elements total", {k}));
+      list.add(ignored);
       p.LineLen[k] = 0;
       continue;
     }
@@ -274,31 +279,31 @@ void Solution::DrawingChecks::checkBranches(bool closedLoop) {
       bool earlier = false;
       for (int q = 1; q < firstPos && !earlier; ++q) earlier = p.ElemSeq[q] == first;
       if (!earlier) {
-        s.addBlank();
-        s.list.add(format("- Warning, Branch #%d must start with a Gauge from a previous line", {k}));
-        s.list.add(ignored);
+        addBlank();
+        list.add(format("- Warning, Branch #%d must start with a Gauge from a previous line", {k}));
+        list.add(ignored);
         ignore = true;
       }
     } else {
-      s.addBlank();
-      s.list.add(format("- Warning, Branch #%d must start with a connected Gauge from another line", {k}));
-      s.list.add(ignored);
+      addBlank();
+      list.add(format("- Warning, Branch #%d must start with a connected Gauge from another line", {k}));
+      list.add(ignored);
       ignore = true;
     }
     const int lastType = last > 0 ? p.ElemType[last] : 0;
     bool endOk = closedLoop ? lastType == kGauge : (lastType == kGauge || lastType == kSupply);
     if (!endOk) {
-      s.addBlank();
-      s.list.add(closedLoop ? format("- Warning, Branch #%d must end with a connected Gauge", {k})
+      addBlank();
+      list.add(closedLoop ? format("- Warning, Branch #%d must end with a connected Gauge", {k})
                           : format("- Warning, Branch #%d must end with a Supply or connected Gauge", {k}));
-      s.list.add(ignored);
+      list.add(ignored);
       ignore = true;
     } else if (lastType == kGauge && p.node[last] && membershipOf(*p.node[last]).empty()) {
-      s.addBlank();
-      s.list.add(format("- Error, The end Gauge in Branch #%d must be connected elsewhere in system (click here)",
+      addBlank();
+      list.add(format("- Error, The end Gauge in Branch #%d must be connected elsewhere in system (click here)",
                       {k}),
                last);
-      s.SolveErrors() = true;
+      SolveErrors() = true;
     }
     if (ignore) p.LineLen[k] = 0;
   }
@@ -307,9 +312,9 @@ void Solution::DrawingChecks::checkBranches(bool closedLoop) {
 void Solution::DrawingChecks::checkDriver(bool closedLoop) {
   if (p.tot_pumps > 0) return;
   if (closedLoop) {
-    s.addBlank();
-    s.list.add("- Error, no driver for this system - need a pump!");
-    s.SolveErrors() = true;
+    addBlank();
+    list.add("- Error, no driver for this system - need a pump!");
+    SolveErrors() = true;
     return;
   }
   bool haveFirst = false, allSame = true;
@@ -325,52 +330,52 @@ void Solution::DrawingChecks::checkDriver(bool closedLoop) {
     }
   }
   if (allSame) {
-    s.addBlank();
-    s.list.add("- Error, no driver for this system - no static head difference or pump!");
-    s.SolveErrors() = true;
+    addBlank();
+    list.add("- Error, no driver for this system - no static head difference or pump!");
+    SolveErrors() = true;
   }
 }
 
 void Solution::DrawingChecks::checkReferenceGauge() {
   const int r = p.sys.RefGauge;
   if (r <= 0 || r > kMaxElem || !p.isPlaced(r)) {
-    s.addBlank();
-    auto cmd = s.newCommand("Edit reference gauge?");
-    s.list.add("- Error, there is no reference gauge for this closed loop system!");
-    s.SolveErrors() = true;
-    s.list.add("  Suggestion - define reference gauge - (click here)", cmd);
+    addBlank();
+    auto cmd = newCommand("Edit reference gauge?");
+    list.add("- Error, there is no reference gauge for this closed loop system!");
+    SolveErrors() = true;
+    list.add("  Suggestion - define reference gauge - (click here)", cmd);
   } else {
     bool inMain = false;
     for (int q = 1; q < p.MainEnd && !inMain; ++q) inMain = p.ElemSeq[q] == r;
     if (!inMain) {
-      s.addBlank();
-      s.list.add("- Error, reference gauge must be in main line! Please check...", r);
-      s.SolveErrors() = true;
+      addBlank();
+      list.add("- Error, reference gauge must be in main line! Please check...", r);
+      SolveErrors() = true;
     }
   }
   if (r >= 1 && r <= kMaxElem && p.ElemType[r] != kGauge) {
-    s.addBlank();
-    s.list.add("- Error, reference gauge number refers to another element! Please check...", r);
-    s.SolveErrors() = true;
+    addBlank();
+    list.add("- Error, reference gauge number refers to another element! Please check...", r);
+    SolveErrors() = true;
   }
 }
 
 void Solution::DrawingChecks::checkForcedFlow() {
   for (int k = 1; k <= 9; ++k) p.LineLen[k] = 0;
-  s.list.add(" Any Branches will be ignored.");
+  list.add(" Any Branches will be ignored.");
   int first = p.ElemSeq[1];
   if (first > 0 && p.ElemType[first] == kSupply)
-    s.list.add("  System will be solved for head losses and intermediate pressures.");
+    list.add("  System will be solved for head losses and intermediate pressures.");
   else
-    s.list.add("  System will be solved for head losses. Will assume zero starting HGL.");
+    list.add("  System will be solved for head losses. Will assume zero starting HGL.");
   int last = p.ElemSeq[p.MainEnd - 1];
   if (last > 0 && p.ElemType[last] == kSupply)
-    s.list.add("  Supply element at end of main line will be ignored. Should be changed to a gauge.");
+    list.add("  Supply element at end of main line will be ignored. Should be changed to a gauge.");
   // Without a forced flow every result would be built on the blank marker.
   if (!std::isfinite(p.sys.SysFlowPress) || p.sys.SysFlowPress == kBlank) {
-    s.addBlank();
-    s.list.add("- Error, no forced flow is given for this system!");
-    s.SolveErrors() = true;
+    addBlank();
+    list.add("- Error, no forced flow is given for this system!");
+    SolveErrors() = true;
   }
   for (int pos = 1; pos < p.MainEnd; ++pos) {
     int e = p.ElemSeq[pos];
@@ -378,27 +383,27 @@ void Solution::DrawingChecks::checkForcedFlow() {
     std::string id = p.ElemID(e);
     int t = p.ElemType[e];
     if (t == kPump && p.pump[e] && p.pump[e]->Dir != 1) {
-      s.addBlank();
-      s.list.add(format("- Error, Forced flow direction (to right) opposes Pump %s  allowable direction.(click here)",
+      addBlank();
+      list.add(format("- Error, Forced flow direction (to right) opposes Pump %s  allowable direction.(click here)",
                       {id}),
                e);
-      s.SolveErrors() = true;
+      SolveErrors() = true;
     } else if ((t == kFitting || t == kValve) && p.valfit[e] && isDirectionalKind(p.valfit[e]->Code) &&
                p.valfit[e]->Dir != 1) {
-      s.addBlank();
-      s.list.add(format("- Error, Forced flow direction (to right) opposes Valve or Fitting %s  allowable "
+      addBlank();
+      list.add(format("- Error, Forced flow direction (to right) opposes Valve or Fitting %s  allowable "
                       "direction.(click here)",
                       {id}),
                e);
-      s.SolveErrors() = true;
+      SolveErrors() = true;
     } else if (t == kFVH && p.fvh[e] && p.fvh[e]->Dir != 1) {
-      s.addBlank();
-      s.list.add(format("- Error, Forced flow direction -> opposes FVH %s  allowable direction.(click here)", {id}),
+      addBlank();
+      list.add(format("- Error, Forced flow direction -> opposes FVH %s  allowable direction.(click here)", {id}),
                e);
-      s.SolveErrors() = true;
+      SolveErrors() = true;
     }
   }
-  s.addBlank();
+  addBlank();
 }
 
 void Solution::DrawingChecks::buildNeighbours() {
@@ -436,11 +441,11 @@ void Solution::DrawingChecks::buildNeighbours() {
     }
     if (isNode(p.ElemType[n])) {
       if (prevNode > 0) {
-        s.addBlank();
-        s.list.add(format("- Error, Cannot have gauges (%s) next to each other or Supply elements!(click here)",
+        addBlank();
+        list.add(format("- Error, Cannot have gauges (%s) next to each other or Supply elements!(click here)",
                         {p.ElemID(prevNode)}),
                  prevNode);
-        s.SolveErrors() = true;
+        SolveErrors() = true;
       }
       prevNode = n;
     } else {
@@ -471,73 +476,73 @@ void Solution::DrawingChecks::checkElements() {
         default: break;
       }
       if (out) {
-        s.addBlank();
-        s.list.add(format("- Warning, pipe %s, Friction value is out of range!(click here)", {id}), n);
+        addBlank();
+        list.add(format("- Warning, pipe %s, Friction value is out of range!(click here)", {id}), n);
       }
       // A pipe whose loss cannot be formed would make every number downstream wrong.
       if (!(pp.InsideDia > 0) || !std::isfinite(pp.InsideDia)) {
-        s.addBlank();
-        s.list.add(format("- Error, pipe %s, Inside Dia must be greater than zero!(click here)", {id}), n);
-        s.SolveErrors() = true;
+        addBlank();
+        list.add(format("- Error, pipe %s, Inside Dia must be greater than zero!(click here)", {id}), n);
+        SolveErrors() = true;
       }
       if (!(pp.Length >= 0) || !std::isfinite(pp.Length)) {
-        s.addBlank();
-        s.list.add(format("- Error, pipe %s, Length cannot be negative!(click here)", {id}), n);
-        s.SolveErrors() = true;
+        addBlank();
+        list.add(format("- Error, pipe %s, Length cannot be negative!(click here)", {id}), n);
+        SolveErrors() = true;
       }
       bool frictionBad = !std::isfinite(f) || (p.sys.HeadCalc == 2 ? f < 0 : f <= 0);
       if (frictionBad && p.sys.HeadCalc >= 1 && p.sys.HeadCalc <= 3) {
-        s.addBlank();
-        s.list.add(format("- Error, pipe %s, Friction value cannot be used!(click here)", {id}), n);
-        s.SolveErrors() = true;
+        addBlank();
+        list.add(format("- Error, pipe %s, Friction value cannot be used!(click here)", {id}), n);
+        SolveErrors() = true;
       }
     } else if (t == kPump && p.pump[n]) {
       const Pump& pu = *p.pump[n];
       const bool usable = pu.CurveDefined ? (pu.CurveCoef[0] != kBlank && pu.FlowIncr > 0 && std::isfinite(pu.FlowIncr))
                                           : (pu.DesignFlow > 0 && std::isfinite(pu.DesignFlow));
       if (!usable) {
-        s.addBlank();
-        s.list.add(format(pu.CurveDefined ? "- Error, pump %s, head curve cannot be used!(click here)"
+        addBlank();
+        list.add(format(pu.CurveDefined ? "- Error, pump %s, head curve cannot be used!(click here)"
                                         : "- Error, pump %s, Design Flow must be greater than zero!(click here)",
                         {id}),
                  n);
-        s.SolveErrors() = true;
+        SolveErrors() = true;
       }
     } else if (t == kFVH && p.fvh[n]) {
       const FVH& f = *p.fvh[n];
       if (f.CoefA == kBlank || !std::isfinite(f.CoefA) || !std::isfinite(f.CoefB) || !(f.FlowIncr > 0)) {
-        s.addBlank();
-        s.list.add(format("- Error, FVH %s, head loss curve cannot be used!(click here)", {id}), n);
-        s.SolveErrors() = true;
+        addBlank();
+        list.add(format("- Error, FVH %s, head loss curve cannot be used!(click here)", {id}), n);
+        SolveErrors() = true;
       }
     } else if (t == kGauge && closed && p.node[n] && p.node[n]->Flow != 0) {
-      s.addBlank();
-      s.list.add(format("- Error, gauge %s, cannot have demands in a closed loop system! (click here)", {id}), n);
-      s.SolveErrors() = true;
+      addBlank();
+      list.add(format("- Error, gauge %s, cannot have demands in a closed loop system! (click here)", {id}), n);
+      SolveErrors() = true;
     } else if ((t == kFitting || t == kValve) && p.valfit[n]) {
       const Valfit& v = *p.valfit[n];
       if (v.Code == kKindNozzle) {
         if (v.Coef <= 0) {
-          s.addBlank();
-          s.list.add(format("- Error, nozzle/orifice %s, C value in <= 0.0!(click here)", {id}), n);
-          s.SolveErrors() = true;
+          addBlank();
+          list.add(format("- Error, nozzle/orifice %s, C value in <= 0.0!(click here)", {id}), n);
+          SolveErrors() = true;
         }
         if (!(v.Parm > v.Dia)) {
-          s.addBlank();
-          s.list.add(format("- Error, nozzle/orifice %s, Larger Dia must be larger than Inside Dia!(click here)", {id}),
+          addBlank();
+          list.add(format("- Error, nozzle/orifice %s, Larger Dia must be larger than Inside Dia!(click here)", {id}),
                    n);
-          s.SolveErrors() = true;
+          SolveErrors() = true;
         }
         if (p.sys.HeadCalc == 2 && p.sys.EqLen) {
-          s.addBlank();
-          s.list.add(format("- Warning, nozzle/orifice %s, use with viscosities similar to water only!(click here)",
+          addBlank();
+          list.add(format("- Warning, nozzle/orifice %s, use with viscosities similar to water only!(click here)",
                           {id}),
                    n);
         }
       } else if (v.Code != kKindFixedLoss && v.Code != kKindEnlargeContract && v.Coef != 0 && !(v.Dia > 0)) {
-        s.addBlank();
-        s.list.add(format("- Error, valve or fitting %s, Dia must be greater than zero!(click here)", {id}), n);
-        s.SolveErrors() = true;
+        addBlank();
+        list.add(format("- Error, valve or fitting %s, Dia must be greater than zero!(click here)", {id}), n);
+        SolveErrors() = true;
       }
     }
   }
@@ -545,16 +550,16 @@ void Solution::DrawingChecks::checkElements() {
   // and one line say so, instead of a box for every pipe in every iteration.
   if (p.tot_pipes > 0 && (p.sys.HeadCalc < 1 || p.sys.HeadCalc > 3)) {
     s.host_.errorBox(kWrongHeadCalcText);
-    s.addBlank();
-    s.list.add(std::string("- Error, ") + kWrongHeadCalcText);
-    s.SolveErrors() = true;
+    addBlank();
+    list.add(std::string("- Error, ") + kWrongHeadCalcText);
+    SolveErrors() = true;
   }
   // Darcy-Weisbach needs the liquid's viscosity.
   const double nu = p.liquid.LiqKVis;
   if (p.sys.HeadCalc == 2 && (!(nu > 0) || !std::isfinite(nu))) {
-    s.addBlank();
-    s.list.add("- Error, the liquid's viscosity must be greater than zero for Darcy-Weisbach!");
-    s.SolveErrors() = true;
+    addBlank();
+    list.add("- Error, the liquid's viscosity must be greater than zero for Darcy-Weisbach!");
+    SolveErrors() = true;
   }
 }
 
@@ -600,8 +605,8 @@ bool Solution::DrawingChecks::walkElevationsAndDirections() {
     }
     if (hasElev) {
       if (haveElev && length > 12.0f && std::fabs(elev - known) > 2.0f * length && lastPipe > 0) {
-        s.addBlank();
-        s.list.add(format("- Warning, Pipe: %s is shorter than elev change!(click here)", {p.ElemID(lastPipe)}),
+        addBlank();
+        list.add(format("- Warning, Pipe: %s is shorter than elev change!(click here)", {p.ElemID(lastPipe)}),
                  lastPipe);
       }
       known = elev;
@@ -612,8 +617,8 @@ bool Solution::DrawingChecks::walkElevationsAndDirections() {
       if (lineDir == 0) {
         lineDir = dir;
       } else if (dir != lineDir) {
-        s.addBlank();
-        s.list.add(format("- Error, element %s opposes another directional element!(click here)", {id}), e);
+        addBlank();
+        list.add(format("- Error, element %s opposes another directional element!(click here)", {id}), e);
       }
     }
     if (t == kPump && p.pump[e]) {
@@ -629,19 +634,19 @@ bool Solution::DrawingChecks::walkElevationsAndDirections() {
       if (!defined) {
         ++s.undefinedPumps;
         if (p.sys.SysType == 2) {
-          s.addBlank();
-          s.list.add(format("- Error, Cannot have undefined pump %s in forced flow system!(click here)", {id}), e);
-          s.SolveErrors() = true;
+          addBlank();
+          list.add(format("- Error, Cannot have undefined pump %s in forced flow system!(click here)", {id}), e);
+          SolveErrors() = true;
         }
       }
     }
     if ((t == kFitting || t == kValve) && p.valfit[e]) {
       const int code = p.valfit[e]->Code;
       if (p.sys.SysType == 2 && (code == kKindPrv || code == kKindPsv || code == kKindFcv)) {
-        s.addBlank();
-        s.list.add(format("- Error, Cannot have PRVs, FCV or PSV valves in forced flow system! %s (click here)", {id}),
+        addBlank();
+        list.add(format("- Error, Cannot have PRVs, FCV or PSV valves in forced flow system! %s (click here)", {id}),
                  e);
-        s.SolveErrors() = true;
+        SolveErrors() = true;
       }
       if (code == kKindEnlargeContract) {
         auto diameterElement = [&](int m) {
@@ -655,11 +660,11 @@ bool Solution::DrawingChecks::walkElevationsAndDirections() {
         int before = p.ElemSeq[pos - 1];
         int after = pos + 1 <= p.SeqLen ? p.ElemSeq[pos + 1] : 0;
         if (!diameterElement(before) || !diameterElement(after)) {
-          s.addBlank();
-          s.list.add(format("- Error, Must have diameter elements on both sides of enlargement/reducer %s!(click here)",
+          addBlank();
+          list.add(format("- Error, Must have diameter elements on both sides of enlargement/reducer %s!(click here)",
                           {id}),
                    e);
-          s.SolveErrors() = true;
+          SolveErrors() = true;
         }
       }
     }
