@@ -30,30 +30,49 @@ std::string membershipOf(const Node& nd) { return fromWide(nd.LineMembership, 10
 
 // ---------------------------------------------------------------- AnalyzeInt
 
-void Solution::AnalyzeInt() {
-  Project& p = p_;
-  SolveErrors() = false;
+namespace {
+
+// The store's consistency with itself: the sequence, the counters, the places, the record arrays and
+// the ID list. Every finding goes to the list and marks the store as faulty; a few counters are put
+// right on the way so that the rest of the checks measure against the truth.
+struct StoreCheck {
+  Solution& s;
+  Project& p;
   bool anyLine = false;
-  auto line = [&](const std::string& text, int n) {
-    AddStatLine(text, n);
-    anyLine = true;
+
+  struct Counts {
+    int pipes = 0, pumps = 0, valfits = 0, fvhs = 0, nodes = 0, supplies = 0, total = 0, largest = 0;
   };
 
-  // Step 2: walk the sequence, counting what stands in it.
+  void line(const std::string& text, int n) {
+    s.AddStatLine(text, n);
+    anyLine = true;
+  }
+  Counts walkSequence();
+  void compareCounts(const Counts& c);
+  void checkPlacement();
+  template <class Records>
+  int checkRecordArray(Records& arr, const char* lower, int expected, const char* totalText);
+  void checkRecords();
+  void checkIdList();
+};
+
+// Counts what stands in the sequence, and finds IDs or numbers that stand in it twice.
+StoreCheck::Counts StoreCheck::walkSequence() {
   std::array<uint8_t, kMaxElem + 1> seen{};
   IdList ids;
-  int pipes = 0, pumps = 0, valfits = 0, fvhs = 0, nodes = 0, supplies = 0, total = 0, largest = 0;
+  Counts c;
   for (int pos = 1; pos <= p.SeqLen; ++pos) {
     int n = p.ElemSeq[pos];
     if (n <= 0 || n > kMaxElem) continue;
-    largest = std::max(largest, n);
+    c.largest = std::max(c.largest, n);
     int type = p.ElemType[n];
     if (isNode(type)) {
       if (seen[n]) continue;
       if (!p.node[n]) line(format("- Error, Node #%d has Node[] undefined.", {n}), n);
-      ++nodes;
-      if (type == kSupply) ++supplies;
-      ++total;
+      ++c.nodes;
+      if (type == kSupply) ++c.supplies;
+      ++c.total;
       seen[n] = 1;
       continue;
     }
@@ -71,29 +90,34 @@ void Solution::AnalyzeInt() {
     bool present = (type == kPipe && p.pipe[n]) || (type == kPump && p.pump[n]) ||
                    ((type == kFitting || type == kValve) && p.valfit[n]) || (type == kFVH && p.fvh[n]);
     if (!present) line(format("- Error, %s #%d has %s[] undefined.", {word, n, word}), n);
-    if (type == kPipe) ++pipes;
-    if (type == kPump) ++pumps;
-    if (type == kFitting || type == kValve) ++valfits;
-    if (type == kFVH) ++fvhs;
-    ++total;
+    if (type == kPipe) ++c.pipes;
+    if (type == kPump) ++c.pumps;
+    if (type == kFitting || type == kValve) ++c.valfits;
+    if (type == kFVH) ++c.fvhs;
+    ++c.total;
     seen[n] = 1;
   }
+  return c;
+}
 
-  // Step 3: the counts against the store's counters.
-  if (largest != p.HighElem) line("- Error, High number error.", 0);
-  if (pipes != p.tot_pipes) line("- Error, pipe count.", 0);
-  if (pumps != p.tot_pumps) line("- Error, pump count.", 0);
-  if (valfits != p.tot_valfits) line("- Error, valfit count.", 0);
-  if (fvhs != p.tot_fvhs) line("- Error, fvh count.", 0);
-  if (nodes != p.tot_nodes) line(format("- Error, node count = %d, total nodes = %d", {nodes, p.tot_nodes}), 0);
-  if (supplies != p.tot_supplies) line("- Error, supply count.", 0);
-  if (total != p.tot_elems) {
+void StoreCheck::compareCounts(const Counts& c) {
+  if (c.largest != p.HighElem) line("- Error, High number error.", 0);
+  if (c.pipes != p.tot_pipes) line("- Error, pipe count.", 0);
+  if (c.pumps != p.tot_pumps) line("- Error, pump count.", 0);
+  if (c.valfits != p.tot_valfits) line("- Error, valfit count.", 0);
+  if (c.fvhs != p.tot_fvhs) line("- Error, fvh count.", 0);
+  if (c.nodes != p.tot_nodes)
+    line(format("- Error, node count = %d, total nodes = %d", {c.nodes, p.tot_nodes}), 0);
+  if (c.supplies != p.tot_supplies) line("- Error, supply count.", 0);
+  if (c.total != p.tot_elems) {
     line("- Error, total count, correcting errors...", 0);
-    p.tot_elems = total;
+    p.tot_elems = c.total;
   }
+}
 
-  // Step 4: numbers not placed must hold nothing; placed numbers must stand where elemspot says.
-  // (The record checks cover every number: they are cheap and only diagnose.)
+// Numbers not placed must hold nothing; placed numbers must stand where elemspot says. (The record
+// checks cover every number: they are cheap and only diagnose.)
+void StoreCheck::checkPlacement() {
   for (int n = 1; n <= p.HighElem && n <= kMaxElem; ++n) {
     int spot = p.elemspot[n];
     if (spot == 0) {
@@ -107,26 +131,30 @@ void Solution::AnalyzeInt() {
       if (at != n) line(format("- Error, should be equal elemspot=%d and I=%d", {at, n}), n);
     }
   }
+}
 
-  // Step 5: each record array against its counter and IDList.
-  auto checkArray = [&](auto& arr, const char* lower, int expected, const char* totalText) {
-    int count = 0;
-    std::vector<const void*> ptrs;
-    for (int n = 1; n <= kMaxElem; ++n) {
-      if (!arr[n]) continue;
-      ++count;
-      ptrs.push_back(arr[n].get());
-      std::string id = fromWide(arr[n]->ID, kIdLen);
-      if (!p.IDList.contains(id)) line(format("- Error, %s ID = %s Not in StringList!", {lower, id}), n);
-    }
-    std::sort(ptrs.begin(), ptrs.end());
-    if (std::adjacent_find(ptrs.begin(), ptrs.end()) != ptrs.end())
-      line(format("Error, two %ss have the same memory!", {lower}), 0);
-    if (count != expected && totalText) line(totalText, 0);
-    return count;
-  };
-  checkArray(p.pipe, "pipe", p.tot_pipes, "Error, total pipe error!");
-  int vcount = checkArray(p.valfit, "valfit", p.tot_valfits, nullptr);
+// One record array against its counter and the ID list; the count found, for the caller to compare.
+template <class Records>
+int StoreCheck::checkRecordArray(Records& arr, const char* lower, int expected, const char* totalText) {
+  int count = 0;
+  std::vector<const void*> ptrs;
+  for (int n = 1; n <= kMaxElem; ++n) {
+    if (!arr[n]) continue;
+    ++count;
+    ptrs.push_back(arr[n].get());
+    std::string id = fromWide(arr[n]->ID, kIdLen);
+    if (!p.IDList.contains(id)) line(format("- Error, %s ID = %s Not in StringList!", {lower, id}), n);
+  }
+  std::sort(ptrs.begin(), ptrs.end());
+  if (std::adjacent_find(ptrs.begin(), ptrs.end()) != ptrs.end())
+    line(format("Error, two %ss have the same memory!", {lower}), 0);
+  if (count != expected && totalText) line(totalText, 0);
+  return count;
+}
+
+void StoreCheck::checkRecords() {
+  checkRecordArray(p.pipe, "pipe", p.tot_pipes, "Error, total pipe error!");
+  int vcount = checkRecordArray(p.valfit, "valfit", p.tot_valfits, nullptr);
   if (vcount != p.tot_valfits) {
     line(" !", 0);
     line("Error, total valfit error!", 0);
@@ -134,12 +162,13 @@ void Solution::AnalyzeInt() {
     p.tot_elems += vcount - p.tot_valfits;
     p.tot_valfits = vcount;
   }
-  checkArray(p.pump, "pump", p.tot_pumps, "Error, total pump error!");
-  checkArray(p.fvh, "fvh", p.tot_fvhs, "Error, total fvh error!");
-  int ncount = checkArray(p.node, "node", p.tot_nodes, nullptr);
+  checkRecordArray(p.pump, "pump", p.tot_pumps, "Error, total pump error!");
+  checkRecordArray(p.fvh, "fvh", p.tot_fvhs, "Error, total fvh error!");
+  int ncount = checkRecordArray(p.node, "node", p.tot_nodes, nullptr);
   if (ncount != p.tot_nodes) line(format("- Error, node count = %d, total nodes = %d", {ncount, p.tot_nodes}), 0);
+}
 
-  // Step 6: IDList against the records.
+void StoreCheck::checkIdList() {
   for (const auto& entry : p.IDList.entries()) {
     int n = entry.elem;
     if (n < 1 || n > kMaxElem || p.elemspot[n] == 0) {
@@ -159,9 +188,19 @@ void Solution::AnalyzeInt() {
       line(format("- Error, %s ID = %s, does not match ID in system!", {word, entry.id}), n);
     }
   }
+}
 
+}  // namespace
+
+void Solution::AnalyzeInt() {
+  SolveErrors() = false;
+  StoreCheck check{*this, p_};
+  check.compareCounts(check.walkSequence());
+  check.checkPlacement();
+  check.checkRecords();
+  check.checkIdList();
   // Every finding is an internal error: the driver stops on it. A clean store leaves the flag clear.
-  SolveErrors() = anyLine;
+  SolveErrors() = check.anyLine;
 }
 
 // ---------------------------------------------------------------- AnalyzeUser
