@@ -262,129 +262,170 @@ void Solution::flo_prs1() {
 
 // ---------------------------------------------------------------- headcheck
 
+namespace {
+
+// One walk of the head check along the lines: the grade is carried through each element by its loss
+// or head and compared with every node's own grade on the way. E is the largest mismatch, L the
+// largest single loss and F the largest flow met (ft, ft, cfs).
+struct HeadWalk {
+  Project& p;
+  MessageList& list;
+  double& H;  // the running grade, ft
+  const int type;
+  const float tol;
+  float E = 0, L = 0, F = 0;
+  bool skip = false;    // the rest of the line carries no grade: not in use, or behind a shut valve
+  bool reBase = false;  // a shut directional valve: the next gauge starts the grade afresh
+  int current = 0;      // the line being walked
+
+  void walk(int from, int to, bool closedPass1);
+  void supply(int e, int pos, bool branchStart);
+  void pipe(int e);
+  void valveOrFitting(int e);
+  void pump(int e);
+  void fvh(int e);
+  void gauge(int e, int pos, bool branchStart, bool closedPass1);
+};
+
+void HeadWalk::walk(int from, int to, bool closedPass1) {
+  for (int pos = from; pos <= to; ++pos) {
+    const int e = p.ElemSeq[pos];
+    if (e < 0) {
+      current = -e;
+      skip = p.LineLen[current] == 0;
+      continue;
+    }
+    if (e == 0 || skip) continue;
+    const bool branchStart = pos > 1 && p.ElemSeq[pos - 1] < 0;
+    switch (p.ElemType[e]) {
+      case kSupply: supply(e, pos, branchStart); break;
+      case kPipe: pipe(e); break;
+      case kFitting:
+      case kValve: valveOrFitting(e); break;
+      case kPump: pump(e); break;
+      case kFVH: fvh(e); break;
+      case kGauge: gauge(e, pos, branchStart, closedPass1); break;
+      default: break;
+    }
+  }
+}
+
+// A supply that starts a line gives the grade; any other one closes it. A forced-flow system's
+// supply at the main line's end is ignored, as the run ignores it.
+void HeadWalk::supply(int e, int pos, bool branchStart) {
+  const Node& nd = *p.node[e];
+  if (!(std::fabs(nd.Flow) > tol)) return;
+  if (pos == 1 || (type == 1 && branchStart)) {
+    H = supplyLineGrade(p, nd, pos);
+  } else if (type == 2 && pos == p.MainEnd - 1) {
+    return;
+  } else {
+    E = std::max(E, static_cast<float>(std::fabs(H - supplyLineGrade(p, nd, pos))));
+  }
+  F = std::max(F, std::fabs(nd.Flow));
+}
+
+void HeadWalk::pipe(int e) {
+  const Pipe& pp = *p.pipe[e];
+  if (!(std::fabs(pp.Flow) > tol)) return;
+  H -= signOf(pp.Flow) * pp.HeadLoss;
+  L = std::max(L, pp.HeadLoss);
+  F = std::max(F, std::fabs(pp.Flow));
+}
+
+void HeadWalk::valveOrFitting(int e) {
+  const Valfit& v = *p.valfit[e];
+  const bool dirValve = p.ElemType[e] == kValve && isDirectionalKind(v.Code);
+  if (std::fabs(v.Flow) > tol) {
+    if (dirValve) {
+      if (std::fabs(v.Flow) < 0.009f) skip = true;
+      H -= v.Dir * v.HeadLoss;
+    } else {
+      H -= signOf(v.Flow) * v.HeadLoss;
+    }
+    L = std::max(L, v.HeadLoss);
+    F = std::max(F, std::fabs(v.Flow));
+  } else if (dirValve) {
+    reBase = true;
+  }
+}
+
+// A defined pump working outside its three head points runs on an extrapolated curve.
+void HeadWalk::pump(int e) {
+  const Pump& pu = *p.pump[e];
+  if (!(std::fabs(pu.Flow) > tol)) return;
+  H += pu.Dir * pu.Head;
+  if (pu.CurveDefined) {
+    const std::string id = p.ElemID(e);
+    if (pu.Flow < pu.FlowIncr) {
+      list.add(" ");
+      list.add(format("  Warning! Pump ID: \"%s\" flow is less than first head point. Approximations "
+                      "used.(click here)",
+                      {id}),
+               e);
+    } else if (pu.Flow > 3 * pu.FlowIncr) {
+      list.add(" ");
+      list.add(format("  Warning! Pump ID: \"%s\" flow is greater than 3rd head point. Approximations "
+                      "used.(click here)",
+                      {id}),
+               e);
+    }
+  }
+  F = std::max(F, std::fabs(pu.Flow));
+}
+
+void HeadWalk::fvh(int e) {
+  const FVH& f = *p.fvh[e];
+  H -= f.Dir * f.HeadLoss;
+  L = std::max(L, f.HeadLoss);
+  F = std::max(F, std::fabs(f.Flow));
+}
+
+// A gauge that starts a line (or the walk) gives the grade; any other one is compared with it.
+void HeadWalk::gauge(int e, int pos, bool branchStart, bool closedPass1) {
+  const Node& nd = *p.node[e];
+  const double top = nd.Elev / 12.0 + nd.Pressure;
+  if ((type == 1 && branchStart) || (type == 3 && e == p.sys.RefGauge && closedPass1) || reBase) {
+    H = top;
+    reBase = false;
+  } else if (pos == p.LineStart[current] + 1) {
+    H = top;
+  } else {
+    E = std::max(E, static_cast<float>(std::fabs(H - top)));
+  }
+}
+
+// Two undefined pumps in one line share the line's head in no definite way.
+bool lineWithTwoUndefinedPumps(const Project& p, const std::array<std::vector<int16_t>, kLines>& routes) {
+  for (int r = 0; r < kLines; ++r) {
+    if ((r > 0 && p.LineLen[r] == 0) || routes[r].empty()) continue;
+    int count = 0;
+    for (int e : routes[r])
+      if (e > 0 && p.ElemType[e] == kPump && p.pump[e] && !p.pump[e]->CurveDefined) ++count;
+    if (count >= 2) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 float Solution::headcheck() {
   Project& p = p_;
   const int type = p.sys.SysType;
   const float tol = p.sys.FlowTol;
-  double& H = RunningHGL;
-  float E = 0, L = 0, F = 0;
-  int refPos = 1;
-  for (int q = 1; q < p.MainEnd; ++q)
-    if (p.ElemSeq[q] == p.sys.RefGauge) refPos = q;
-  struct Pass {
-    int from, to;
-    bool closedPass1;
-  };
-  Pass passes[2];
-  int passCount = 1;
+  HeadWalk walk{p, list, RunningHGL, type, tol};
+  // A closed loop is walked from its reference gauge to the main line's end, then whole from the
+  // start; a forced-flow system has only its main line.
   if (type == 3) {
-    passes[0] = {refPos, p.MainEnd - 1, true};
-    passes[1] = {1, p.SeqLen, false};
-    passCount = 2;
-  } else if (type == 2) {
-    passes[0] = {1, p.MainEnd - 1, false};
+    int refPos = 1;
+    for (int q = 1; q < p.MainEnd; ++q)
+      if (p.ElemSeq[q] == p.sys.RefGauge) refPos = q;
+    walk.walk(refPos, p.MainEnd - 1, true);
+    walk.walk(1, p.SeqLen, false);
   } else {
-    passes[0] = {1, p.SeqLen, false};
+    walk.walk(1, type == 2 ? p.MainEnd - 1 : p.SeqLen, false);
   }
-  bool skip = false, reBase = false;
-  int current = 0;
-  for (int pi = 0; pi < passCount; ++pi) {
-    for (int pos = passes[pi].from; pos <= passes[pi].to; ++pos) {
-      const int e = p.ElemSeq[pos];
-      if (e < 0) {
-        current = -e;
-        skip = p.LineLen[current] == 0;
-        continue;
-      }
-      if (e == 0 || skip) continue;
-      const bool branchStart = pos > 1 && p.ElemSeq[pos - 1] < 0;
-      switch (p.ElemType[e]) {
-        case kSupply: {
-          const Node& nd = *p.node[e];
-          if (!(std::fabs(nd.Flow) > tol)) break;
-          if (pos == 1 || (type == 1 && branchStart)) {
-            H = supplyLineGrade(p, nd, pos);
-          } else if (type == 2 && pos == p.MainEnd - 1) {
-            break;
-          } else {
-            E = std::max(E, static_cast<float>(std::fabs(H - supplyLineGrade(p, nd, pos))));
-          }
-          F = std::max(F, std::fabs(nd.Flow));
-          break;
-        }
-        case kPipe: {
-          const Pipe& pp = *p.pipe[e];
-          if (!(std::fabs(pp.Flow) > tol)) break;
-          H -= signOf(pp.Flow) * pp.HeadLoss;
-          L = std::max(L, pp.HeadLoss);
-          F = std::max(F, std::fabs(pp.Flow));
-          break;
-        }
-        case kFitting:
-        case kValve: {
-          const Valfit& v = *p.valfit[e];
-          const bool dirValve = p.ElemType[e] == kValve && isDirectionalKind(v.Code);
-          if (std::fabs(v.Flow) > tol) {
-            if (dirValve) {
-              if (std::fabs(v.Flow) < 0.009f) skip = true;
-              H -= v.Dir * v.HeadLoss;
-            } else {
-              H -= signOf(v.Flow) * v.HeadLoss;
-            }
-            L = std::max(L, v.HeadLoss);
-            F = std::max(F, std::fabs(v.Flow));
-          } else if (dirValve) {
-            reBase = true;
-          }
-          break;
-        }
-        case kPump: {
-          const Pump& pu = *p.pump[e];
-          if (!(std::fabs(pu.Flow) > tol)) break;
-          H += pu.Dir * pu.Head;
-          if (pu.CurveDefined) {
-            const std::string id = p.ElemID(e);
-            if (pu.Flow < pu.FlowIncr) {
-              list.add(" ");
-              list.add(format("  Warning! Pump ID: \"%s\" flow is less than first head point. Approximations "
-                              "used.(click here)",
-                              {id}),
-                       e);
-            } else if (pu.Flow > 3 * pu.FlowIncr) {
-              list.add(" ");
-              list.add(format("  Warning! Pump ID: \"%s\" flow is greater than 3rd head point. Approximations "
-                              "used.(click here)",
-                              {id}),
-                       e);
-            }
-          }
-          F = std::max(F, std::fabs(pu.Flow));
-          break;
-        }
-        case kFVH: {
-          const FVH& f = *p.fvh[e];
-          H -= f.Dir * f.HeadLoss;
-          L = std::max(L, f.HeadLoss);
-          F = std::max(F, std::fabs(f.Flow));
-          break;
-        }
-        case kGauge: {
-          const Node& nd = *p.node[e];
-          const double top = nd.Elev / 12.0 + nd.Pressure;
-          if ((type == 1 && branchStart) || (type == 3 && e == p.sys.RefGauge && passes[pi].closedPass1) || reBase) {
-            H = top;
-            reBase = false;
-          } else if (pos == p.LineStart[current] + 1) {
-            H = top;
-          } else {
-            E = std::max(E, static_cast<float>(std::fabs(H - top)));
-          }
-          break;
-        }
-        default: break;
-      }
-    }
-  }
+  const float E = walk.E, L = walk.L, F = walk.F;
   if (F < 2 * tol) {
     list.add(" ");
     list.add(" Warning! No flows - Check pump heads and directional devices opposing gravity flow.");
@@ -403,18 +444,9 @@ float Solution::headcheck() {
   } else {
     line += " - Poor!";
     if (tol > 0.01f) list.add(" Suggestion - Try a lower flow tolerance.");
-    if (undefinedPumps >= 2) {
-      for (int r = 0; r < kLines; ++r) {
-        if ((r > 0 && p.LineLen[r] == 0) || Routes[r].empty()) continue;
-        int count = 0;
-        for (int e : Routes[r])
-          if (e > 0 && p.ElemType[e] == kPump && p.pump[e] && !p.pump[e]->CurveDefined) ++count;
-        if (count >= 2) {
-          list.add(" ");
-          list.add(" Suggestion - Change undefined pumps to defined pumps with approximate curves!");
-          break;
-        }
-      }
+    if (undefinedPumps >= 2 && lineWithTwoUndefinedPumps(p, Routes)) {
+      list.add(" ");
+      list.add(" Suggestion - Change undefined pumps to defined pumps with approximate curves!");
     }
   }
   list.add(line);
