@@ -106,25 +106,28 @@ class Solution {
   std::vector<std::shared_ptr<SolveCommand>> commands;  // every command created, kept for the window
 
  private:
-  // pre-solve checks
-  struct DrawingChecks;  // AnalyzeUser's checks, in presolve_checks.cpp
-  // pressure walk
-  struct PressureWalk;  // flo_prs1's steps, in pressure_walk.cpp
-  void evaluateNpsh(int e, bool forcedFlow);
-  // driver
-  struct RunSteps;  // the steps of RunSolution, in solution_driver.cpp
+  // Each file's steps, with the state only they use, are declared here and defined in that file:
+  // the drawing checks (presolve_checks.cpp), the pressure walk (pressure_walk.cpp), the run's steps
+  // (solution_driver.cpp) and the iteration (iteration.cpp).
+  struct DrawingChecks;
+  struct PressureWalk;
+  struct RunSteps;
+  struct Iteration;
+  struct IterationDeleter {
+    void operator()(Iteration* it) const;  // in iteration.cpp, where Iteration is complete
+  };
+
+  void evaluateNpsh(int e, bool forcedFlow);  // the pressure walk's and the forced-flow pass's
   std::shared_ptr<SolveCommand> newCommand(const std::string& hint);
   void addBlank() { list.add(" "); }
 
   Project& p_;
   SolveHost& host_;
-
-  // Working tables, sized once, so that the inner loops allocate nothing.
+  // Losses the routines could not form, per element: gathered by the iteration and the forced-flow
+  // pass, reported once by the run.
   std::array<unsigned, kMaxElem + 1> lossIssues_{};
-  struct Iteration;  // Solve1's working state and steps, in iteration.cpp
-  struct IterationDeleter {
-    void operator()(Iteration* it) const;  // where Iteration is complete
-  };
+  // Kept from run to run, so that the iteration's route plans and pipe factors allocate nothing
+  // once the first run has sized them.
   std::unique_ptr<Iteration, IterationDeleter> iteration_;
 };
 
