@@ -63,7 +63,6 @@ struct Solution::Iteration {
   bool zeroLimit = false;  // a limit of exactly 0 cut this iteration's correction
   float lastCorrectedFlow = 0.0f;
   bool fcvSettled = false, prvSettled = false;
-  bool passFailed = false;
   bool converged = false;  // the last iteration's corrections were below the tolerance
 
   // Solve1's steps.
@@ -375,10 +374,7 @@ bool Solution::Iteration::valveLoss(int r, size_t i, int iterNo) {
         prvRule(v, e, Q, iterNo);
       else if (!psvRule(v, e, Q, iterNo))
         return false;
-      if (s.SolveErrors()) {  // the PRV reached its maximum friction
-        passFailed = true;
-        return false;
-      }
+      if (s.SolveErrors()) return false;  // the PRV reached its maximum friction
     }
     Neighbours around{i > 0 ? route[i - 1] : 0, route[i + 1] > 0 ? route[i + 1] : 0, true};
     LossResult res = ElementHeadLoss(p, e, w, Q, sums, code == kKindEnlargeContract ? &around : nullptr);
@@ -465,7 +461,6 @@ bool Solution::Iteration::undefinedPumpNotNeeded(int e) {
     s.list.add(format("  Error - Pump ID: \"%s\" not needed to push the design flow!(click here)", {p.ElemID(e)}), e);
     s.SolveErrors() = true;
     s.SolvingMain() = false;
-    passFailed = true;
     return true;
   }
   pu.Head = static_cast<float>(std::fabs(routeHeadSum));
@@ -477,7 +472,6 @@ bool Solution::Iteration::runaway() {
   s.list.add("  Error - Extreme flow runaway. Pump heads much greater than system friction!");
   s.SolveErrors() = true;
   s.SolvingMain() = false;
-  passFailed = true;
   return false;
 }
 
@@ -596,7 +590,6 @@ bool Solution::Iteration::psvRule(Valfit& v, int e, float Q, int iterNo) {
     s.list.add(" ");
     s.SolveErrors() = true;
     s.PrvIterating = false;
-    passFailed = true;
     return false;
   }
   if (dK < -1e20) {
@@ -606,7 +599,6 @@ bool Solution::Iteration::psvRule(Valfit& v, int e, float Q, int iterNo) {
     s.list.add(" ");
     s.SolveErrors() = true;
     s.PrvIterating = false;
-    passFailed = true;
     return false;
   }
   v.Coef = static_cast<float>(std::max(0.0, v.Coef + dK));
