@@ -42,6 +42,13 @@ std::string headerDateTime(int year, int month, int day, int hour24, int minute)
          (hour24 < 12 ? " AM" : " PM");
 }
 
+bool linePlotAllowed(Project& project, Prompter& prompter) {
+  project.ComputeLines();
+  if (project.tot_elems > 0) return true;
+  prompter.message(MsgKind::Error, "No project to report on!");
+  return false;
+}
+
 void runReport(Project& project, PageWriter& writer, ReportKind kind, const ReportInput& input, Prompter& prompter) {
   ReportRun(project, writer, kind, input, prompter).run();
 }

@@ -132,3 +132,26 @@ TEST(CompleteReport, SectionsInOrderWithEveryUsedLinePlottedOnItsOwnPage) {
 
 }  // namespace
 }  // namespace vt
+
+namespace vt {
+namespace {
+
+using test::ReportSystem;
+
+TEST(LinePlotCommand, RefusesAnEmptyProjectWithItsMessage) {
+  ReportSystem empty;
+  ScriptedPrompter prompter;
+  EXPECT_FALSE(linePlotAllowed(empty.p, prompter));
+  ASSERT_EQ(prompter.shown.size(), 1u);
+  EXPECT_EQ(prompter.shown[0].text, "No project to report on!");
+  EXPECT_EQ(prompter.shown[0].kind, MsgKind::Error);
+
+  ReportSystem one;
+  one.b.pipe(0, "P1", 10, 2, 120);
+  ScriptedPrompter quiet;
+  EXPECT_TRUE(linePlotAllowed(one.p, quiet));
+  EXPECT_TRUE(quiet.shown.empty());
+}
+
+}  // namespace
+}  // namespace vt

@@ -156,7 +156,16 @@ void MainWindow::buildActions() {
   makeAction("PipeSchedules1", "Pipe S&chedules...", [this] {
     if (services_.pipeSchedules) services_.pipeSchedules(this);
   });
-  makeAction("Report1", "&Report", [this] { cmds_->Report(); refresh(); });
+  makeAction("Report1", "&Report", [this] { cmds_->Report(); refresh(); }, QKeySequence(Qt::CTRL | Qt::Key_P));
+  makeAction("PlotCurrentLine1", "Plot Current Li&ne...", [this] {
+    if (services_.linePlot) services_.linePlot(this);
+    project_.idBranches(project_.CurLine);
+    redrawWorkspace();
+    refresh();
+  });
+  makeAction("ExportResultsCSV1", "Export Results (CSV)...", [this] {
+    if (services_.exportResults) services_.exportResults(this);
+  });
   makeAction("Help1", "&Help F1", [this] { showHelp(); }, QKeySequence(Qt::Key_F1));
   makeAction("About1", "&About VORTELAN", [this] { showAbout(); });
 
@@ -193,6 +202,8 @@ void MainWindow::buildMenus() {
   file->addAction(action("Save1"));
   file->addAction(action("SaveAs1"));
   file->addAction(action("SaveWorkspaceasjpg1"));
+  file->addAction(action("PlotCurrentLine1"));
+  file->addAction(action("ExportResultsCSV1"));
   file->addSeparator();
   file->addAction(action("SaveClipboard1"));
   file->addAction(action("OpenClipboard1"));
@@ -304,6 +315,8 @@ void MainWindow::updateAvailability() {
   enable({"System1", "sbtnSystem"}, bool(services_.systemOptions));
   enable({"PipeSchedules1", "sbtnSched"}, bool(services_.pipeSchedules));
   enable({"Report1", "sbtnReport"}, bool(services_.reports));
+  enable({"PlotCurrentLine1"}, bool(services_.linePlot));
+  enable({"ExportResultsCSV1"}, bool(services_.exportResults));
 }
 
 // ---------------------------------------------------------------- state shown

@@ -41,6 +41,8 @@ struct ShellServices {
   // Dialogs; the bool ones return whether the project was changed.
   std::function<bool(QWidget*)> unitsDialog, systemOptions, projectInfo;
   std::function<void(QWidget*)> pipeSchedules, reports, groupEdit;
+  // The direct line plot of the shown line and "Export Results (CSV)...".
+  std::function<void(QWidget*)> linePlot, exportResults;
   std::function<void()> toggleClipboard, saveClipboard, openClipboard;
   std::function<bool()> clipboardVisible;
   EditorContext* editorContext = nullptr;

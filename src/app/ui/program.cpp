@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 
 #include "app/ui/main_window.h"
+#include "output/ui/report_menu.h"
 #include "app/ui/qt_prompter.h"
 #include "editors/pipe_schedule_db.h"
 #include "editors/ui/element_editors.h"
@@ -232,6 +233,14 @@ void Program::wireServices() {
     s.projectInfo = [&p, ctx](QWidget* parent) { return openProjectInfo(parent, p, *ctx); };
     s.pipeSchedules = [&p, ctx](QWidget* parent) { openPipeScheduleEditor(parent, p, *ctx); };
   }
+  s.reports = [this, w](QWidget* parent) {
+    ReportSession session = reportSession(*w, editorCtx_.get());
+    openReportMenu(parent, session);
+  };
+  s.linePlot = [this, w](QWidget* parent) {
+    ReportSession session = reportSession(*w, editorCtx_.get());
+    plotShownLine(parent, session);
+  };
   w->setServices(std::move(s));
 }
 
