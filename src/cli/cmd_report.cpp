@@ -15,6 +15,7 @@
 #include "files/project_file.h"
 #include "output/report.h"
 #include "output/report_sources.h"
+#include "output/results_csv.h"
 #include "output/text_page_writer.h"
 #include "solver/solution.h"
 #include "units/units_catalogue.h"
@@ -29,7 +30,7 @@ namespace {
 
 const char* const kUsage =
     "usage: vortelan-cli report FILE [--kind type|sequence|id|complete|line[=N]] [--solve] [--landscape] "
-    "[--pdf OUT.pdf]\n";
+    "[--pdf OUT.pdf | --csv]\n";
 
 class QuietHost : public PlainSolveHost {
  public:
@@ -43,7 +44,7 @@ struct Options {
   std::string file, pdf;
   ReportKind kind = ReportKind::ByType;
   int line = 0;
-  bool solve = false, landscape = false;
+  bool solve = false, landscape = false, csv = false;
 };
 
 std::optional<Options> parse(const std::vector<std::string>& args) {
@@ -52,6 +53,8 @@ std::optional<Options> parse(const std::vector<std::string>& args) {
     const std::string& a = args[i];
     if (a == "--solve") {
       o.solve = true;
+    } else if (a == "--csv") {
+      o.csv = true;
     } else if (a == "--landscape") {
       o.landscape = true;
     } else if (a == "--pdf" && i + 1 < args.size()) {
@@ -75,7 +78,7 @@ std::optional<Options> parse(const std::vector<std::string>& args) {
       return std::nullopt;
     }
   }
-  if (o.file.empty()) return std::nullopt;
+  if (o.file.empty() || (o.csv && !o.pdf.empty())) return std::nullopt;
   return o;
 }
 
@@ -140,6 +143,11 @@ int report(const std::vector<std::string>& args) {
     project.ComputeLines();
   }
 
+  if (opts->csv) {
+    std::cout << resultsCsv(project);
+    return exitCode;
+  }
+
   const std::filesystem::path data(VORTELAN_SOURCE_DATA_DIR);
   std::optional<Table> sched, sizes, valfit;
   std::unique_ptr<PipeScheduleDb> schedules;
@@ -177,9 +185,9 @@ int report(const std::vector<std::string>& args) {
 }
 
 const Register kReport("report", {"report FILE [--kind type|sequence|id|complete|line[=N]] [--solve] [--landscape] "
-                                  "[--pdf OUT.pdf]",
-                                  "prints a report as text (pages separated by a form feed), or writes it as PDF; "
-                                  "--solve solves first (exit 1 when it ends unsolved)",
+                                  "[--pdf OUT.pdf | --csv]",
+                                  "prints a report as text (pages separated by a form feed), writes it as PDF, or "
+                                  "prints the results as CSV; --solve solves first (exit 1 when it ends unsolved)",
                                   report});
 
 }  // namespace

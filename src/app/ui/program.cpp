@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/ui/main_window.h"
+#include "output/results_csv.h"
 #include "output/ui/report_menu.h"
 #include "app/ui/qt_prompter.h"
 #include "editors/pipe_schedule_db.h"
@@ -277,6 +278,9 @@ void Program::wireServices() {
   s.linePlot = [this, w](QWidget* parent) {
     ReportSession session = reportSession(*w, editorCtx_.get());
     plotShownLine(parent, session);
+  };
+  s.exportResults = [w](QWidget*) {
+    exportResultsCsv(w->project(), w->project().prompter(), w->state().ProjectFolder, w->state().projectFile);
   };
   w->setServices(std::move(s));
 }
