@@ -4,6 +4,7 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 
 #include "cli/command.h"
@@ -21,6 +22,7 @@
 #include "units/units_catalogue.h"
 #include "source_data_dir.h"
 #ifdef VORTELAN_CLI_PDF
+#include "output/ui/pump_report_page.h"
 #include "output/ui/report_pdf.h"
 #endif
 
@@ -133,12 +135,13 @@ int report(const std::vector<std::string>& args) {
   in.plotLine = opts->line;
 
   int exitCode = kExitOk;
+  QuietHost host;
+  std::unique_ptr<Solution> solution;
   if (opts->solve) {
-    QuietHost host;
-    Solution s(project, host);
-    const bool ran = s.solveCommand(prompter);
+    solution = std::make_unique<Solution>(project, host);
+    const bool ran = solution->solveCommand(prompter);
     if (!ran || !project.proj.Solved) exitCode = kExitFailed;
-    in.totalStaticHead = s.StaticHeadDiff;
+    in.totalStaticHead = solution->StaticHeadDiff;
   } else {
     project.ComputeLines();
   }
@@ -168,6 +171,8 @@ int report(const std::vector<std::string>& args) {
 
   if (!opts->pdf.empty()) {
 #ifdef VORTELAN_CLI_PDF
+    PumpReportPages pumpPages(solution.get());
+    in.pumpPages = &pumpPages;
     std::string error;
     if (!writeReportPdf(project, opts->kind, in, opts->pdf, prompter, error)) {
       std::cerr << error << "\n";

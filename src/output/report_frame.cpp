@@ -271,19 +271,13 @@ void ReportRun::projectInfo() {
   w_.printTab("Flow Tolerance: ");
   w_.printTab(formatGeneral(flow(p_, p_.sys.FlowTol), 5) + " " + u.Flow.abbrev);
   w_.printTab("Temperature: ");
-  if (liq.LiqTemp != kBlank) {
-    double t = liq.LiqTemp;
-    if (u.LiqTemp.abbrev == "C") t = (t - 32.0) * 5.0 / 9.0;
-    w_.printTab(formatFixed(t, 4, 2) + " " + u.LiqTemp.abbrev);
-  } else {
-    w_.printTab("NA");
-  }
+  w_.printTab(temperatureText(p_));
   w_.newLine();
 
   w_.printTab("Atmospheric Press: ");
   w_.printTab(formatFixed(p_.sys.AtmPress * u.VP.factor, 7, 2) + " " + u.VP.abbrev);
   w_.printTab("Specific Gravity: ");
-  w_.printTab(liq.LiqSG != kBlank ? formatFixed(liq.LiqSG, 7, 2) : "NA");
+  w_.printTab(specificGravityText(p_));
   w_.newLine();
 
   w_.printTab("Total Elements: ");
@@ -295,14 +289,7 @@ void ReportRun::projectInfo() {
     w_.printTab(std::to_string(p_.tot_elems));
   }
   w_.printTab("Viscosity: ");
-  if (liq.LiqKVis != kBlank) {
-    if (u.Viscosity.abbrev == "cpoises")
-      w_.printTab(formatFixed(liq.LiqKVis * liq.LiqSG, 7, 2) + " " + u.Viscosity.abbrev);
-    else
-      w_.printTab(formatGeneral(liq.LiqKVis * u.Viscosity.factor, 3) + " " + u.Viscosity.abbrev);
-  } else {
-    w_.printTab("NA");
-  }
+  w_.printTab(viscosityText(p_));
   w_.newLine();
 
   int branches = 0;
@@ -311,13 +298,13 @@ void ReportRun::projectInfo() {
   w_.printTab("Total Branches: ");
   w_.printTab(std::to_string(branches) + (p_.proj.Solved ? " (used in solution)" : ""));
   w_.printTab("Vapor Pressure: ");
-  w_.printTab(liq.LiqVP != kBlank ? formatFixed(liq.LiqVP * u.VP.factor, 4, 2) + " " + u.VP.abbrev + " (abs)" : "NA");
+  w_.printTab(vapourPressureText(p_));
   w_.newLine();
 
   w_.printTab("");
   w_.printTab("");
   w_.printTab("Specific Heat: ");
-  w_.printTab(liq.LiqSpecHeat != kBlank ? formatFixed(liq.LiqSpecHeat, 7, 2) + " " + u.SpecHeatLabel : "NA");
+  w_.printTab(specificHeatText(p_));
   w_.newLine();
 
   w_.newLine();

@@ -37,4 +37,30 @@ inline std::string bigOr(double v, double limit, const char* bigFmt, const char*
   return format(std::fabs(v) >= limit ? bigFmt : fmt, {v});
 }
 
+// The liquid's values as the report pages print them, "NA" when not given.
+inline std::string temperatureText(const Project& p) {
+  if (p.liquid.LiqTemp == kBlank) return "NA";
+  double t = p.liquid.LiqTemp;
+  if (p.units.LiqTemp.abbrev == "C") t = (t - 32.0) * 5.0 / 9.0;
+  return formatFixed(t, 4, 2) + " " + p.units.LiqTemp.abbrev;
+}
+inline std::string specificGravityText(const Project& p) {
+  return p.liquid.LiqSG != kBlank ? formatFixed(p.liquid.LiqSG, 7, 2) : "NA";
+}
+inline std::string viscosityText(const Project& p) {
+  const TLiquid& liq = p.liquid;
+  if (liq.LiqKVis == kBlank) return "NA";
+  if (p.units.Viscosity.abbrev == "cpoises")
+    return formatFixed(liq.LiqKVis * liq.LiqSG, 7, 2) + " " + p.units.Viscosity.abbrev;
+  return formatGeneral(liq.LiqKVis * p.units.Viscosity.factor, 3) + " " + p.units.Viscosity.abbrev;
+}
+inline std::string vapourPressureText(const Project& p) {
+  if (p.liquid.LiqVP == kBlank) return "NA";
+  return formatFixed(p.liquid.LiqVP * p.units.VP.factor, 4, 2) + " " + p.units.VP.abbrev + " (abs)";
+}
+inline std::string specificHeatText(const Project& p) {
+  if (p.liquid.LiqSpecHeat == kBlank) return "NA";
+  return formatFixed(p.liquid.LiqSpecHeat, 7, 2) + " " + p.units.SpecHeatLabel;
+}
+
 }  // namespace vt::report

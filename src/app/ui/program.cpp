@@ -9,6 +9,7 @@
 
 #include "app/ui/main_window.h"
 #include "output/results_csv.h"
+#include "output/ui/pump_plot_window.h"
 #include "output/ui/report_menu.h"
 #include "app/ui/qt_prompter.h"
 #include "editors/pipe_schedule_db.h"
@@ -278,6 +279,12 @@ void Program::wireServices() {
   s.linePlot = [this, w](QWidget* parent) {
     ReportSession session = reportSession(*w, editorCtx_.get());
     plotShownLine(parent, session);
+  };
+  // The pump plot window's "&Report": the page of its element.
+  PumpPlotWindow::reportRunner() = [this, w](QWidget* parent, int elem) {
+    ReportSession session = reportSession(*w, editorCtx_.get());
+    session.pumpElem = elem;
+    runReportOutput(parent, session, ReportKind::PumpPage, false, w->project().CurLine);
   };
   s.exportResults = [w](QWidget*) {
     exportResultsCsv(w->project(), w->project().prompter(), w->state().ProjectFolder, w->state().projectFile);

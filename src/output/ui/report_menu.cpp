@@ -10,6 +10,7 @@
 #include "app/ui/main_window.h"
 #include "editors/ui/element_editors.h"
 #include "files/atomic_write.h"
+#include "output/ui/pump_report_page.h"
 #include "solver/solution.h"
 #include "solver/ui/solution_window.h"
 #include "workspace/ui/workspace_widget.h"
@@ -78,6 +79,9 @@ ReportSession reportSession(MainWindow& window, const EditorContext* tables) {
   if (window.project().proj.Solved && window.solutionWindow())
     s.totalStaticHead = window.solutionWindow()->solution().StaticHeadDiff;
   s.prompter = &window.project().prompter();
+  s.ownedPumpPages =
+      std::make_shared<PumpReportPages>(window.solutionWindow() ? &window.solutionWindow()->solution() : nullptr);
+  s.pumpPages = s.ownedPumpPages.get();
   return s;
 }
 

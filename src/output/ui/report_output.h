@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "output/report.h"
@@ -30,6 +31,7 @@ struct ReportSession {
   std::string fileName;                    // shown in the footer: the name without its folder
   float totalStaticHead = kBlank;
   PumpPageWriter* pumpPages = nullptr;
+  std::shared_ptr<PumpPageWriter> ownedPumpPages;  // keeps pumpPages alive with the session
   Prompter* prompter = nullptr;
   int pumpElem = 0;                        // kind 5
 };

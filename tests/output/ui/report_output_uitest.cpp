@@ -13,6 +13,9 @@
 
 #include "output/report_support.h"
 #include "output/ui/painter_page_writer.h"
+#include "output/ui/pump_report_page.h"
+#include "solver/solution.h"
+#include "units/number_format.h"
 #include "output/ui/qt_picture.h"
 #include "output/ui/report_menu.h"
 #include "output/ui/report_pdf.h"
@@ -117,6 +120,43 @@ class ReportOutputTest : public QObject {
     QVERIFY(!error.empty());
     QVERIFY(!std::filesystem::exists(bad));
     QVERIFY(!std::filesystem::exists(bad + ".part"));
+  }
+
+  void pumpPageHasOperatingResultsChartAndCaption() {
+    test::ReportSystem s;
+    s.b.supply(0, "S1", 0);
+    s.b.pipe(0, "P1", 100, 6, 120);
+    const int pu = s.b.pump(0, "PU1", {100, 95, 85, 70}, 100);
+    s.b.pipe(0, "P2", 100, 6, 120);
+    s.b.supply(0, "S2", 50);
+    PlainSolveHost host;
+    Solution solution(s.p, host);
+    ScriptedPrompter prompter;
+    QVERIFY(solution.solveCommand(prompter));
+    QVERIFY(s.p.proj.Solved);
+    PumpReportPages pages(&solution);
+    ReportInput in;
+    in.pumpPages = &pages;
+    in.pumpElem = pu;
+    test::RecordingWriter w;
+    runReport(s.p, w, ReportKind::PumpPage, in, prompter);
+    QCOMPARE(w.pages().size(), size_t(1));
+    QVERIFY(w.find("Operating Results ") >= 0);
+    const int tdh = w.find("TDH: ");
+    QVERIFY(tdh >= 0);
+    // TDH is the operating head with its unit, as the solution left it in the record.
+    QCOMPARE(QString::fromStdString(w.log[static_cast<size_t>(tdh + 1)].text),
+             QString::fromStdString(format("%-.2f ", {s.p.pump[pu]->Head}) + "ft liq"));
+    QCOMPARE(QString::fromStdString(w.texts("center").back()), QString("Pump ID: PU1 - "));
+    const auto& pics = w.pages()[0].pictures;
+    QCOMPARE(pics.size(), size_t(1));  // no NPSHR points: no small chart
+    QCOMPARE(pics[0].width, 2000);
+    QCOMPARE(pics[0].x1, 0.7);
+    QCOMPARE(pics[0].x2, 7.8);
+    QCOMPARE(pics[0].y2, 10.0);
+    QCOMPARE(pics[0].height, static_cast<int>(std::lround(2000.0 * (pics[0].y2 - pics[0].y1) / 7.1)));
+    QCOMPARE(w.pages()[0].drawnLines, 4);
+    QCOMPARE(s.p.CurLine, 0);
   }
 };
 
