@@ -16,6 +16,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolBar>
@@ -46,8 +48,10 @@ OutputOptionsDialog::OutputOptionsDialog(QPrinter& printer, QWidget* parent) : Q
   layout->addWidget(where);
 
   auto* copiesRow = new QHBoxLayout;
-  copiesRow->addWidget(new QLabel("&Copies:", this));
+  auto* copiesLabel = new QLabel("&Copies:", this);
+  copiesRow->addWidget(copiesLabel);
   copies_ = new QSpinBox(this);
+  copiesLabel->setBuddy(copies_);
   copies_->setObjectName("copies");
   copies_->setRange(1, 99);
   copiesRow->addWidget(copies_);
@@ -190,6 +194,9 @@ bool runReportOutput(QWidget* parent, ReportSession& s, ReportKind kind, bool la
       if (!writeReportPdf(*s.project, kind, in, path, *s.prompter, error)) s.prompter->message(MsgKind::Error, error);
     });
   }
+  // Maximised; and as large as the screen where no window manager carries out the maximising.
+  if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+    preview.setGeometry(screen->availableGeometry());
   preview.setWindowState(Qt::WindowMaximized);
   QTimer::singleShot(0, &preview, [&preview] {
     if (auto* view = preview.findChild<QPrintPreviewWidget*>()) {
