@@ -114,7 +114,9 @@ void ReportRun::header() {
 }
 
 void ReportRun::pageEnd(int n) {
-  if (w_.linesLeft() >= n) {
+  // 98 asks for a page of its own (a plot): on a tall sheet in a small font a page can hold 98
+  // lines, so the count alone would not give it one.
+  if (n != 98 && w_.linesLeft() >= n) {
     newPageFlag_ = false;
     return;
   }
