@@ -21,6 +21,7 @@
 #include "solver/solution.h"
 #include "units/units_catalogue.h"
 #include "source_data_dir.h"
+#include "vortelan_version.h"
 #ifdef VORTELAN_CLI_PDF
 #include "output/ui/pump_report_page.h"
 #include "output/ui/report_pdf.h"
@@ -129,7 +130,7 @@ int report(const std::vector<std::string>& args) {
 
   ReportInput in;
   in.fileName = bareFileName(opts->file);
-  in.version = "3.0.0";
+  in.version = VORTELAN_VERSION;
   in.dateTime = nowText();
   in.landscape = opts->landscape;
   in.plotLine = opts->line;

@@ -31,6 +31,7 @@
 #include "model/prompter.h"
 #include "output/report_sources.h"
 #include "output/ui/report_pdf.h"
+#include "vortelan_version.h"
 
 namespace vt {
 
@@ -98,8 +99,7 @@ void prepare(RunInputs& run, ReportSession& s, ReportKind kind, bool landscape, 
   (void)kind;
   ReportInput& in = run.input;
   in.fileName = s.fileName;
-  in.version = QCoreApplication::applicationVersion().toStdString();
-  if (in.version.empty()) in.version = "3.0.0";
+  in.version = VORTELAN_VERSION;
   const QDateTime now = QDateTime::currentDateTime();
   in.dateTime = headerDateTime(now.date().year(), now.date().month(), now.date().day(), now.time().hour(),
                                now.time().minute());
