@@ -15,7 +15,7 @@ inline void nineBranches(Project& p, int n) {
   auto id = [](const char* prefix, int i) { return prefix + std::to_string(i); };
 
   test::SystemBuilder b(p);
-  const int mainPipes = n / 4;                  // half the elements in the main line
+  const int mainPipes = n / 4;                    // half the elements in the main line
   const int perBranch = std::max(1, n / 2 / 18);  // pipes of each branch, with a gauge between two
   b.supply(0, "S1", 200);
   std::vector<int> junctions;

@@ -12,8 +12,8 @@
 #include "output/ui/report_pdf.h"
 #include "solver/solution.h"
 // The solver tests' fixture builder, compiled into this binary as well.
-#include "solver/builder_support.cpp"
 #include "nine_branch_system.h"
+#include "solver/builder_support.cpp"
 
 namespace {
 
@@ -68,10 +68,12 @@ void BM_CompleteReportPdf(benchmark::State& state) {
   ScriptedPrompter prompter;
   // VORTELAN_BENCH_PDF names a file to keep the report in, for looking at it afterwards.
   const char* keep = std::getenv("VORTELAN_BENCH_PDF");
-  const std::string path = keep ? keep : (std::filesystem::temp_directory_path() / "vt_report_bench.pdf").string();
+  const std::string path =
+      keep ? keep : (std::filesystem::temp_directory_path() / "vt_report_bench.pdf").string();
   std::string error;
   for (auto _ : state) {
-    if (!writeReportPdf(sp.p, ReportKind::Complete, in, path, prompter, error)) state.SkipWithError(error.c_str());
+    if (!writeReportPdf(sp.p, ReportKind::Complete, in, path, prompter, error))
+      state.SkipWithError(error.c_str());
   }
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
   if (!keep) std::filesystem::remove(path);

@@ -19,8 +19,8 @@
 #include "output/results_csv.h"
 #include "output/text_page_writer.h"
 #include "solver/solution.h"
-#include "units/units_catalogue.h"
 #include "source_data_dir.h"
+#include "units/units_catalogue.h"
 #include "vortelan_version.h"
 #ifdef VORTELAN_CLI_PDF
 #include "output/ui/pump_report_page.h"
@@ -64,11 +64,16 @@ std::optional<Options> parse(const std::vector<std::string>& args) {
       o.pdf = args[++i];
     } else if (a == "--kind" && i + 1 < args.size()) {
       const std::string k = args[++i];
-      if (k == "type") o.kind = ReportKind::ByType;
-      else if (k == "sequence") o.kind = ReportKind::InSequence;
-      else if (k == "id") o.kind = ReportKind::ById;
-      else if (k == "complete") o.kind = ReportKind::Complete;
-      else if (k == "line") o.kind = ReportKind::LinePlot;
+      if (k == "type")
+        o.kind = ReportKind::ByType;
+      else if (k == "sequence")
+        o.kind = ReportKind::InSequence;
+      else if (k == "id")
+        o.kind = ReportKind::ById;
+      else if (k == "complete")
+        o.kind = ReportKind::Complete;
+      else if (k == "line")
+        o.kind = ReportKind::LinePlot;
       else if (k.size() == 6 && k.rfind("line=", 0) == 0 && k[5] >= '0' && k[5] <= '9') {
         o.kind = ReportKind::LinePlot;
         o.line = k[5] - '0';
@@ -190,11 +195,12 @@ int report(const std::vector<std::string>& args) {
   return exitCode;
 }
 
-const Register kReport("report", {"report FILE [--kind type|sequence|id|complete|line[=N]] [--solve] [--landscape] "
-                                  "[--pdf OUT.pdf | --csv]",
-                                  "prints a report as text (pages separated by a form feed), writes it as PDF, or "
-                                  "prints the results as CSV; --solve solves first (exit 1 when it ends unsolved)",
-                                  report});
+const Register kReport("report",
+                       {"report FILE [--kind type|sequence|id|complete|line[=N]] [--solve] [--landscape] "
+                        "[--pdf OUT.pdf | --csv]",
+                        "prints a report as text (pages separated by a form feed), writes it as PDF, or "
+                        "prints the results as CSV; --solve solves first (exit 1 when it ends unsolved)",
+                        report});
 
 }  // namespace
 

@@ -30,10 +30,10 @@ class PumpPageWriter {
 };
 
 struct ReportInput {
-  std::string fileName;                 // the current project file's name, empty when none
-  std::string version;                  // the program's version text for the header
-  std::string dateTime;                 // "mmmm d, yyyy, hh:mm AM/PM" (see headerDateTime)
-  float totalStaticHead = kBlank;       // ft; the solution's result, kBlank before a solution
+  std::string fileName;            // the current project file's name, empty when none
+  std::string version;             // the program's version text for the header
+  std::string dateTime;            // "mmmm d, yyyy, hh:mm AM/PM" (see headerDateTime)
+  float totalStaticHead = kBlank;  // ft; the solution's result, kBlank before a solution
   const ScheduleSource* schedules = nullptr;
   // "Desc" of the valve and fitting table row whose "ID" is the code; nullopt when there is none.
   std::function<std::optional<std::string>(int code)> valfitDescription;
@@ -58,7 +58,8 @@ void runReport(Project& project, PageWriter& writer, ReportKind kind, const Repo
 // The state of a running report, shared by its writers.
 class ReportRun {
  public:
-  ReportRun(Project& project, PageWriter& writer, ReportKind kind, const ReportInput& input, Prompter& prompter);
+  ReportRun(Project& project, PageWriter& writer, ReportKind kind, const ReportInput& input,
+            Prompter& prompter);
 
   void run();
 
@@ -114,7 +115,7 @@ class ReportRun {
   std::string rowText_;
   std::vector<std::string> schedList_;
   double tableMargin_ = 0.7;
-  int typeSection_ = 0;        // the part of the by-type report being printed
+  int typeSection_ = 0;  // the part of the by-type report being printed
   const char* listingTitle_ = "";
   int sourceSide_ = 0;
 };

@@ -49,7 +49,8 @@ bool linePlotAllowed(Project& project, Prompter& prompter) {
   return false;
 }
 
-void runReport(Project& project, PageWriter& writer, ReportKind kind, const ReportInput& input, Prompter& prompter) {
+void runReport(Project& project, PageWriter& writer, ReportKind kind, const ReportInput& input,
+               Prompter& prompter) {
   ReportRun(project, writer, kind, input, prompter).run();
 }
 
@@ -62,10 +63,18 @@ void ReportRun::run() {
   const int k = static_cast<int>(kind_);
   if (k <= 3) projectInfo();
   switch (kind_) {
-    case ReportKind::ByType: elemsByType(); break;
-    case ReportKind::InSequence: elemsInSequence(); break;
-    case ReportKind::ById: elemsByID(); break;
-    case ReportKind::LinePlot: plotLine(in_.plotLine); break;
+    case ReportKind::ByType:
+      elemsByType();
+      break;
+    case ReportKind::InSequence:
+      elemsInSequence();
+      break;
+    case ReportKind::ById:
+      elemsByID();
+      break;
+    case ReportKind::LinePlot:
+      plotLine(in_.plotLine);
+      break;
     case ReportKind::PumpPage:
       if (in_.pumpPages) in_.pumpPages->writePumpPage(*this, in_.pumpElem);
       break;
@@ -188,15 +197,22 @@ void ReportRun::projectInfo() {
         values[row + 1] = {fixed(shead(p_, nd.Pressure)), p_.units.SHead.abbrev};
         values[row + 2] = {fixed(hglLen(p_, nd.Pressure, nd.Elev)), p_.units.Len.abbrev};
       };
-      labels = {"Source Elev: ",        "Source Pressure: ",    "Source HGL: ",
-                "Discharge Elev: ",     "Discharge Pressure: ", "Discharge HGL: ",
-                "Total Static Head: ",  "",                     ""};
+      labels = {"Source Elev: ",
+                "Source Pressure: ",
+                "Source HGL: ",
+                "Discharge Elev: ",
+                "Discharge Pressure: ",
+                "Discharge HGL: ",
+                "Total Static Head: ",
+                "",
+                ""};
       supplyValues(source, 0);
       supplyValues(discharge, 3);
       if (isSupply(source) && isSupply(discharge)) {
         const Node& s = *p_.node[source];
         const Node& d = *p_.node[discharge];
-        values[6] = {fixed(hglLen(p_, d.Pressure, d.Elev) - hglLen(p_, s.Pressure, s.Elev)), p_.units.Len.abbrev};
+        values[6] = {fixed(hglLen(p_, d.Pressure, d.Elev) - hglLen(p_, s.Pressure, s.Elev)),
+                     p_.units.Len.abbrev};
       } else {
         values[6] = {"NA", ""};
       }
@@ -225,8 +241,8 @@ void ReportRun::projectInfo() {
   w_.addTab(kAddAfterPrevious, Justify::Right, 2.0);
   w_.addTab(kAddAfterPrevious, Justify::Right, 0.75);
   w_.addTab(kAddAfterPrevious, Justify::Left, 1.75);
-  static const char* const kInfoLabels[] = {"Project: ", "Client: ", "Engineer: ", "Firm: ", "Address: ",
-                                            "",          "Phone: ",  "Fax: ",      "email: "};
+  static const char* const kInfoLabels[] = {
+      "Project: ", "Client: ", "Engineer: ", "Firm: ", "Address: ", "", "Phone: ", "Fax: ", "email: "};
   for (int row = 0; row < 9; ++row) {
     w_.printTab(kInfoLabels[row]);
     w_.printTab(p_.proj.Info[static_cast<size_t>(row)]);
@@ -258,9 +274,15 @@ void ReportRun::projectInfo() {
 
   w_.printTab("Pipe Head Loss Eq.: ");
   switch (p_.sys.HeadCalc) {
-    case 1: w_.printTab("Hazen-Williams"); break;
-    case 2: w_.printTab("Darcy-Weisbach"); break;
-    case 3: w_.printTab("Chezy-Manning"); break;
+    case 1:
+      w_.printTab("Hazen-Williams");
+      break;
+    case 2:
+      w_.printTab("Darcy-Weisbach");
+      break;
+    case 3:
+      w_.printTab("Chezy-Manning");
+      break;
     default:
       prompter_.message(MsgKind::Error, "Bad head calc equation!");
       w_.printTab("");

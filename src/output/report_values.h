@@ -10,16 +10,32 @@
 
 namespace vt::report {
 
-inline double len(const Project& p, double inches) { return inches * p.units.Len.factor; }
-inline double dia(const Project& p, double inches) { return inches * p.units.Dia.factor; }
-inline double flow(const Project& p, double gpm) { return gpm * p.units.Flow.factor; }
-inline double shead(const Project& p, double ft) { return ft * p.units.SHeadFactor; }
-inline double phead(const Project& p, double ft) { return ft * p.units.PHeadFactor; }
-inline double vel(const Project& p, double fps) { return fps * p.units.Vel.factor; }
+inline double len(const Project& p, double inches) {
+  return inches * p.units.Len.factor;
+}
+inline double dia(const Project& p, double inches) {
+  return inches * p.units.Dia.factor;
+}
+inline double flow(const Project& p, double gpm) {
+  return gpm * p.units.Flow.factor;
+}
+inline double shead(const Project& p, double ft) {
+  return ft * p.units.SHeadFactor;
+}
+inline double phead(const Project& p, double ft) {
+  return ft * p.units.PHeadFactor;
+}
+inline double vel(const Project& p, double fps) {
+  return fps * p.units.Vel.factor;
+}
 // A grade in length units from a pressure head (ft) and an elevation (in).
-inline double hglLen(const Project& p, double pressureFt, double elevIn) { return len(p, pressureFt * 12.0 + elevIn); }
+inline double hglLen(const Project& p, double pressureFt, double elevIn) {
+  return len(p, pressureFt * 12.0 + elevIn);
+}
 
-inline std::string blanks(int n) { return std::string(static_cast<size_t>(n > 0 ? n : 0), ' '); }
+inline std::string blanks(int n) {
+  return std::string(static_cast<size_t>(n > 0 ? n : 0), ' ');
+}
 
 inline std::string padId(const std::string& id, int width) {
   return id + blanks(width - static_cast<int>(id.size()));

@@ -15,10 +15,29 @@ using namespace report;
 
 namespace {
 
-enum Col { kId, kType, kLine, kElev, kLength, kDia, kFriction, kK, kFlow, kVel, kLoss, kPumpHead, kPressure, kHgl,
-           kNpsha, kNpshr, kColumns };
+enum Col {
+  kId,
+  kType,
+  kLine,
+  kElev,
+  kLength,
+  kDia,
+  kFriction,
+  kK,
+  kFlow,
+  kVel,
+  kLoss,
+  kPumpHead,
+  kPressure,
+  kHgl,
+  kNpsha,
+  kNpshr,
+  kColumns
+};
 
-std::string number(double v) { return formatGeneral(v, 7); }
+std::string number(double v) {
+  return formatGeneral(v, 7);
+}
 
 }  // namespace
 
@@ -34,12 +53,22 @@ std::string csvField(const std::string& text) {
 
 std::string resultsCsv(const Project& p) {
   const UnitsInUse& u = p.units;
-  const std::array<std::string, kColumns> header = {
-      "ID", "Type", "Line", "Elevation (" + u.Len.abbrev + ")", "Length (" + u.Len.abbrev + ")",
-      "Inside diameter (" + u.Dia.abbrev + ")", "Friction", "K", "Flow (" + u.Flow.abbrev + ")",
-      "Velocity (" + u.Vel.abbrev + ")", "Head loss (" + u.SHead.abbrev + ")", "Pump head (" + u.PHead.abbrev + ")",
-      "Pressure (" + u.SHead.abbrev + ")", "HGL (" + u.PHead.abbrev + ")", "NPSHA (" + u.PHead.abbrev + ")",
-      "NPSHR (" + u.PHead.abbrev + ")"};
+  const std::array<std::string, kColumns> header = {"ID",
+                                                    "Type",
+                                                    "Line",
+                                                    "Elevation (" + u.Len.abbrev + ")",
+                                                    "Length (" + u.Len.abbrev + ")",
+                                                    "Inside diameter (" + u.Dia.abbrev + ")",
+                                                    "Friction",
+                                                    "K",
+                                                    "Flow (" + u.Flow.abbrev + ")",
+                                                    "Velocity (" + u.Vel.abbrev + ")",
+                                                    "Head loss (" + u.SHead.abbrev + ")",
+                                                    "Pump head (" + u.PHead.abbrev + ")",
+                                                    "Pressure (" + u.SHead.abbrev + ")",
+                                                    "HGL (" + u.PHead.abbrev + ")",
+                                                    "NPSHA (" + u.PHead.abbrev + ")",
+                                                    "NPSHR (" + u.PHead.abbrev + ")"};
   std::string out;
   auto writeRow = [&out](const std::array<std::string, kColumns>& row) {
     for (size_t i = 0; i < row.size(); ++i) out += (i ? "," : "") + csvField(row[i]);
@@ -71,7 +100,8 @@ std::string resultsCsv(const Project& p) {
         row[kFriction] = number(pp.Friction);
         if (solved) {
           row[kFlow] = number(flow(p, pp.Flow));
-          if (pp.InsideDia > 0) row[kVel] = number(vel(p, std::fabs(pp.Flow) * 0.4085 / (pp.InsideDia * pp.InsideDia)));
+          if (pp.InsideDia > 0)
+            row[kVel] = number(vel(p, std::fabs(pp.Flow) * 0.4085 / (pp.InsideDia * pp.InsideDia)));
           row[kLoss] = number(shead(p, pp.HeadLoss));
         }
         break;
@@ -117,7 +147,8 @@ std::string resultsCsv(const Project& p) {
         if (p.ElemType[n] == kSupply || solved) row[kPressure] = number(shead(p, nd.Pressure));
         break;
       }
-      default: break;
+      default:
+        break;
     }
     writeRow(row);
   }

@@ -20,7 +20,9 @@ std::string cliPath() {
   return (self.parent_path().parent_path().parent_path() / "vortelan-cli").string();
 }
 
-std::string sample(const char* name) { return std::string(VORTELAN_SOURCE_DATA_DIR) + "/Projects/" + name; }
+std::string sample(const char* name) {
+  return std::string(VORTELAN_SOURCE_DATA_DIR) + "/Projects/" + name;
+}
 
 struct CliRun {
   int exit = -1;
@@ -44,11 +46,13 @@ CliRun run(const std::string& args) {
 TEST(ReportCli, RefusesBadArgumentsAndMissingFiles) {
   ASSERT_TRUE(fs::exists(cliPath()));
   const std::string s1 = "'" + sample("Sample 1 - Open system.pzn") + "'";
-  const std::vector<std::string> refused = {"report", "report /no/such/file.pzn", "report " + s1 + " --kind pie",
-                                            "report " + s1 + " --kind line=12", "report " + s1 + " --csv --pdf x.pdf",
+  const std::vector<std::string> refused = {"report",
+                                            "report /no/such/file.pzn",
+                                            "report " + s1 + " --kind pie",
+                                            "report " + s1 + " --kind line=12",
+                                            "report " + s1 + " --csv --pdf x.pdf",
                                             "report " + s1 + " --pdf"};
-  for (const std::string& args : refused)
-    EXPECT_EQ(run(args).exit, 2) << args;
+  for (const std::string& args : refused) EXPECT_EQ(run(args).exit, 2) << args;
 }
 
 TEST(ReportCli, CompleteReportAsTextPagesSeparatedByFormFeeds) {
@@ -70,8 +74,8 @@ TEST(ReportCli, CsvAndPdfOutputs) {
   EXPECT_EQ(csv.out.rfind("ID,Type,Line,Elevation (", 0), 0u);
 
   const fs::path pdf = fs::temp_directory_path() / ("vt_report_cli_" + std::to_string(::getpid()) + ".pdf");
-  auto r = run("report '" + sample("Sample 3 - Closed loop.pzn") + "' --kind complete --solve --landscape --pdf '" +
-               pdf.string() + "'");
+  auto r = run("report '" + sample("Sample 3 - Closed loop.pzn") +
+               "' --kind complete --solve --landscape --pdf '" + pdf.string() + "'");
   EXPECT_EQ(r.exit, 0);
   std::ifstream f(pdf, std::ios::binary);
   std::string head(5, '\0');

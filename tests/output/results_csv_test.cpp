@@ -1,6 +1,8 @@
 // Results as CSV: the header names the units, one row per element in line order with a shared
 // gauge once, results only after a solution, fields quoted as spreadsheets read them, and the file
 // written whole.
+#include "output/results_csv.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +10,6 @@
 #include <sstream>
 
 #include "output/report_support.h"
-#include "output/results_csv.h"
 
 namespace vt {
 namespace {
@@ -48,14 +49,15 @@ TEST(ResultsCsv, OneRowPerElementInLineOrderWithUnitsInTheHeader) {
   Branched s;
   auto r = rows(resultsCsv(s.p));
   ASSERT_EQ(r.size(), 8u);
-  EXPECT_EQ(r[0], (std::vector<std::string>{"ID", "Type", "Line", "Elevation (ft)", "Length (ft)",
-                                            "Inside diameter (in)", "Friction", "K", "Flow (gpm)", "Velocity (ft/s)",
-                                            "Head loss (ft liq)", "Pump head (ft liq)", "Pressure (ft liq)",
-                                            "HGL (ft liq)", "NPSHA (ft liq)", "NPSHR (ft liq)"}));
+  EXPECT_EQ(r[0],
+            (std::vector<std::string>{
+                "ID", "Type", "Line", "Elevation (ft)", "Length (ft)", "Inside diameter (in)", "Friction",
+                "K", "Flow (gpm)", "Velocity (ft/s)", "Head loss (ft liq)", "Pump head (ft liq)",
+                "Pressure (ft liq)", "HGL (ft liq)", "NPSHA (ft liq)", "NPSHR (ft liq)"}));
   std::vector<std::string> ids;
   for (size_t i = 1; i < r.size(); ++i) ids.push_back(r[i][0] + "/" + r[i][2]);
-  EXPECT_EQ(ids, (std::vector<std::string>{"S1/Main", "P1/Main", "G1/Main", "P2/Main", "S2/Main", "BP1/Branch 1",
-                                           "BS1/Branch 1"}));
+  EXPECT_EQ(ids, (std::vector<std::string>{"S1/Main", "P1/Main", "G1/Main", "P2/Main", "S2/Main",
+                                           "BP1/Branch 1", "BS1/Branch 1"}));
   // Unsolved: the pipe's inputs only; the gauge keeps its demand (an input).
   EXPECT_EQ(r[2][4], "100");
   EXPECT_EQ(r[2][5], "6");
@@ -79,8 +81,10 @@ TEST(ResultsCsv, SolvedPipeGivesFlowVelocityLossAndGrade) {
 }
 
 TEST(ResultsCsv, FieldsWithCommasQuotesOrBreaksAreQuoted) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"plain", "plain"}, {"a,b", "\"a,b\""}, {"say \"hi\"", "\"say \"\"hi\"\"\""}, {"two\nlines", "\"two\nlines\""}};
+  const std::pair<const char*, const char*> cases[] = {{"plain", "plain"},
+                                                       {"a,b", "\"a,b\""},
+                                                       {"say \"hi\"", "\"say \"\"hi\"\"\""},
+                                                       {"two\nlines", "\"two\nlines\""}};
   for (const auto& [in, out] : cases) EXPECT_EQ(csvField(in), out);
 }
 

@@ -9,7 +9,9 @@
 namespace vt {
 
 namespace {
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+QString qs(const std::string& s) {
+  return QString::fromStdString(s);
+}
 }  // namespace
 
 PainterPageWriter::PainterPageWriter(QPainter& painter, QPagedPaintDevice& device)
@@ -114,7 +116,9 @@ void PainterPageWriter::newLine() {
   nextTab_ = 0;
 }
 
-void PainterPageWriter::printCenter(const std::string& text, double x) { drawText(text, x - textWidth(text) / 2); }
+void PainterPageWriter::printCenter(const std::string& text, double x) {
+  drawText(text, x - textWidth(text) / 2);
+}
 
 void PainterPageWriter::printFooter(const std::string& text, Justify justify) {
   const double keepX = x_, keepY = y_;
@@ -137,7 +141,8 @@ void PainterPageWriter::drawPicture(const Picture& picture, double x1, double y1
                    std::max(1, static_cast<int>(std::ceil((y2 - y1) * kPictureDpi))));
   const QImage& image = qp->image();
   if (image.width() > most.width() || image.height() > most.height())
-    painter_.drawImage(target, image.scaled(most.boundedTo(image.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    painter_.drawImage(
+        target, image.scaled(most.boundedTo(image.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
   else
     painter_.drawImage(target, image);
 }

@@ -117,9 +117,11 @@ void PumpReportPages::writePumpPage(ReportRun& run, int elem) {
   }
   w.newLine();
   row("Engineer: ", info[kInfoEngineer], "Temperature: ", temperatureText(p), "Flow: ", flowText);
-  row("Firm: ", info[kInfoFirm], "Specific Gravity: ", specificGravityText(p), haveNpsha ? "NPSHA: " : "", npsha);
+  row("Firm: ", info[kInfoFirm], "Specific Gravity: ", specificGravityText(p), haveNpsha ? "NPSHA: " : "",
+      npsha);
   row("Address: ", info[kInfoAddress1], "Viscosity: ", viscosityText(p), haveNpshr ? "NPSHR: " : "", npshr);
-  row("", info[kInfoAddress2], "Vapor Pressure: ", vapourPressureText(p), haveTsh ? "Tot Static Hd: " : "", tsh);
+  row("", info[kInfoAddress2], "Vapor Pressure: ", vapourPressureText(p), haveTsh ? "Tot Static Hd: " : "",
+      tsh);
   row("Phone: ", info[kInfoPhone], "Specific Heat: ", specificHeatText(p), "", "");
   if (!info[kInfoFax].empty()) {
     w.printTab("Fax: ");

@@ -57,7 +57,9 @@ ReportMenu::ReportMenu(ReportSession& session, QWidget* parent) : QDialog(parent
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-bool ReportMenu::landscape() const { return landscape_->isChecked(); }
+bool ReportMenu::landscape() const {
+  return landscape_->isChecked();
+}
 
 void ReportMenu::choose(ReportKind kind) {
   emit reportChosen(static_cast<int>(kind));
@@ -79,8 +81,8 @@ ReportSession reportSession(MainWindow& window, const EditorContext* tables) {
   if (window.project().proj.Solved && window.solutionWindow())
     s.totalStaticHead = window.solutionWindow()->solution().StaticHeadDiff;
   s.prompter = &window.project().prompter();
-  s.ownedPumpPages =
-      std::make_shared<PumpReportPages>(window.solutionWindow() ? &window.solutionWindow()->solution() : nullptr);
+  s.ownedPumpPages = std::make_shared<PumpReportPages>(
+      window.solutionWindow() ? &window.solutionWindow()->solution() : nullptr);
   s.pumpPages = s.ownedPumpPages.get();
   return s;
 }

@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -17,7 +18,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QGuiApplication>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolBar>
@@ -35,7 +35,8 @@
 
 namespace vt {
 
-OutputOptionsDialog::OutputOptionsDialog(QPrinter& printer, QWidget* parent) : QDialog(parent), printer_(printer) {
+OutputOptionsDialog::OutputOptionsDialog(QPrinter& printer, QWidget* parent)
+    : QDialog(parent), printer_(printer) {
   setWindowTitle("Output Options");
   setObjectName("OutputOptions");
   auto* layout = new QVBoxLayout(this);
@@ -81,9 +82,15 @@ OutputOptionsDialog::Destination OutputOptionsDialog::destination() const {
   if (file_->isChecked()) return Destination::File;
   return Destination::Preview;
 }
-int OutputOptionsDialog::copies() const { return copies_->value(); }
-bool OutputOptionsDialog::collate() const { return collate_->isChecked(); }
-bool OutputOptionsDialog::duplex() const { return duplex_->isChecked(); }
+int OutputOptionsDialog::copies() const {
+  return copies_->value();
+}
+bool OutputOptionsDialog::collate() const {
+  return collate_->isChecked();
+}
+bool OutputOptionsDialog::duplex() const {
+  return duplex_->isChecked();
+}
 
 namespace {
 
@@ -119,8 +126,8 @@ void prepare(RunInputs& run, ReportSession& s, ReportKind kind, bool landscape, 
 }
 
 // Draws the report on the printer with the "Report Status" window counting its pages.
-void paintWithProgress(QWidget* parent, QPrinter& printer, ReportSession& s, ReportKind kind, const ReportInput& in,
-                       const char* what) {
+void paintWithProgress(QWidget* parent, QPrinter& printer, ReportSession& s, ReportKind kind,
+                       const ReportInput& in, const char* what) {
   QProgressDialog progress(parent);
   progress.setWindowTitle("Report Status");
   progress.setCancelButton(nullptr);
@@ -171,7 +178,8 @@ bool runReportOutput(QWidget* parent, ReportSession& s, ReportKind kind, bool la
       }
       return true;
     }
-    case OutputOptionsDialog::Destination::Preview: break;
+    case OutputOptionsDialog::Destination::Preview:
+      break;
   }
 
   QPrintPreviewDialog preview(&printer, parent);
@@ -191,7 +199,8 @@ bool runReportOutput(QWidget* parent, ReportSession& s, ReportKind kind, bool la
       std::string error;
       ReportInput in = run.input;
       in.landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
-      if (!writeReportPdf(*s.project, kind, in, path, *s.prompter, error)) s.prompter->message(MsgKind::Error, error);
+      if (!writeReportPdf(*s.project, kind, in, path, *s.prompter, error))
+        s.prompter->message(MsgKind::Error, error);
     });
   }
   // Maximised; and as large as the screen where no window manager carries out the maximising.

@@ -24,16 +24,16 @@ class Workspace;
 // the line pictures, the reference tables and the solution's static head.
 struct ReportSession {
   Project* project = nullptr;
-  const Workspace* screen = nullptr;       // null: a headless 1000 x 500 drawing area
+  const Workspace* screen = nullptr;  // null: a headless 1000 x 500 drawing area
   const Table* pipeSched = nullptr;
   const Table* pipeSizes = nullptr;
   const Table* valfit = nullptr;
-  std::string fileName;                    // shown in the footer: the name without its folder
+  std::string fileName;  // shown in the footer: the name without its folder
   float totalStaticHead = kBlank;
   PumpPageWriter* pumpPages = nullptr;
   std::shared_ptr<PumpPageWriter> ownedPumpPages;  // keeps pumpPages alive with the session
   Prompter* prompter = nullptr;
-  int pumpElem = 0;                        // kind 5
+  int pumpElem = 0;  // kind 5
 };
 
 class OutputOptionsDialog : public QDialog {
@@ -54,7 +54,6 @@ class OutputOptionsDialog : public QDialog {
 };
 
 // Runs one report through the output options the user picks. False when cancelled.
-bool runReportOutput(QWidget* parent, ReportSession& session, ReportKind kind, bool landscape,
-                     int plotLine);
+bool runReportOutput(QWidget* parent, ReportSession& session, ReportKind kind, bool landscape, int plotLine);
 
 }  // namespace vt

@@ -64,7 +64,8 @@ bool writeReportPdf(Project& project, ReportKind kind, const ReportInput& input,
     pdf.setTitle(QStringLiteral("VORTELAN report"));
     pdf.setCreator(QStringLiteral("VORTELAN"));
     pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter),
-                                  input.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
+                                  input.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                  QMarginsF()));
     QPainter painter;
     if (!painter.begin(&pdf)) {
       error = "Cannot write " + path;

@@ -14,11 +14,11 @@
 #include "output/report_support.h"
 #include "output/ui/painter_page_writer.h"
 #include "output/ui/pump_report_page.h"
-#include "solver/solution.h"
-#include "units/number_format.h"
 #include "output/ui/qt_picture.h"
 #include "output/ui/report_menu.h"
 #include "output/ui/report_pdf.h"
+#include "solver/solution.h"
+#include "units/number_format.h"
 
 using namespace vt;
 
@@ -36,8 +36,10 @@ class ReportOutputTest : public QObject {
     menu.runEngine = false;
     QCOMPARE(menu.windowTitle(), QString("VORTELAN - Reports"));
     QVERIFY(menu.findChild<QLabel*>() && menu.findChild<QLabel*>()->text() == "Select report...");
-    const std::pair<const char*, int> buttons[] = {{"Elements By &Type", 0}, {"&Elements In &Sequence", 1},
-                                                   {"Elements By &ID", 2},   {"Plot Current Li&ne", 4},
+    const std::pair<const char*, int> buttons[] = {{"Elements By &Type", 0},
+                                                   {"&Elements In &Sequence", 1},
+                                                   {"Elements By &ID", 2},
+                                                   {"Plot Current Li&ne", 4},
                                                    {"Complete &Report", 3}};
     QSignalSpy chosen(&menu, &ReportMenu::reportChosen);
     for (const auto& [text, kind] : buttons) {
