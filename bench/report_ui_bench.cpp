@@ -12,7 +12,7 @@
 #include "output/ui/report_pdf.h"
 #include "solver/solution.h"
 // The solver tests' fixture builder, compiled into this binary as well.
-#include "nine_branch_system.h"
+#include "solver/large_systems.h"
 #include "solver/builder_support.cpp"
 
 namespace {
@@ -23,7 +23,7 @@ struct SolvedProject {
   Project p;
   float staticHead = kBlank;
   SolvedProject() {
-    bench::nineBranches(p, 999);
+    test::nineBranches(p, 999);
     p.units.Len = {"ft", 1.0 / 12.0, "Feet (ft)", "ft"};
     PlainSolveHost host;
     Solution s(p, host);

@@ -1,6 +1,6 @@
 # The install tree and the Debian package.
 #
-#   bin/vortelan, bin/vortelan-cli
+#   bin/vortelan, bin/vortelan-cli, bin/vortelan-cli-draw (what vortelan-cli hands drawing to)
 #   share/vortelan/                      tables, default configuration, samples, help
 #   share/applications/                  desktop entry
 #   share/mime/packages/                 file types (.pzn, .clip, .vtpipe)
@@ -16,7 +16,7 @@ set(VORTELAN_RELEASE_DATE 2026-12-12)
 
 install(TARGETS vortelan-cli RUNTIME DESTINATION bin)
 if(VORTELAN_BUILD_UI)
-  install(TARGETS vortelan RUNTIME DESTINATION bin)
+  install(TARGETS vortelan vortelan-cli-draw RUNTIME DESTINATION bin)
 endif()
 
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION share/vortelan)

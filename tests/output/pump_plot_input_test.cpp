@@ -9,7 +9,7 @@
 #include "solver/curves.h"
 #include "solver/solution.h"
 // The solver tests' fixture builder, compiled into this binary as well.
-#include "solver/builder_support.cpp"
+#include "solver/builder_support.h"
 
 namespace vt {
 namespace {

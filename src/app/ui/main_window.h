@@ -45,6 +45,8 @@ struct ShellServices {
   // The direct line plot of the shown line and "Export Results (CSV)...".
   std::function<void(QWidget*)> linePlot, exportResults;
   std::function<void()> toggleClipboard, saveClipboard, openClipboard;
+  // Fits and shows the clipboard window (after Copy/Move to Clipboard); toggleClipboard when empty.
+  std::function<void()> showClipboard;
   std::function<bool()> clipboardVisible;
   EditorContext* editorContext = nullptr;
   // Where the bundled help lives (its index.html).
