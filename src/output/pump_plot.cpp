@@ -577,9 +577,11 @@ void Builder::textOutput() {
   const double lh = m_.height(pf);
   const double valueX = 0.01 * W + m_.width("Engineer: ", pf);
   double yy = idY + m_.height(idFont);
+  double widest = 0;  // right end of the longest project line
   auto row = [&](const std::string& label, const std::string& value) {
     text(PlotRole::TextBlock, valueX, yy, label, pf, PlotColour::Black, HAlign::Right);
     text(PlotRole::TextBlock, valueX, yy, value, pf);
+    widest = std::max(widest, valueX + m_.width(value, pf));
     yy += lh;
   };
   const auto& info = in_.info;
@@ -600,32 +602,37 @@ void Builder::textOutput() {
     text(PlotRole::TextBlock, valueX, yy, "Phone: ", pf, PlotColour::Black, HAlign::Right);
     text(PlotRole::TextBlock, valueX, yy, phone, pf);
     lineEnd = valueX + m_.width(phone, pf);
+    widest = std::max(widest, lineEnd);
   }
   if (!fax.empty()) {
     if (lineEnd >= 0 && fits) {
       const double fx = valueX + m_.width(phone, pf) + 0.02 * W;
       text(PlotRole::TextBlock, fx, yy, "  Fax: " + fax, pf);
       lineEnd = fx + m_.width("  Fax: " + fax, pf);
+      widest = std::max(widest, lineEnd);
     } else {
       if (lineEnd >= 0) yy += lh;
       text(PlotRole::TextBlock, valueX, yy, "Fax: ", pf, PlotColour::Black, HAlign::Right);
       text(PlotRole::TextBlock, valueX, yy, fax, pf);
       lineEnd = valueX + m_.width(fax, pf);
+      widest = std::max(widest, lineEnd);
     }
   }
   if (!ninth.empty()) {
     if (lineEnd >= 0 && fits) {
       text(PlotRole::TextBlock, lineEnd + 0.01 * W, yy, "   " + ninth, pf);
+      widest = std::max(widest, lineEnd + 0.01 * W + m_.width("   " + ninth, pf));
     } else {
       if (lineEnd >= 0) yy += lh;
       text(PlotRole::TextBlock, valueX, yy, ninth, pf);
+      widest = std::max(widest, valueX + m_.width(ninth, pf));
     }
   }
 
-  // The two boxes stand in the band above the plot area, between the project lines and the NPSHR
-  // chart.
+  // The two boxes stand in the band above the plot area, right of the project lines and left of
+  // the NPSHR chart.
   const double boxTop = idY + m_.height(idFont) + 0.5 * lh;
-  const int right = liquidBox(0.36 * W, boxTop, f);
+  const int right = liquidBox(std::max(0.36 * W, widest + 0.02 * W), boxTop, f);
   if (in_.solved) operatingBox(right + 0.02 * W, boxTop, f);
 }
 

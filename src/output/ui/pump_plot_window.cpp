@@ -8,6 +8,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include "output/ui/pump_plot_painter.h"
@@ -167,6 +168,10 @@ namespace {
 void showModal(QWidget* parent, PumpPlotInput input, Prompter& prompter) {
   input.version = VORTELAN_VERSION;
   PumpPlotWindow window(std::move(input), prompter, parent);
+  // Maximised at the screen's top left; the geometry is set as well, for desktops whose window
+  // manager leaves the maximised state to the program.
+  if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+    window.setGeometry(screen->availableGeometry());
   window.move(0, 0);
   window.setWindowState(window.windowState() | Qt::WindowMaximized);
   window.exec();
