@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "editors/field_bounds.h"
 #include "model/fixed_tables.h"
 
 namespace vt {
@@ -125,12 +126,13 @@ bool SupplyEditor::accept() {
   std::string pres = shownValue(pressureShown(), pressure);
   std::string inEl = shownValue(inletShown(), inletElev);
   std::string inDia = shownValue(inletDiaShown(), inletDia);
-  if (!IsNumber(pres)) return refuse("Bad pressure value!", "EditPres");
-  auto surf = numberOf(surfaceElev);
+  if (!blankOrBounded(pres, u.SHeadFactor, FieldQuantity::Head)) return refuse("Bad pressure value!", "EditPres");
+  auto surf = boundedOf(surfaceElev, u.Len.factor, FieldQuantity::Elevation);
   if (!surf) return refuse("Bad liquid surface elevation!", "EditLiqElev");
-  auto inletE = numberOf(inEl);
+  auto inletE = boundedOf(inEl, u.Len.factor, FieldQuantity::Elevation);
   if (!inletE) return refuse("Bad inlet elevation!", "Editinletelev");
-  if (inletDiaShown() && !positiveOf(inDia)) return refuse("Bad diameter!", "EditInletdia");
+  if (inletDiaShown() && !boundedOf(inDia, u.Dia.factor, FieldQuantity::Diameter))
+    return refuse("Bad diameter!", "EditInletdia");
   if (inletShown() && *inletE > *surf)
     return refuse("Inlet elevation cannot be higher than liquid surface!", "Editinletelev");
 
@@ -220,9 +222,8 @@ bool GaugeEditor::accept() {
     return true;
   }
   const UnitsInUse& u = project_.units;
-  if (!IsNumber(demand)) return refuse("Bad demand flow!", "EditDemand");
-  auto el = numberOf(elev);
-  if (!el) return refuse("Bad elevation!", "EditElev");
+  if (!blankOrBounded(demand, u.Flow.factor, FieldQuantity::Flow)) return refuse("Bad demand flow!", "EditDemand");
+  if (!boundedOf(elev, u.Len.factor, FieldQuantity::Elevation)) return refuse("Bad elevation!", "EditElev");
   if (int holder = clashingElement(id, openingId_)) {
     std::string msg = project_.ElemType[static_cast<size_t>(holder)] == kGauge
                           ? "Error - ID: \"" + id + "\" already used! Click the dropdown to use existing Gauges. Otherwise enter a new ID..."

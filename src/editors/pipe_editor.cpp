@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "editors/field_bounds.h"
 #include "model/fixed_tables.h"
 #include "units/number_format.h"
 
@@ -210,13 +211,13 @@ bool PipeEditor::accept() {
   const UnitsInUse& u = project_.units;
   id = trimmed(id);
   if (id.empty()) return refuse("Error - Need ID!", "EditPipeID");
-  auto len = positiveOf(length);
-  if (!len) return refuse("Bad length!", "EditLength");
-  auto dia = positiveOf(insideDia);
-  if (!dia) return refuse("Bad diameter!", "EditIdia");
+  if (!boundedOf(length, u.Len.factor, FieldQuantity::PipeLength)) return refuse("Bad length!", "EditLength");
+  if (!boundedOf(insideDia, u.Dia.factor, FieldQuantity::Diameter)) return refuse("Bad diameter!", "EditIdia");
   // A zero or negative friction value has no physical meaning under any of the three equations.
-  auto fr = positiveOf(friction);
-  if (!fr) return refuse("Bad friction value!", "EditFriction");
+  const FieldQuantity frictionQuantity =
+      headCalc() == 2 ? FieldQuantity::Roughness : headCalc() == 3 ? FieldQuantity::ManningN : FieldQuantity::HazenWilliamsC;
+  if (!boundedOf(friction, headCalc() == 2 ? (metricRough() ? 304.8 : 1000.0) : 1.0, frictionQuantity))
+    return refuse("Bad friction value!", "EditFriction");
   if (clashingElement(id, openingId_)) return refuse("Error - ID already used! Enter a new ID...", "EditPipeID");
 
   const Pipe before = rec_;

@@ -5,6 +5,7 @@
 
 #include "data/table.h"
 #include "editors/editor_common.h"
+#include "editors/field_bounds.h"
 #include "model/fixed_tables.h"
 #include "units/number_format.h"
 
@@ -181,10 +182,10 @@ void PipeScheduleEditor::cloneSchedule(const std::vector<int>& selected) {
 bool PipeScheduleEditor::update() {
   focus_.clear();
   focusRow_ = -1;
-  if (!IsNumber(specRough)) return refuse(MsgKind::Warning, "Bad Spec Rough value - Please correct!", "Spec Rough");
+  if (!blankOrBounded(specRough, unitMode_ == 'M' ? 304.8 : 1.0, FieldQuantity::Roughness)) return refuse(MsgKind::Warning, "Bad Spec Rough value - Please correct!", "Spec Rough");
   // Non-numbers cannot be stored in the coefficient columns.
-  if (!IsNumber(hwCoef)) return refuse(MsgKind::Warning, "Bad HW Coef value - Please correct!", "HW Coef");
-  if (!IsNumber(mannCoef)) return refuse(MsgKind::Warning, "Bad Manning Coef value - Please correct!", "Manning Coef");
+  if (!blankOrBounded(hwCoef, 1.0, FieldQuantity::HazenWilliamsC)) return refuse(MsgKind::Warning, "Bad HW Coef value - Please correct!", "HW Coef");
+  if (!blankOrBounded(mannCoef, 1.0, FieldQuantity::ManningN)) return refuse(MsgKind::Warning, "Bad Manning Coef value - Please correct!", "Manning Coef");
   std::string desc = trimmed(description);
   if (desc.empty()) return refuse(MsgKind::Warning, "Need Description!", "Description");
   if (editMode_ != Mode::Edit && db_.descriptionExists(desc))
@@ -195,6 +196,7 @@ bool PipeScheduleEditor::update() {
     const std::string& cell = inDia[static_cast<size_t>(r)];
     if (trimmed(cell).empty()) continue;
     auto v = numberOf(cell);
+    if (v && !withinBound(unitMode_ == 'M' ? *v * kMmToInch : *v, FieldQuantity::Diameter)) v.reset();
     if (!v) return refuse(MsgKind::Warning, "Bad diameter value: " + cell + " - Please correct!", "grid", r);
     sizes.emplace_back(nominalSize(r, false), unitMode_ == 'M' ? *v * kMmToInch : *v);
   }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "editors/field_bounds.h"
 #include "solver/curves.h"
 #include "units/number_format.h"
 
@@ -120,30 +121,32 @@ bool PumpEditor::accept() {
   const bool curve = curveMode == 0;
   id = trimmed(id);
   if (id.empty()) return refuse("Error - Need ID!", "EditPumpID");
-  if (!IsNumber(elev)) return refuse("Bad elevation!", "EditElev");
+  if (!blankOrBounded(elev, u.Len.factor, FieldQuantity::Elevation)) return refuse("Bad elevation!", "EditElev");
 
   struct Positive {
     std::string* text;
     const char* message;
     const char* control;
+    double factor;
+    FieldQuantity quantity;
   };
-  Positive positives[] = {{&incr, "Bad flow increment!", "EditIncr"},
-                          {&shutoff, "Bad shutoff head!", "EditShut"},
-                          {&head1, "Bad head value!", "Edit1Incr"},
-                          {&head2, "Bad head value!", "Edit2Incr"},
-                          {&head3, "Bad head value!", "Edit3Incr"}};
+  Positive positives[] = {{&incr, "Bad flow increment!", "EditIncr", u.Flow.factor, FieldQuantity::Flow},
+                          {&shutoff, "Bad shutoff head!", "EditShut", u.PHeadFactor, FieldQuantity::Head},
+                          {&head1, "Bad head value!", "Edit1Incr", u.PHeadFactor, FieldQuantity::Head},
+                          {&head2, "Bad head value!", "Edit2Incr", u.PHeadFactor, FieldQuantity::Head},
+                          {&head3, "Bad head value!", "Edit3Incr", u.PHeadFactor, FieldQuantity::Head}};
   for (auto& f : positives) {
-    if (positiveOf(*f.text)) continue;
+    if (positiveOf(*f.text) && boundedOf(*f.text, f.factor, f.quantity)) continue;
     if (curve) return refuse(f.message, f.control);
     f.text->clear();
   }
   std::pair<std::string*, const char*> npshrs[] = {{&npshr1, "EditN1Incr"}, {&npshr2, "EditN2Incr"}, {&npshr3, "EditN3Incr"}};
   for (auto& [text, control] : npshrs) {
-    if (IsNumber(*text)) continue;
+    if (blankOrBounded(*text, u.PHeadFactor, FieldQuantity::Head)) continue;
     if (curve) return refuse("Bad NPSHR value! Leave blank if not used.", control);
     text->clear();
   }
-  if (!positiveOf(designFlow)) {
+  if (!positiveOf(designFlow) || !boundedOf(designFlow, u.Flow.factor, FieldQuantity::Flow)) {
     if (!curve) return refuse("Bad design flow value!", "EditDesFlow");
     designFlow.clear();
   }
@@ -244,10 +247,10 @@ bool FvhEditor::accept() {
   id = trimmed(id);
   if (id.empty()) return refuse("Error - Need ID!", "EditFVHID");
   auto q = positiveOf(incr);
-  if (!q) return refuse("Bad flow increment!", "EditIncr");
-  auto h1 = numberOf(loss1);
+  if (!q || !boundedOf(incr, u.Flow.factor, FieldQuantity::Flow)) return refuse("Bad flow increment!", "EditIncr");
+  auto h1 = boundedOf(loss1, u.PHeadFactor, FieldQuantity::Head);
   if (!h1) return refuse("Bad head value!", "Edit1Incr");
-  auto h2 = numberOf(loss2);
+  auto h2 = boundedOf(loss2, u.PHeadFactor, FieldQuantity::Head);
   if (!h2) return refuse("Bad head value!", "Edit2Incr");
   if (*h2 < *h1) return refuse("Bad head values. Curve must be increasing!", "Edit2Incr");
   if (clashingElement(id, openingId_)) return refuse("Error - ID already used! Enter a new ID...", "EditFVHID");

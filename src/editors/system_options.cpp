@@ -7,6 +7,7 @@
 #include "data/table.h"
 #include "editors/config_defaults.h"
 #include "editors/editor_common.h"
+#include "editors/field_bounds.h"
 #include "units/number_format.h"
 #include "units/units_catalogue.h"
 
@@ -181,7 +182,8 @@ void SystemOptionsForm::equationClicked(int eq) {
         prompter().message(MsgKind::Information, t.cancelled);
         text = t.def;
       }
-      answer = positiveOf(*text);
+      answer = boundedOf(*text, eq == 2 ? (mm ? 304.8 : 1000.0) : 1.0,
+                         eq == 1 ? FieldQuantity::HazenWilliamsC : eq == 2 ? FieldQuantity::Roughness : FieldQuantity::ManningN);
     }
     double f = *answer;
     if (eq == 2) f /= mm ? 304.8 : 1000.0;
@@ -207,11 +209,12 @@ void SystemOptionsForm::setTemp(const std::string& text) {
     return;
   }
   auto v = numberOf(text);
-  if (!v) {
+  double f = v ? (tempIsC() ? *v * 1.8 + 32 : *v) : 0.0;
+  if (!v || !withinBound(f, FieldQuantity::Temperature)) {
     prompter().message(MsgKind::Error, "Temperature is an invalid value!");
     return;
   }
-  temp_ = tempIsC() ? *v * 1.8 + 32 : *v;
+  temp_ = f;
 }
 
 void SystemOptionsForm::setSG(const std::string& text) {
@@ -221,7 +224,7 @@ void SystemOptionsForm::setSG(const std::string& text) {
     return;
   }
   auto v = numberOf(text);
-  if (!v) {
+  if (!v || !withinBound(*v, FieldQuantity::SpecificGravity)) {
     prompter().message(MsgKind::Error, "Specific Gravity is an invalid value!");
     return;
   }
@@ -236,15 +239,13 @@ void SystemOptionsForm::setKVis(const std::string& text) {
     return;
   }
   auto v = numberOf(text);
-  if (!v) {
+  // Dynamic viscosity needs a known specific gravity to become kinematic.
+  double cs = !v ? 0.0 : cpoises() ? (sg_ > 0 ? *v / sg_ : kBlank) : *v / project_.units.Viscosity.factor;
+  if (!v || (cs != kBlank && !withinBound(cs, FieldQuantity::Viscosity))) {
     prompter().message(MsgKind::Error, "Viscosity is an invalid value!");
     return;
   }
-  // Dynamic viscosity needs a known specific gravity to become kinematic.
-  if (cpoises())
-    kvis_ = sg_ > 0 ? *v / sg_ : kBlank;
-  else
-    kvis_ = *v / project_.units.Viscosity.factor;
+  kvis_ = cs;
 }
 
 void SystemOptionsForm::setVP(const std::string& text) {
@@ -254,7 +255,7 @@ void SystemOptionsForm::setVP(const std::string& text) {
     return;
   }
   auto v = numberOf(text);
-  if (!v) {
+  if (!v || !withinBound(*v / project_.units.VP.factor, FieldQuantity::VapourPressure)) {
     prompter().message(MsgKind::Error, "VP is an invalid value!");
     return;
   }
@@ -268,7 +269,7 @@ void SystemOptionsForm::setSpecHeat(const std::string& text) {
     return;
   }
   auto v = numberOf(text);
-  if (!v) {
+  if (!v || !withinBound(*v, FieldQuantity::SpecificHeat)) {
     prompter().message(MsgKind::Error, "Specific Heat is an invalid value!");
     return;
   }
@@ -331,21 +332,23 @@ void SystemOptionsForm::calc() {
 bool SystemOptionsForm::accept() {
   focus_.clear();
   const UnitsInUse& u = project_.units;
-  if (typeIndex == 1 && !positiveOf(flowPress)) return refuse("Bad flow value for forced flow system!", "flpredit");
+  if (typeIndex == 1 && (!positiveOf(flowPress) || !boundedOf(flowPress, u.Flow.factor, FieldQuantity::Flow)))
+    return refuse("Bad flow value for forced flow system!", "flpredit");
   int gauge = 0;
   if (typeIndex == 2) {
     gauge = project_.IDList.find(trimmed(gaugeId));
     if (gauge == 0 || project_.ElemType[static_cast<size_t>(gauge)] != kGauge)
       return refuse("Bad gauge ID for closed loop system!", "cbGaugeID");
-    if (!numberOf(flowPress)) return refuse("Bad pressure value for closed loop system!", "flpredit");
+    if (!boundedOf(flowPress, u.SHeadFactor, FieldQuantity::Head))
+      return refuse("Bad pressure value for closed loop system!", "flpredit");
   }
   auto t = positiveOf(tol);
-  if (!t) return refuse("Bad flow tolerance!", "tledit");
+  if (!t || !boundedOf(tol, u.Flow.factor, FieldQuantity::Flow)) return refuse("Bad flow tolerance!", "tledit");
   double tolGpm = *t / u.Flow.factor;
   if (tolGpm < 0.0001)
     return refuse(format("Flow tolerance too low! Minimum is %-.8f ", {0.0001 * u.Flow.factor}) + u.Flow.abbrev,
                   "tledit");
-  auto atm = positiveOf(atmPress);
+  auto atm = boundedOf(atmPress, u.VP.factor, FieldQuantity::AtmPressure);
   if (!atm) return refuse("Bad atmospheric pressure value!", "AtmPressEdit");
 
   TLiquid& l = project_.liquid;
@@ -393,8 +396,8 @@ bool SystemOptionsForm::makeDefault() {
   // The texts that are written as numbers must be numbers: a configuration with garbage in them
   // would spoil every new project.
   auto t = positiveOf(tol);
-  if (!t) return refuse("Bad flow tolerance!", "tledit");
-  auto atm = positiveOf(atmPress);
+  if (!t || !boundedOf(tol, u.Flow.factor, FieldQuantity::Flow)) return refuse("Bad flow tolerance!", "tledit");
+  auto atm = boundedOf(atmPress, u.VP.factor, FieldQuantity::AtmPressure);
   if (!atm) return refuse("Bad atmospheric pressure value!", "AtmPressEdit");
   std::vector<ConfigValue> values;
   if (equation >= 1 && equation <= 3)

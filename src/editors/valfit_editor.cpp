@@ -248,6 +248,29 @@ void ValfitEditor::convertToCustom() {
   layout_.convertToCustom = false;
 }
 
+double ValfitEditor::parmFactor() const {
+  const UnitsInUse& u = project_.units;
+  switch (code_) {
+    case -3:
+    case -4:
+    case -6: return u.SHeadFactor;
+    case -5: return u.Flow.factor;
+    case 57: return u.Dia.factor;
+    default: return 1.0;
+  }
+}
+
+FieldQuantity ValfitEditor::parmQuantity() const {
+  switch (code_) {
+    case -3:
+    case -4:
+    case -6: return FieldQuantity::Head;
+    case -5: return FieldQuantity::Flow;
+    case 57: return FieldQuantity::Diameter;
+    default: return FieldQuantity::Coefficient;
+  }
+}
+
 bool ValfitEditor::accept() {
   focus_.clear();
   const UnitsInUse& u = project_.units;
@@ -255,24 +278,27 @@ bool ValfitEditor::accept() {
   if (id.empty()) return refuse("Error - Need ID!", "EditValfitID");
   std::optional<double> d, c, p, e;
   if (layout_.dia) {
-    d = numberOf(dia);
     // A diameter of zero or less cannot carry a K or a Cv conversion.
-    if (!d || *d <= 0) return refuse("Bad diameter!", "Editdia");
+    d = boundedOf(dia, u.Dia.factor, FieldQuantity::Diameter);
+    if (!d) return refuse("Bad diameter!", "Editdia");
   }
   if (layout_.coef && !isControlValve(code_)) {
-    c = positiveOf(coef);
+    c = boundedOf(coef, 1.0, mode_K_ ? FieldQuantity::LossCoefficient : FieldQuantity::FlowCoefficient);
+    // A tiny Cv on a wide valve gives a K no float holds.
+    if (c && !mode_K_ && !withinBound(kFromCv(*c, d ? *d / u.Dia.factor : rec_.Dia), FieldQuantity::LossCoefficient))
+      c.reset();
     if (!c) return refuse("Bad friction coef!", "EditCoef");
   } else if (layout_.coef) {
-    c = numberOf(coef);
+    c = boundedOf(coef, 1.0, FieldQuantity::Coefficient);
   }
   if (layout_.parm) {
-    p = numberOf(parm);
+    p = boundedOf(parm, parmFactor(), parmQuantity());
     if (!p) return refuse("Bad Parameter!", "EditParm");
     if (code_ == -5 && *p <= 0) return refuse("Max flow must be positive!", "EditParm");
     if (code_ == 57 && d && *d > *p) return refuse("Nozzle/orifice opening must be smaller than Larger Dia!", "Editdia");
   }
   if (layout_.elev) {
-    e = numberOf(elev);
+    e = boundedOf(elev, u.Len.factor, FieldQuantity::Elevation);
     if (!e) return refuse("Bad elevation!", "EditElev");
   }
   if (code_ == 57 && c && (*c < 0 || *c > 1))

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editors/editor_common.h"
+#include "editors/field_bounds.h"
 
 namespace vt {
 
@@ -67,6 +68,10 @@ class ValfitEditor : public ElementEditorBase {
   bool accept();
 
  private:
+  // The unit factor and bound of the parameter field, which hold a pressure, a flow or a diameter
+  // according to the kind.
+  double parmFactor() const;
+  FieldQuantity parmQuantity() const;
   const std::vector<int>& listCodes() const { return listCodes_; }
   void layOut();
   void lookUpK();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "solver/pressure_warnings.h"
 #include "solver/solution.h"
 #include "units/number_format.h"
 
@@ -225,6 +226,8 @@ void Solution::RunSolution() {
   }
   // 18.
   if (type == 1 || type == 3) postSolutionChecks();
+  // After every line the run reports: where a solved pressure cannot be real, or needs vacuum care.
+  if (!SolveErrors()) addPressureWarnings(p, list);
   endRun();
   host_.selectLastLine();
 }

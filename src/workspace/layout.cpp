@@ -13,7 +13,11 @@ namespace {
 
 constexpr float kNoElev = -19999.0f;
 
-int rnd(double v) { return static_cast<int>(std::lround(v)); }
+// Rounded to whole pixels; a value beyond any screen (or not a number) must not overflow the int.
+int rnd(double v) {
+  if (!std::isfinite(v)) return 0;
+  return static_cast<int>(std::lround(std::clamp(v, -1e9, 1e9)));
+}
 
 bool hasGrade(float hgl) { return hgl != kNoGrade; }
 
@@ -43,6 +47,13 @@ float bodyElev(const Project& pr, int n) {
 }
 
 bool isTank(const Node& nd) { return nd.SupplyType == 0 || nd.SupplyType == 1; }
+
+// A length that cannot be drawn (infinite, not a number, negative: a damaged file or an older
+// version's garbage) counts as no length, so one bad record cannot push the rest of the line off
+// the scale.
+float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+
+double drawnLength(const Pipe& p) { return std::isfinite(p.Length) && p.Length > 0 ? p.Length : 0.0; }
 
 }  // namespace
 
@@ -114,7 +125,7 @@ void InterpolateElevations(Project& pr, float firstAnchorElev) {
     int n = pr.ElemSeq[m];
     if (n <= 0) continue;
     if (isAnchor(pr, n)) {
-      c = anchorElev(pr, n);
+      c = finiteOr(anchorElev(pr, n), c != kNoElev ? c : 0.0f);
       continue;
     }
     if (isNonAnchorBody(pr, n)) {
@@ -139,7 +150,7 @@ void InterpolateElevations(Project& pr, float firstAnchorElev) {
     }
 
     // Look ahead for the next anchor, summing the pipe run.
-    double runLen = pm.Length;
+    double runLen = drawnLength(pm);
     int a = 0;
     for (int q = m + 1; q <= last; ++q) {
       int k = pr.ElemSeq[q];
@@ -148,12 +159,12 @@ void InterpolateElevations(Project& pr, float firstAnchorElev) {
         a = q;
         break;
       }
-      if (pr.ElemType[k] == kPipe && pr.pipe[k]) runLen += pr.pipe[k]->Length;
+      if (pr.ElemType[k] == kPipe && pr.pipe[k]) runLen += drawnLength(*pr.pipe[k]);
     }
     double slope = 0, x;
     int from;
     if (a != 0) {
-      double e = anchorElev(pr, pr.ElemSeq[a]);
+      double e = finiteOr(anchorElev(pr, pr.ElemSeq[a]), c != kNoElev ? c : 0.0f);
       if (c != kNoElev && runLen > 0) {
         slope = (e - c) / runLen;
       } else if (c == kNoElev) {
@@ -174,7 +185,7 @@ void InterpolateElevations(Project& pr, float firstAnchorElev) {
         Pipe& pk = *pr.pipe[k];
         pk.EndElev = static_cast<float>(x);
         if (q != r) {
-          pk.StartElev = static_cast<float>(pk.EndElev - pk.Length * slope);
+          pk.StartElev = static_cast<float>(pk.EndElev - drawnLength(pk) * slope);
           x = pk.StartElev;
         } else {
           // A run that starts with no anchor behind it lies level: never leave a blank start.
@@ -211,6 +222,7 @@ void Workspace::elevationRange(Project& pr, double f) {
   bool beforeFirst = true;
   const bool solved = pr.proj.Solved;
   auto widen = [&](double v) {
+    if (!std::isfinite(v)) return;  // drawn at the edge of the scale instead (keepInReach)
     ElevMin = static_cast<float>(std::min<double>(ElevMin, v));
     ElevMax = static_cast<float>(std::max<double>(ElevMax, v));
   };
@@ -220,16 +232,16 @@ void Workspace::elevationRange(Project& pr, double f) {
     int t = pr.ElemType[n];
     if (t == kPipe && pr.pipe[n]) {
       Pipe& pp = *pr.pipe[n];
-      totalPipeLength += pp.Length;
-      longestPipe = std::max<double>(longestPipe, pp.Length);
+      totalPipeLength += drawnLength(pp);
+      longestPipe = std::max(longestPipe, drawnLength(pp));
       if (!beforeFirst) pp.StartElev = pp.EndElev = kNoElev;
     } else if (isNonAnchorBody(pr, n)) {
       setBodyElev(pr, n, kNoElev);
     } else if (isAnchor(pr, n)) {
       beforeFirst = false;
       if (FirstAnchorElev == kNoElev) {
-        if (t == kSupply) FirstAnchorElev = pr.node[n]->InletElev;
-        else FirstAnchorElev = bodyElev(pr, n);
+        if (t == kSupply) FirstAnchorElev = finiteOr(pr.node[n]->InletElev, 0.0f);
+        else FirstAnchorElev = finiteOr(bodyElev(pr, n), 0.0f);
       }
       widen(anchorElev(pr, n));
       if (t == kGauge || t == kSupply) {
@@ -291,10 +303,11 @@ void Workspace::layoutLine(Project& pr, double f) {
         if (!pr.pipe[n]) break;
         const Pipe& pp = *pr.pipe[n];
         double dz = std::fabs(static_cast<double>(pp.StartElev) - pp.EndElev);
-        if (dz >= pp.Length) {
+        const double len = drawnLength(pp);
+        if (dz >= len) {
           r.width = BandWidth + 4;
         } else {
-          double run = std::sqrt(static_cast<double>(pp.Length) * pp.Length - dz * dz);
+          double run = std::sqrt(len * len - dz * dz);
           double w = run * PipePxPerUnit;
           r.width = std::isfinite(w) && w < 1e7 ? std::max(rnd(w), ElemWidth) : ElemWidth;
         }
@@ -324,10 +337,24 @@ void Workspace::layoutLine(Project& pr, double f) {
         r.height = ElemHeight;
         break;
     }
+    keepInReach(r);
     x += r.width;
     elems.push_back(std::move(g));
   }
   LineWidth = x;
+}
+
+void Workspace::keepInReach(IRect& r) const {
+  // Whatever the data (an overflowing elevation, a window too low for the scale), an element must
+  // stay where the pointer can reach it: inside the drawing area, at least partly.
+  const int lowest = std::max(DrawTop, clientHeight - std::min(ElemHeight, clientHeight - DrawTop));
+  if (r.top < DrawTop) {
+    r.height = std::max(ElemHeight, r.bottom() - DrawTop);
+    r.top = DrawTop;
+  } else if (r.top > lowest) {
+    r.top = lowest;
+  }
+  r.height = std::clamp(r.height, 1, std::max(1, clientHeight - r.top));
 }
 
 void Workspace::layout(Project& pr, int clientW, int clientH, int drawTop) {

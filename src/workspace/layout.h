@@ -141,6 +141,7 @@ class Workspace {
   void computeScale(double f);
   void buildGrid(const std::string& unit);
   void layoutLine(Project& pr, double f);
+  void keepInReach(IRect& r) const;
   void elementShapes(Project& pr, double f);
   void shapeOf(Project& pr, ElementGeom& g, double f);
   void hglOf(Project& pr, ElementGeom& g, double f);

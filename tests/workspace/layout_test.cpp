@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "model/project.h"
 #include "workspace/workspace_support.h"
@@ -340,6 +341,54 @@ TEST_F(LayoutTest, BranchIsLaidOutOnItsOwn) {
   EXPECT_EQ(ws.elems[0].n, g);
   EXPECT_EQ(ws.elems[1].n, p);
   EXPECT_EQ(ws.ScrollRange, ws.LineWidth + 60 - 1000 + ws.ElemWidth);
+}
+
+TEST_F(LayoutTest, DamagedValuesNeverPutAnElementOutOfReachNorLeaveUndrawableElevations) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* what;
+    float pipeLength;   // of P2
+    float gaugeElev;    // of G2
+    int height;         // of the window
+  };
+  const Case cases[] = {
+      {"infinite length", inf, 50, 600},
+      {"length not a number", nan, 50, 600},
+      {"negative length", -5, 50, 600},
+      {"infinite elevation", 100, inf, 600},
+      {"elevation at the float limit", 100, 3.4e38f, 600},
+      {"elevation at the negative float limit", 100, -3.4e38f, 600},
+      {"window lower than the scale needs", 100, 50, 40},
+  };
+  for (const auto& c : cases) {
+    Project p;
+    p.units.Len.abbrev = "in";
+    p.units.Len.factor = 1.0;
+    Workspace w;
+    addGauge(p, 0, "G1");
+    int p1 = addPipe(p, 100, "P1");
+    int p2 = addPipe(p, c.pipeLength, "P2");
+    addGauge(p, c.gaugeElev, "G2");
+    int p3 = addPipe(p, 100, "P3");
+    addGauge(p, 10, "G3");
+    w.layout(p, 1000, c.height, 0);
+    ASSERT_EQ(w.elems.size(), 6u) << c.what;
+    int x = 0;
+    for (const auto& g : w.elems) {
+      EXPECT_GE(g.rect.top, 0) << c.what << " " << g.id;
+      EXPECT_LT(g.rect.top, c.height) << c.what << " " << g.id;
+      EXPECT_GT(g.rect.height, 0) << c.what << " " << g.id;
+      EXPECT_GE(g.rect.left, x) << c.what << " " << g.id;  // left to right, no overlap back
+      EXPECT_LT(g.rect.left, 1000 * 10) << c.what << " " << g.id;
+      x = g.rect.right();
+    }
+    // The drawn elevations are written into the records (and from there into the file).
+    for (int n : {p1, p2, p3}) {
+      EXPECT_TRUE(std::isfinite(p.pipe[n]->StartElev)) << c.what;
+      EXPECT_TRUE(std::isfinite(p.pipe[n]->EndElev)) << c.what;
+    }
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include "source_data_dir.h"
 
 #include "app/startup.h"
 #include "app/ui/help_windows.h"
@@ -27,6 +28,7 @@
 #include "solver/solution.h"
 #include "solver/ui/solution_window.h"
 #include "units/ui/units_dialog.h"
+#include "source_data_dir.h"
 
 using namespace vt;
 namespace fs = std::filesystem;
@@ -356,4 +358,3 @@ class MainWindowTest : public QObject {
 
 QTEST_MAIN(MainWindowTest)
 #include "main_window_uitest.moc"
-#include "source_data_dir.h"

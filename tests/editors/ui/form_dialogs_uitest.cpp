@@ -10,10 +10,12 @@
 #include <QTableWidget>
 #include <QtTest>
 #include <filesystem>
+#include "source_data_dir.h"
 
 #include "data/table.h"
 #include "editors/editor_fixture.h"
 #include "editors/ui/form_dialogs.h"
+#include "source_data_dir.h"
 
 using namespace vt;
 namespace fs = std::filesystem;
@@ -165,4 +167,3 @@ void FormDialogsTest::projectInfoClearAndAccept() {
 
 QTEST_MAIN(FormDialogsTest)
 #include "form_dialogs_uitest.moc"
-#include "source_data_dir.h"

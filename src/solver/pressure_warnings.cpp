@@ -1,0 +1,128 @@
+#include "solver/pressure_warnings.h"
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "model/project.h"
+#include "solver/message_list.h"
+#include "units/number_format.h"
+
+namespace vt {
+
+namespace {
+
+constexpr double kFtPerPsiWater = 2.31;  // ft of water per psi, as the NPSH figures use it
+
+bool tank(const Node& nd) { return nd.SupplyType == 0 || nd.SupplyType == 1; }
+
+// The elevation (ft) at which an element meets the line, when it has one of its own.
+std::optional<double> anchorFt(const Project& p, int n) {
+  switch (p.ElemType[n]) {
+    case kGauge: return p.node[n] ? std::optional<double>(p.node[n]->Elev / 12.0) : std::nullopt;
+    case kSupply:
+      if (!p.node[n]) return std::nullopt;
+      return (tank(*p.node[n]) ? p.node[n]->InletElev : p.node[n]->Elev) / 12.0;
+    case kPump: return p.pump[n] ? std::optional<double>(p.pump[n]->Elev / 12.0) : std::nullopt;
+    case kValve:
+      if (p.valfit[n] && (p.valfit[n]->Code == -3 || p.valfit[n]->Code == -4)) return p.valfit[n]->Elev / 12.0;
+      return std::nullopt;
+    default: return std::nullopt;
+  }
+}
+
+double pipeFt(const Project& p, int n) {
+  if (p.ElemType[n] != kPipe || !p.pipe[n]) return 0;
+  const double len = p.pipe[n]->Length;
+  return std::isfinite(len) && len > 0 ? len / 12.0 : 0;
+}
+
+struct Outlet {
+  int n = 0;
+  double elevFt = 0;
+  bool intoSupply = false;  // the element's drawn end meets a supply, whose own level sets its pressure
+};
+
+// The elements of a line in drawn order with the elevation at their downstream end: linear in pipe
+// length between anchors, level before the first anchor and after the last.
+std::vector<Outlet> outletsOf(const Project& p, int line) {
+  std::vector<Outlet> out;
+  std::vector<double> along;  // pipe length from the line's start to each element's end
+  double run = 0;
+  for (int pos = p.LineStart[line] + 1; pos <= p.LineEnd[line]; ++pos) {
+    const int n = p.ElemSeq[pos];
+    if (n <= 0 || n > kMaxElem) continue;
+    run += pipeFt(p, n);
+    const int next = pos < p.LineEnd[line] ? p.ElemSeq[pos + 1] : 0;
+    out.push_back({n, 0, next > 0 && next <= kMaxElem && p.ElemType[next] == kSupply});
+    along.push_back(run);
+  }
+  std::vector<int> anchors;
+  for (size_t i = 0; i < out.size(); ++i) {
+    auto z = anchorFt(p, out[i].n);
+    if (z && std::isfinite(*z)) {
+      out[i].elevFt = *z;
+      anchors.push_back(static_cast<int>(i));
+    }
+  }
+  if (anchors.empty()) return {};  // nothing on the line says where it lies
+  for (size_t i = 0; i < out.size(); ++i) {
+    int before = -1, after = -1;
+    for (int a : anchors) {
+      if (a <= static_cast<int>(i)) before = a;
+      if (a >= static_cast<int>(i) && after < 0) after = a;
+    }
+    if (before == static_cast<int>(i)) continue;
+    if (before < 0) {
+      out[i].elevFt = out[static_cast<size_t>(after)].elevFt;
+    } else if (after < 0) {
+      out[i].elevFt = out[static_cast<size_t>(before)].elevFt;
+    } else {
+      const auto b = static_cast<size_t>(before), a = static_cast<size_t>(after);
+      const double span = along[a] - along[b];
+      const double t = span > 0 ? (along[i] - along[b]) / span : 0;
+      out[i].elevFt = out[b].elevFt + t * (out[a].elevFt - out[b].elevFt);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void addPressureWarnings(const Project& p, MessageList& list) {
+  const TLiquid& liq = p.liquid;
+  if (!(liq.LiqSG > 0) || !std::isfinite(liq.LiqSG) || !std::isfinite(p.sys.AtmPress) || p.sys.AtmPress == kBlank)
+    return;
+  const double atmFt = p.sys.AtmPress * kFtPerPsiWater / liq.LiqSG;
+  const bool vpKnown = liq.LiqVP != kBlank && std::isfinite(liq.LiqVP) && liq.LiqVP >= 0;
+  const double vpFt = vpKnown ? liq.LiqVP * kFtPerPsiWater / liq.LiqSG : 0;
+  const UnitsInUse& u = p.units;
+  std::vector<bool> seen(kMaxElem + 1, false);
+  for (int line = 0; line < kLines; ++line) {
+    if (line > 0 && p.LineLen[line] == 0) continue;
+    for (const Outlet& o : outletsOf(p, line)) {
+      // Supplies hold their own pressure; an element met again in another line is reported once.
+      if (seen[static_cast<size_t>(o.n)] || p.ElemType[o.n] == kSupply || o.intoSupply) continue;
+      const float hgl = p.ElemHGL[static_cast<size_t>(o.n)];
+      if (hgl == kNoGrade || !std::isfinite(hgl)) continue;
+      seen[static_cast<size_t>(o.n)] = true;
+      const double gaugeFt = p.ElemType[o.n] == kGauge ? p.node[o.n]->Pressure : hgl - o.elevFt;
+      const std::string id = p.ElemID(o.n);
+      if (vpKnown && gaugeFt + atmFt < vpFt) {
+        list.add(" ");
+        list.add(format(" Warning! Absolute pressure at %s is below the vapour pressure of the liquid: it flashes or "
+                        "the column separates, and the solution does not hold there!(click here)",
+                        {id}),
+                 o.n);
+      } else if (gaugeFt * u.SHeadFactor < -0.005) {
+        // Shown only when it reads negative at the two decimals the pressures are shown with.
+        list.add(" ");
+        list.add(format(" Info - Pressure at %s is below atmospheric: %.2f %s gauge (click here)",
+                        {id, gaugeFt * u.SHeadFactor, u.SHead.abbrev}),
+                 o.n);
+      }
+    }
+  }
+}
+
+}  // namespace vt
