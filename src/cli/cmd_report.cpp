@@ -4,6 +4,7 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 
 #include "cli/command.h"
@@ -13,6 +14,7 @@
 #include "files/atomic_write.h"
 #include "files/element_clipboard.h"
 #include "files/project_file.h"
+#include "output/pump_plot_page.h"
 #include "output/report.h"
 #include "output/report_sources.h"
 #include "output/text_page_writer.h"
@@ -20,6 +22,7 @@
 #include "units/units_catalogue.h"
 #include "source_data_dir.h"
 #ifdef VORTELAN_CLI_PDF
+#include "output/ui/pump_plot_painter.h"
 #include "output/ui/report_pdf.h"
 #endif
 
@@ -130,15 +133,24 @@ int report(const std::vector<std::string>& args) {
   in.plotLine = opts->line;
 
   int exitCode = kExitOk;
+  // Kept for the pump pages, which read the solution's static head, series curve and routes.
+  QuietHost host;
+  std::unique_ptr<Solution> solution;
   if (opts->solve) {
-    QuietHost host;
-    Solution s(project, host);
-    const bool ran = s.solveCommand(prompter);
+    solution = std::make_unique<Solution>(project, host);
+    const bool ran = solution->solveCommand(prompter);
     if (!ran || !project.proj.Solved) exitCode = kExitFailed;
-    in.totalStaticHead = s.StaticHeadDiff;
+    in.totalStaticHead = solution->StaticHeadDiff;
   } else {
     project.ComputeLines();
   }
+#ifdef VORTELAN_CLI_PDF
+  QtPumpPlotPictures pumpPictures;
+  PumpPlotPages pumpPages(solution.get(), opts->pdf.empty() ? nullptr : &pumpPictures);
+#else
+  PumpPlotPages pumpPages(solution.get(), nullptr);
+#endif
+  in.pumpPages = &pumpPages;
 
   const std::filesystem::path data(VORTELAN_SOURCE_DATA_DIR);
   std::optional<Table> sched, sizes, valfit;

@@ -282,7 +282,7 @@ void MainWindow::wireWorkspace() {
   hooks.showLastSolution = [this] { showLastSolution(); };
   hooks.canShowLastSolution = [this] { return state_.HasLastSolution && !solution_->isVisible(); };
   hooks.plotElement = [this](int n) {
-    openPumpPlot(this, project_, &solution_->solution(), n);
+    openPumpPlot(this, project_, &solution_->solution(), n, state_.projectName);
     redrawWorkspace();
   };
   hooks.rotavex = [this](int n) {

@@ -11,6 +11,8 @@
 #include <QPolygon>
 #include <QSvgGenerator>
 
+#include "output/ui/qt_picture.h"
+
 namespace vt {
 
 namespace {
@@ -121,6 +123,40 @@ PumpPlotScene paintPumpPlotPage(QPainter& painter, const QRectF& rect, const Pum
   paintPlotScene(painter, scene);
   painter.restore();
   return scene;
+}
+
+namespace {
+
+QImage pictureImage(int width, int height) {
+  QImage image(QSize(width, height), QImage::Format_ARGB32_Premultiplied);
+  image.setDotsPerMeterX(3780);
+  image.setDotsPerMeterY(3780);
+  image.fill(Qt::white);
+  return image;
+}
+
+}  // namespace
+
+std::unique_ptr<Picture> QtPumpPlotPictures::chart(const PumpPlotInput& input, int width, int height) {
+  if (width <= 0 || height <= 0 || width > 20000 || height > 20000) return nullptr;
+  QImage image = pictureImage(width, height);
+  {
+    QPainter painter(&image);
+    const QtTextMeasure measure(&image);
+    paintPlotScene(painter, buildPumpPlot(input, PlotTarget::ReportPicture, width, height, 0, measure));
+  }
+  return std::make_unique<QtPicture>(std::move(image));
+}
+
+std::unique_ptr<Picture> QtPumpPlotPictures::npshrChart(const PumpPlotInput& input, int width, int height) {
+  if (width <= 0 || height <= 0 || width > 20000 || height > 20000) return nullptr;
+  QImage image = pictureImage(width, height);
+  {
+    QPainter painter(&image);
+    const QtTextMeasure measure(&image);
+    paintPlotScene(painter, buildNpshrPicture(input, width, height, measure));
+  }
+  return std::make_unique<QtPicture>(std::move(image));
 }
 
 bool writePumpPlotFile(const PumpPlotInput& input, const QString& path, QSize size, QString* error) {

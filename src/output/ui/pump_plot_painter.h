@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "output/pump_plot.h"
+#include "output/pump_plot_page.h"
 
 class QPainter;
 class QPaintDevice;
@@ -39,6 +40,14 @@ PumpPlotScene paintPumpPlotPage(QPainter& painter, const QRectF& rect, const Pum
 // Picture files of the plot: ".png" and ".svg" are drawn as the window shows them at `size`
 // pixels, ".pdf" as the printed page on a Letter sheet. False with a message in *error when the
 // extension is not one of these or the file cannot be written.
+// The pictures of the report page: images drawn with the report picture's sizes, wrapped for the
+// painter backend.
+class QtPumpPlotPictures : public PumpPlotPictures {
+ public:
+  std::unique_ptr<Picture> chart(const PumpPlotInput& input, int width, int height) override;
+  std::unique_ptr<Picture> npshrChart(const PumpPlotInput& input, int width, int height) override;
+};
+
 bool writePumpPlotFile(const PumpPlotInput& input, const QString& path, QSize size, QString* error);
 
 }  // namespace vt

@@ -8,6 +8,8 @@
 #include <QtTest>
 
 #include "output/ui/pump_plot_window.h"
+#include "solver/builder_support.h"
+#include "solver/solution.h"
 #include "solver/curves.h"
 #include "units/number_format.h"
 
@@ -63,6 +65,7 @@ class PumpPlotWindowTest : public QObject {
   void readOutFollowsThePointer();
   void staticHeadWarningIsShownOnce();
   void printsThePageAndSavesPictures();
+  void reportButtonPrintsTheElementsReportPage();
 };
 
 void PumpPlotWindowTest::readOutFollowsThePointer() {
@@ -73,7 +76,7 @@ void PumpPlotWindowTest::readOutFollowsThePointer() {
   QVERIFY(QTest::qWaitForWindowExposed(&w));
   w.grab();  // paints, so the window holds its drawing
   QCOMPARE(w.windowTitle(), QString("VORTELAN - Pump Plot"));
-  QVERIFY(!w.reportButton()->isEnabled());  // no report runner in this test
+  QVERIFY(!w.reportButton()->isEnabled());  // no project to report from
   const PumpPlotScene& sc = w.scene();
   QCOMPARE(sc.W, 1200.0);
   QCOMPARE(sc.H, 800 * 0.92);
@@ -143,6 +146,35 @@ void PumpPlotWindowTest::printsThePageAndSavesPictures() {
   QVERIFY(!w.savePicture(dir.filePath("plot.bmp"), &error));
   QCOMPARE(error, QString("The picture file must end in .png, .svg or .pdf."));
   QVERIFY(!QFile::exists(dir.filePath("plot.bmp")));
+}
+
+void PumpPlotWindowTest::reportButtonPrintsTheElementsReportPage() {
+  Project p;
+  test::SystemBuilder b(p);
+  b.supply(0, "Sump", 0);
+  const int pu = b.pump(0, "PU1", {100, 95, 85, 70}, 100);
+  b.pipe(0, "P1", 500, 4, 120);
+  b.supply(0, "Tank", 50);
+  PlainSolveHost host;
+  Solution s(p, host);
+  s.RunSolution();
+  QVERIFY(p.proj.Solved);
+  ScriptedPrompter prompter;
+  PumpPlotWindow w(pumpPlotInput(p, &s, pu), prompter);
+  w.setReportSource(&p, &s, "line.pzn");
+  QVERIFY(w.reportButton()->isEnabled());
+  QTemporaryDir dir;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setResolution(300);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(dir.filePath("report.pdf"));
+  w.paintReportOn(printer);
+  QFile pdf(dir.filePath("report.pdf"));
+  QVERIFY(pdf.open(QIODevice::ReadOnly));
+  const QByteArray bytes = pdf.readAll();
+  QVERIFY(bytes.startsWith("%PDF-"));
+  QVERIFY(bytes.size() > 20000);  // the plot picture is in it
+  QVERIFY(prompter.shown.empty());
 }
 
 QTEST_MAIN(PumpPlotWindowTest)
