@@ -86,7 +86,7 @@ void MainWindow::setServices(ShellServices services) {
                                                         : std::function<void()>();
   auto& hooks = workspace_->hooks();
   hooks.addToClipboard = [this](int n) { return clipboard_.AddToClipboard(project_, n); };
-  hooks.showClipboard = services_.toggleClipboard;
+  hooks.showClipboard = services_.showClipboard ? services_.showClipboard : services_.toggleClipboard;
   hooks.groupEdit = services_.groupEdit ? std::function<void()>([this] { services_.groupEdit(this); })
                                         : std::function<void()>();
   updateAvailability();
