@@ -140,10 +140,12 @@ int plot(const std::vector<std::string>& args) {
     std::cerr << "the output file of --" << a.ext << " must end in ." << a.ext << "\n";
     return kExitRefused;
   }
-  if (!writePumpPlotFile(input, out, QSize(a.width, a.height), &error)) {
+  std::string warning;
+  if (!writePumpPlotFile(input, out, QSize(a.width, a.height), &error, &warning)) {
     std::cerr << error.toStdString() << "\n";
     return kExitRefused;
   }
+  if (!warning.empty()) std::cerr << warning << "\n";
   if (!solved) std::cerr << "The project was not solved; the plot shows the curves only.\n";
   return solved ? kExitOk : kExitFailed;
 }

@@ -159,7 +159,12 @@ std::unique_ptr<Picture> QtPumpPlotPictures::npshrChart(const PumpPlotInput& inp
   return std::make_unique<QtPicture>(std::move(image));
 }
 
-bool writePumpPlotFile(const PumpPlotInput& input, const QString& path, QSize size, QString* error) {
+bool writePumpPlotFile(const PumpPlotInput& input, const QString& path, QSize size, QString* error,
+                       std::string* warning) {
+  if (warning) warning->clear();
+  auto note = [&](const PumpPlotScene& scene) {
+    if (warning) *warning = scene.warning;
+  };
   const QString ext = QFileInfo(path).suffix().toLower();
   auto fail = [&](const QString& text) {
     if (error) *error = text;
@@ -175,7 +180,7 @@ bool writePumpPlotFile(const PumpPlotInput& input, const QString& path, QSize si
     image.fill(Qt::white);
     {
       QPainter painter(&image);
-      paintPumpPlotPage(painter, QRectF(QPointF(0, 0), QSizeF(size)), input, PlotTarget::Screen);
+      note(paintPumpPlotPage(painter, QRectF(QPointF(0, 0), QSizeF(size)), input, PlotTarget::Screen));
     }
     if (!image.save(path, "PNG")) return fail("Cannot write " + path);
     return true;
@@ -189,7 +194,7 @@ bool writePumpPlotFile(const PumpPlotInput& input, const QString& path, QSize si
     svg.setTitle("VORTELAN - Pump Plot");
     QPainter painter;
     if (!painter.begin(&svg)) return fail("Cannot write " + path);
-    paintPumpPlotPage(painter, QRectF(QPointF(0, 0), QSizeF(size)), input, PlotTarget::Screen);
+    note(paintPumpPlotPage(painter, QRectF(QPointF(0, 0), QSizeF(size)), input, PlotTarget::Screen));
     painter.end();
     if (!QFileInfo::exists(path)) return fail("Cannot write " + path);
     return true;
@@ -204,7 +209,7 @@ bool writePumpPlotFile(const PumpPlotInput& input, const QString& path, QSize si
     QPainter painter;
     if (!painter.begin(&pdf)) return fail("Cannot write " + path);
     const QRect page(QPoint(0, 0), QSize(pdf.width(), pdf.height()));
-    paintPumpPlotPage(painter, page, input, PlotTarget::Printer);
+    note(paintPumpPlotPage(painter, page, input, PlotTarget::Printer));
     painter.end();
     return true;
   }
