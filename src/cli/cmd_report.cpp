@@ -4,7 +4,6 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
-#include <memory>
 #include <optional>
 
 #include "cli/command.h"
@@ -14,15 +13,13 @@
 #include "files/atomic_write.h"
 #include "files/element_clipboard.h"
 #include "files/project_file.h"
-#include "output/pump_plot_page.h"
 #include "output/report.h"
 #include "output/report_sources.h"
 #include "output/text_page_writer.h"
 #include "solver/solution.h"
 #include "units/units_catalogue.h"
-#include "source_data_dir.h"
+#include "cli/input_files.h"
 #ifdef VORTELAN_CLI_PDF
-#include "output/ui/pump_plot_painter.h"
 #include "output/ui/report_pdf.h"
 #endif
 
@@ -88,7 +85,7 @@ void useEnglishUnits(Project& p) {
   u.Flow = {"gpm", 1.0, "US Gallons/min (USgpm)", "gpm"};
   u.PHead = u.SHead = {"ft liq", 1.0, "Feet of liquid (ft liq)", "ft"};
   try {
-    auto catalogue = UnitsCatalogue::load(std::filesystem::path(VORTELAN_SOURCE_DATA_DIR) / "Units.XML");
+    auto catalogue = UnitsCatalogue::load(std::filesystem::path(shippedDataFolder()) / "Units.XML");
     applyUnitChoices(u, catalogue, standardEnglishUnits(), p.liquid.LiqSG);
   } catch (const std::exception&) {
     updateDerivedUnits(u, p.liquid.LiqSG);
@@ -133,26 +130,17 @@ int report(const std::vector<std::string>& args) {
   in.plotLine = opts->line;
 
   int exitCode = kExitOk;
-  // Kept for the pump pages, which read the solution's static head, series curve and routes.
-  QuietHost host;
-  std::unique_ptr<Solution> solution;
   if (opts->solve) {
-    solution = std::make_unique<Solution>(project, host);
-    const bool ran = solution->solveCommand(prompter);
+    QuietHost host;
+    Solution s(project, host);
+    const bool ran = s.solveCommand(prompter);
     if (!ran || !project.proj.Solved) exitCode = kExitFailed;
-    in.totalStaticHead = solution->StaticHeadDiff;
+    in.totalStaticHead = s.StaticHeadDiff;
   } else {
     project.ComputeLines();
   }
-#ifdef VORTELAN_CLI_PDF
-  QtPumpPlotPictures pumpPictures;
-  PumpPlotPages pumpPages(solution.get(), opts->pdf.empty() ? nullptr : &pumpPictures);
-#else
-  PumpPlotPages pumpPages(solution.get(), nullptr);
-#endif
-  in.pumpPages = &pumpPages;
 
-  const std::filesystem::path data(VORTELAN_SOURCE_DATA_DIR);
+  const std::filesystem::path data(shippedDataFolder());
   std::optional<Table> sched, sizes, valfit;
   std::unique_ptr<PipeScheduleDb> schedules;
   try {

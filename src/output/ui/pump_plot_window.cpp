@@ -36,6 +36,11 @@ int mediumFontPoints(double drawingHeight) {
 
 }  // namespace
 
+std::function<void(QWidget*, int)>& PumpPlotWindow::reportRunner() {
+  static std::function<void(QWidget*, int)> runner;
+  return runner;
+}
+
 PumpPlotWindow::PumpPlotWindow(PumpPlotInput input, Prompter& prompter, QWidget* parent)
     : QDialog(parent), input_(std::move(input)), prompter_(prompter) {
   setObjectName("TfPumpGraph");
@@ -63,7 +68,7 @@ PumpPlotWindow::PumpPlotWindow(PumpPlotInput input, Prompter& prompter, QWidget*
   for (QWidget* w : {static_cast<QWidget*>(headLabel_), static_cast<QWidget*>(flowLabel_),
                      static_cast<QWidget*>(headValue_), static_cast<QWidget*>(flowValue_)})
     w->setMouseTracking(true);
-  btnReport_->setEnabled(false);
+  btnReport_->setEnabled(input_.elem > 0 && bool(reportRunner()));
   connect(btnReport_, &QPushButton::clicked, this, &PumpPlotWindow::ReportClick);
   connect(btnPrint_, &QPushButton::clicked, this, &PumpPlotWindow::PrintClick);
   connect(btnClose_, &QPushButton::clicked, this, &QDialog::accept);
@@ -150,7 +155,7 @@ void PumpPlotWindow::setReportSource(Project* project, const Solution* solution,
   project_ = project;
   solution_ = solution;
   fileName_ = std::move(fileName);
-  btnReport_->setEnabled(project_ != nullptr && input_.elem > 0);
+  btnReport_->setEnabled(input_.elem > 0 && (project_ != nullptr || bool(reportRunner())));
 }
 
 void PumpPlotWindow::paintReportOn(QPrinter& printer) {
@@ -174,6 +179,11 @@ void PumpPlotWindow::paintReportOn(QPrinter& printer) {
 }
 
 void PumpPlotWindow::ReportClick() {
+  if (input_.elem <= 0) return;
+  if (reportRunner()) {
+    reportRunner()(this, input_.elem);
+    return;
+  }
   if (!project_) return;
   QPrinter printer(QPrinter::HighResolution);
   printer.setResolution(300);

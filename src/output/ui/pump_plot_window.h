@@ -37,8 +37,12 @@ class PumpPlotWindow : public QDialog {
   // "Save Picture...": a PNG or SVG of the plot as the window shows it (PDF: the printed page).
   bool savePicture(const QString& path, QString* error);
 
-  // What "&Report" prints from: the project, its solution (may be null) and the project file's
-  // name for the page header. Without a project "&Report" stays disabled.
+  // Runs report kind 5 for the plotted element through the program's report output; set by
+  // whoever owns the reports. While it is empty, "&Report" previews the page itself from the
+  // report source below.
+  static std::function<void(QWidget* parent, int elem)>& reportRunner();
+  // What "&Report" prints from without a runner: the project, its solution (may be null) and the
+  // project file's name for the page header. With neither, "&Report" stays disabled.
   void setReportSource(Project* project, const Solution* solution, std::string fileName);
   // The report of the plotted element (report kind 5) on a printer or PDF device.
   void paintReportOn(QPrinter& printer);

@@ -175,6 +175,15 @@ void PumpPlotWindowTest::reportButtonPrintsTheElementsReportPage() {
   QVERIFY(bytes.startsWith("%PDF-"));
   QVERIFY(bytes.size() > 20000);  // the plot picture is in it
   QVERIFY(prompter.shown.empty());
+
+  // With the program's report output installed, "&Report" hands it the plotted element.
+  std::vector<int> asked;
+  PumpPlotWindow::reportRunner() = [&asked](QWidget*, int elem) { asked.push_back(elem); };
+  PumpPlotWindow withRunner(pumpPlotInput(p, &s, pu), prompter);
+  QVERIFY(withRunner.reportButton()->isEnabled());
+  withRunner.reportButton()->click();
+  PumpPlotWindow::reportRunner() = nullptr;
+  QCOMPARE(asked, std::vector<int>{pu});
 }
 
 QTEST_MAIN(PumpPlotWindowTest)
