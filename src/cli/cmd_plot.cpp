@@ -13,8 +13,8 @@
 #include "output/pump_plot.h"
 #include "output/ui/pump_plot_painter.h"
 #include "solver/solution.h"
-#include "units/units_catalogue.h"
 #include "source_data_dir.h"
+#include "units/units_catalogue.h"
 
 #ifndef VORTELAN_VERSION
 #define VORTELAN_VERSION "3.0.0"
@@ -150,10 +150,11 @@ int plot(const std::vector<std::string>& args) {
   return solved ? kExitOk : kExitFailed;
 }
 
-const Register kPlot("plot", {"plot FILE ID [--solve] --png OUT.png|--svg OUT.svg|--pdf OUT.pdf [--size WxH]",
-                              "draws the plot of pump or FVH ID as a picture (PNG/SVG) or printed page (PDF); "
-                              "exit 0, 1 when --solve ends unsolved (the plot is still drawn), 2 when refused",
-                              plot});
+const Register kPlot("plot",
+                     {"plot FILE ID [--solve] --png OUT.png|--svg OUT.svg|--pdf OUT.pdf [--size WxH]",
+                      "draws the plot of pump or FVH ID as a picture (PNG/SVG) or printed page (PDF); "
+                      "exit 0, 1 when --solve ends unsolved (the plot is still drawn), 2 when refused",
+                      plot});
 
 }  // namespace
 

@@ -10,7 +10,9 @@ namespace vt {
 
 namespace {
 
-bool given(float v) { return v != kBlank; }
+bool given(float v) {
+  return v != kBlank;
+}
 
 struct Cells {
   std::string label, value;
@@ -24,17 +26,21 @@ std::string temperatureText(const Project& p) {
   if (p.units.LiqTemp.abbrev == "C") t = (t - 32.0) * 5.0 / 9.0;
   return formatFixed(t, 4, 2) + " " + p.units.LiqTemp.abbrev;
 }
-std::string gravityText(const Project& p) { return given(p.liquid.LiqSG) ? formatFixed(p.liquid.LiqSG, 7, 2) : "NA"; }
+std::string gravityText(const Project& p) {
+  return given(p.liquid.LiqSG) ? formatFixed(p.liquid.LiqSG, 7, 2) : "NA";
+}
 std::string viscosityText(const Project& p) {
   const TLiquid& L = p.liquid;
   const UnitsInUse& u = p.units;
   if (L.LiqKVis == kBlank) return "NA";
-  if (u.Viscosity.abbrev == "cpoises") return formatFixed(L.LiqKVis * L.LiqSG, 7, 2) + " " + u.Viscosity.abbrev;
+  if (u.Viscosity.abbrev == "cpoises")
+    return formatFixed(L.LiqKVis * L.LiqSG, 7, 2) + " " + u.Viscosity.abbrev;
   return formatGeneral(L.LiqKVis * u.Viscosity.factor, 3) + " " + u.Viscosity.abbrev;
 }
 std::string vapourText(const Project& p) {
   const TLiquid& L = p.liquid;
-  return given(L.LiqVP) ? formatFixed(L.LiqVP * p.units.VP.factor, 4, 2) + " " + p.units.VP.abbrev + " (abs)" : "NA";
+  return given(L.LiqVP) ? formatFixed(L.LiqVP * p.units.VP.factor, 4, 2) + " " + p.units.VP.abbrev + " (abs)"
+                        : "NA";
 }
 std::string specificHeatText(const Project& p) {
   const TLiquid& L = p.liquid;
@@ -50,7 +56,8 @@ std::vector<Cells> operatingRows(const Project& p, const PumpPlotInput& in) {
   std::vector<Cells> rows;
   rows.push_back({"TDH: ", format("%-.2f ", {pu.Head * u.PHeadFactor}) + hu});
   rows.push_back({"Flow: ", format("%-.2f ", {pu.Flow * u.Flow.factor}) + " " + u.Flow.abbrev});
-  rows.push_back(given(pu.NPSHA) ? Cells{"NPSHA: ", format("%-.2f ", {pu.NPSHA * u.PHeadFactor}) + hu} : Cells{});
+  rows.push_back(given(pu.NPSHA) ? Cells{"NPSHA: ", format("%-.2f ", {pu.NPSHA * u.PHeadFactor}) + hu}
+                                 : Cells{});
   rows.push_back(pu.CurveDefined && given(pu.NPSHR)
                      ? Cells{"NPSHR: ", formatFixed(pu.NPSHR * u.PHeadFactor, 4, 2) + " " + hu}
                      : Cells{});
@@ -193,8 +200,9 @@ void PumpPlotPages::writePumpPage(ReportRun& run, int elem) {
   }
   w.newLine();
   w.setFont("Arial", 10);
-  const std::string id = isPump ? "Pump ID: " + p.ElemID(elem) + " - " + fromWide(p.pump[elem]->Description, kDescLen)
-                                : "FVH ID: " + p.ElemID(elem);
+  const std::string id =
+      isPump ? "Pump ID: " + p.ElemID(elem) + " - " + fromWide(p.pump[elem]->Description, kDescLen)
+             : "FVH ID: " + p.ElemID(elem);
   w.printCenter(id, w.pageWidth() / 2);
   w.newLine();
 

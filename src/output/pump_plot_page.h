@@ -28,7 +28,8 @@ class PumpPlotPages : public PumpPageWriter {
  public:
   // `solution` gives the static head, the series curve and the half-flow loss of a solved project;
   // either pointer may be null.
-  PumpPlotPages(const Solution* solution, PumpPlotPictures* pictures) : solution_(solution), pictures_(pictures) {}
+  PumpPlotPages(const Solution* solution, PumpPlotPictures* pictures)
+      : solution_(solution), pictures_(pictures) {}
   void writePumpPage(ReportRun& run, int elem) override;
 
   static constexpr int kChartWidth = 2000;  // pixels of the plot picture

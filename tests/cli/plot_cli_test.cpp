@@ -117,15 +117,15 @@ TEST_F(PlotCli, RefusedArgumentsFilesAndIds) {
   const std::string file = pumpLine(true);
   const std::string png = " --png " + q(dir / "x.png");
   const std::string cases[] = {
-      "plot " + q(file) + " P1" + png,                    // a pipe
-      "plot " + q(file) + " NOPE" + png,                  // no such ID
-      "plot " + q(dir / "missing.pzn") + " PU1" + png,     // no file
-      "plot " + q(file) + " PU1",                         // no picture asked for
-      "plot " + q(file) + " PU1 --png " + q(dir / "x.svg"),  // option and extension disagree
-      "plot " + q(file) + " PU1" + png + " --size 10x10",    // too small
-      "plot " + q(file) + " PU1" + png + " --size 800",      // not WxH
+      "plot " + q(file) + " P1" + png,                                  // a pipe
+      "plot " + q(file) + " NOPE" + png,                                // no such ID
+      "plot " + q(dir / "missing.pzn") + " PU1" + png,                  // no file
+      "plot " + q(file) + " PU1",                                       // no picture asked for
+      "plot " + q(file) + " PU1 --png " + q(dir / "x.svg"),             // option and extension disagree
+      "plot " + q(file) + " PU1" + png + " --size 10x10",               // too small
+      "plot " + q(file) + " PU1" + png + " --size 800",                 // not WxH
       "plot " + q(file) + " PU1" + png + " --svg " + q(dir / "y.svg"),  // two pictures
-      "plot " + q(file) + " PU1" + png + " --colour red",    // unknown option
+      "plot " + q(file) + " PU1" + png + " --colour red",               // unknown option
   };
   for (const auto& c : cases) EXPECT_EQ(run(c).exit, 2) << c;
   EXPECT_FALSE(fs::exists(dir / "x.png"));

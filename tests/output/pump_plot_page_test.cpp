@@ -1,10 +1,11 @@
 // The report page of a pump or FVH through the text backend: its rows in portrait and landscape,
 // where the plot and the NPSHR pictures go and how large they are drawn.
+#include "output/pump_plot_page.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "output/pump_plot_page.h"
 #include "output/report_support.h"
 #include "solver/curves.h"
 #include "solver/solution.h"

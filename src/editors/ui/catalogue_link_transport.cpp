@@ -62,9 +62,12 @@ long long peerProcessId(const QLocalSocket& sock) {
 
 bool connectTo(QLocalSocket& sock, const QString& name, int timeoutMs) {
   sock.connectToServer(name);
-  pumpUntil(&sock, [&] {
-    return sock.state() == QLocalSocket::ConnectedState || sock.state() == QLocalSocket::UnconnectedState;
-  }, timeoutMs);
+  pumpUntil(
+      &sock,
+      [&] {
+        return sock.state() == QLocalSocket::ConnectedState || sock.state() == QLocalSocket::UnconnectedState;
+      },
+      timeoutMs);
   return sock.state() == QLocalSocket::ConnectedState;
 }
 
@@ -82,7 +85,9 @@ CatalogueLinkSettings& catalogueLinkSettings() {
   return settings;
 }
 
-long long ownLinkHandle() { return QCoreApplication::applicationPid(); }
+long long ownLinkHandle() {
+  return QCoreApplication::applicationPid();
+}
 
 bool linkServerAnswers(const QString& name, int timeoutMs) {
   QLocalSocket sock;
@@ -101,10 +106,13 @@ CopyDataResult sendCopyData(const QString& name, const std::string& text, int ti
   sock.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
   sock.flush();
   QByteArray got;
-  pumpUntil(&sock, [&] {
-    got += sock.readAll();
-    return got.size() >= 4 || sock.state() == QLocalSocket::UnconnectedState;
-  }, timeoutMs);
+  pumpUntil(
+      &sock,
+      [&] {
+        got += sock.readAll();
+        return got.size() >= 4 || sock.state() == QLocalSocket::UnconnectedState;
+      },
+      timeoutMs);
   got += sock.readAll();
   if (got.size() >= 4) r.reply = readLe32(reinterpret_cast<const uint8_t*>(got.constData()));
   sock.disconnectFromServer();
@@ -120,7 +128,8 @@ bool sendToCatalogue(Project& p, const Solution& s, int n, std::string& buffer, 
     if (!found) {
       // The catalogue gets the exchange text as it stands, as its command line.
       QProcess::startDetached(cfg.program, {QString::fromStdString(buffer)});
-      pumpUntil(nullptr, [] { return false; }, cfg.startWaitMs);
+      pumpUntil(
+          nullptr, [] { return false; }, cfg.startWaitMs);
       found = linkServerAnswers(cfg.catalogueServer);
     }
   }
@@ -167,7 +176,9 @@ bool CatalogueReceiver::listen(const QString& name) {
   return server_->listen(name);
 }
 
-bool CatalogueReceiver::isListening() const { return server_->isListening(); }
+bool CatalogueReceiver::isListening() const {
+  return server_->isListening();
+}
 
 void CatalogueReceiver::acceptConnection() {
   while (QLocalSocket* sock = server_->nextPendingConnection()) {
@@ -180,7 +191,8 @@ void CatalogueReceiver::acceptConnection() {
     connect(sock, &QLocalSocket::readyRead, this, [this, sock, reader, idle] {
       const QByteArray data = sock->readAll();
       if (reader->state() != CopyDataReader::State::Incomplete) return;
-      const auto st = reader->feed(reinterpret_cast<const uint8_t*>(data.constData()), static_cast<size_t>(data.size()));
+      const auto st =
+          reader->feed(reinterpret_cast<const uint8_t*>(data.constData()), static_cast<size_t>(data.size()));
       if (st == CopyDataReader::State::Refused) {
         sock->abort();
       } else if (st == CopyDataReader::State::Complete) {

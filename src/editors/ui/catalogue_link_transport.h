@@ -23,11 +23,11 @@ class Solution;
 struct EditorContext;
 
 struct CatalogueLinkSettings {
-  QString catalogueServer;   // "Rotavex 3"
-  QString program;           // "Rotavex", started from the PATH when the catalogue is not there
-  int startWaitMs;           // 5000: how long a started catalogue gets before it is looked for again
-  int replyTimeoutMs;        // how long a connected peer may take to answer
-  QString ownServer;         // "VORTELAN": where the catalogue sends its data
+  QString catalogueServer;  // "Rotavex 3"
+  QString program;          // "Rotavex", started from the PATH when the catalogue is not there
+  int startWaitMs;          // 5000: how long a started catalogue gets before it is looked for again
+  int replyTimeoutMs;       // how long a connected peer may take to answer
+  QString ownServer;        // "VORTELAN": where the catalogue sends its data
 };
 // The settings every link operation uses; tests point them at their own names.
 CatalogueLinkSettings& catalogueLinkSettings();

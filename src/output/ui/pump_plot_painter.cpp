@@ -19,12 +19,18 @@ namespace {
 
 QColor colourOf(PlotColour c) {
   switch (c) {
-    case PlotColour::Black: return Qt::black;
-    case PlotColour::Blue: return Qt::blue;
-    case PlotColour::Green: return QColor(0, 128, 0);
-    case PlotColour::Red: return Qt::red;
-    case PlotColour::LightBlue: return QColor(173, 216, 230);
-    case PlotColour::White: return Qt::white;
+    case PlotColour::Black:
+      return Qt::black;
+    case PlotColour::Blue:
+      return Qt::blue;
+    case PlotColour::Green:
+      return QColor(0, 128, 0);
+    case PlotColour::Red:
+      return Qt::red;
+    case PlotColour::LightBlue:
+      return QColor(173, 216, 230);
+    case PlotColour::White:
+      return Qt::white;
   }
   return Qt::black;
 }
@@ -119,7 +125,8 @@ PumpPlotScene paintPumpPlotPage(QPainter& painter, const QRectF& rect, const Pum
     in.printedAt = printedDateText(d.year(), d.month(), d.day(), d.dayOfWeek() % 7, now.time().hour(),
                                    now.time().minute());
   }
-  PumpPlotScene scene = buildPumpPlot(in, target, rect.width(), drawingHeight(target, rect.height(), 0), 0, measure);
+  PumpPlotScene scene =
+      buildPumpPlot(in, target, rect.width(), drawingHeight(target, rect.height(), 0), 0, measure);
   paintPlotScene(painter, scene);
   painter.restore();
   return scene;

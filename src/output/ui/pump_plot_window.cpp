@@ -2,13 +2,13 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QPageLayout>
-#include <QPrintPreviewDialog>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
@@ -200,7 +200,8 @@ bool PumpPlotWindow::savePicture(const QString& path, QString* error) {
 }
 
 void PumpPlotWindow::SavePictureClick() {
-  const auto chosen = prompter_.saveFileName("Save Picture", "Pictures (*.png *.svg *.pdf)", "", "pump plot.png");
+  const auto chosen =
+      prompter_.saveFileName("Save Picture", "Pictures (*.png *.svg *.pdf)", "", "pump plot.png");
   if (!chosen) return;
   QString path = QString::fromStdString(*chosen);
   if (QFileInfo(path).suffix().isEmpty()) path += ".png";
@@ -226,9 +227,11 @@ void showModal(QWidget* parent, PumpPlotInput input, Prompter& prompter,
 
 }  // namespace
 
-void openPumpPlot(QWidget* parent, Project& project, const Solution* solution, int n, const std::string& fileName) {
+void openPumpPlot(QWidget* parent, Project& project, const Solution* solution, int n,
+                  const std::string& fileName) {
   if (n < 1 || n > kMaxElem) return;
-  if (!(project.ElemType[n] == kPump && project.pump[n]) && !(project.ElemType[n] == kFVH && project.fvh[n])) return;
+  if (!(project.ElemType[n] == kPump && project.pump[n]) && !(project.ElemType[n] == kFVH && project.fvh[n]))
+    return;
   showModal(parent, pumpPlotInput(project, solution, n), project.prompter(),
             [&](PumpPlotWindow& w) { w.setReportSource(&project, solution, fileName); });
 }

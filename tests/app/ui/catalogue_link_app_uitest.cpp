@@ -66,11 +66,13 @@ void CatalogueLinkAppTest::rotavexSendsAndDataComesBack() {
   QVERIFY(w.workspace()->hooks().rotavex);
   w.workspace()->hooks().rotavex(pu);
   QCOMPARE(int(peer.received.size()), 1);
-  QVERIFY(peer.received[0].text.startsWith(QString::fromStdString(catalogueSendLines(p, w.solutionWindow()->solution(), pu)[0])));
+  QVERIFY(peer.received[0].text.startsWith(
+      QString::fromStdString(catalogueSendLines(p, w.solutionWindow()->solution(), pu)[0])));
   QCOMPARE(w.statusLabel()->text(), QString("Data sent to Rotavex!"));
   QVERIFY(prompter.texts().empty());
 
-  const QString data = "PX-100\r\nEnd suction\r\n\r\n1750\r\n100\r\n150\r\n145\r\n130\r\n100\r\n5\r\n8\r\n13\r\n";
+  const QString data =
+      "PX-100\r\nEnd suction\r\n\r\n1750\r\n100\r\n150\r\n145\r\n130\r\n100\r\n5\r\n8\r\n13\r\n";
   QCOMPARE(test::CataloguePeer::sendTo(cfg.ownServer, data), qint64(1004));
   QCOMPARE(QString::fromStdString(w.services().editorContext->catalogueData), data);
 }

@@ -38,7 +38,9 @@ struct PumpLine {
   }
 };
 
-QString unique(const char* what) { return QString("vt-test-%1-%2").arg(what).arg(QCoreApplication::applicationPid()); }
+QString unique(const char* what) {
+  return QString("vt-test-%1-%2").arg(what).arg(QCoreApplication::applicationPid());
+}
 
 }  // namespace
 
@@ -127,7 +129,8 @@ void CatalogueLinkTest::wrongReplyIsReportedWithBothHandles() {
   const QString pid = QString::number(QCoreApplication::applicationPid());
   // The peer runs in this process, so both handles are this process's id.
   QCOMPARE(QString::fromStdString(prompter.shown[0].text),
-           "Rotavex found, but data was not successfully sent! VORTELAN handle = " + pid + " Rotavex handle = " + pid);
+           "Rotavex found, but data was not successfully sent! VORTELAN handle = " + pid +
+               " Rotavex handle = " + pid);
 }
 
 void CatalogueLinkTest::dataSentBackReachesTheNextPumpEditor() {

@@ -70,7 +70,9 @@ CataloguePeer::CataloguePeer(const QString& name, quint32 r) : reply(r) {
   });
 }
 
-CataloguePeer::~CataloguePeer() { server_.close(); }
+CataloguePeer::~CataloguePeer() {
+  server_.close();
+}
 
 QByteArray CataloguePeer::sendRaw(const QString& name, const QByteArray& bytes, int timeoutMs) {
   QLocalSocket sock;
@@ -80,10 +82,12 @@ QByteArray CataloguePeer::sendRaw(const QString& name, const QByteArray& bytes, 
   sock.write(bytes);
   sock.flush();
   QByteArray got;
-  spin([&] {
-    got += sock.readAll();
-    return got.size() >= 4 || sock.state() == QLocalSocket::UnconnectedState;
-  }, timeoutMs);
+  spin(
+      [&] {
+        got += sock.readAll();
+        return got.size() >= 4 || sock.state() == QLocalSocket::UnconnectedState;
+      },
+      timeoutMs);
   return got;
 }
 

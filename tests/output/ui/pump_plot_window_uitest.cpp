@@ -9,8 +9,8 @@
 
 #include "output/ui/pump_plot_window.h"
 #include "solver/builder_support.h"
-#include "solver/solution.h"
 #include "solver/curves.h"
+#include "solver/solution.h"
 #include "units/number_format.h"
 
 using namespace vt;
@@ -131,9 +131,9 @@ void PumpPlotWindowTest::printsThePageAndSavesPictures() {
   QVERIFY(w.savePicture(dir.filePath("plot.png"), &error));
   QImage img(dir.filePath("plot.png"));
   QCOMPARE(img.size(), QSize(1600, 1000));
-  QVERIFY(countColour(img, QColor(255, 0, 0)) > 100);   // the TSH line
-  QVERIFY(countColour(img, QColor(0, 0, 255)) > 100);   // the pump curve
-  QVERIFY(countColour(img, QColor(0, 128, 0)) > 100);   // system curve and marker
+  QVERIFY(countColour(img, QColor(255, 0, 0)) > 100);  // the TSH line
+  QVERIFY(countColour(img, QColor(0, 0, 255)) > 100);  // the pump curve
+  QVERIFY(countColour(img, QColor(0, 128, 0)) > 100);  // system curve and marker
 
   QVERIFY(w.savePicture(dir.filePath("plot.svg"), &error));
   QFile svg(dir.filePath("plot.svg"));
