@@ -13,8 +13,8 @@
 #include "output/pump_plot.h"
 #include "output/ui/pump_plot_painter.h"
 #include "solver/solution.h"
-#include "source_data_dir.h"
 #include "units/units_catalogue.h"
+#include "cli/input_files.h"
 
 #ifndef VORTELAN_VERSION
 #define VORTELAN_VERSION "3.0.0"
@@ -41,7 +41,7 @@ void useEnglishUnits(Project& p) {
   u.Flow = {"gpm", 1.0, "US Gallons/min (USgpm)", "gpm"};
   u.PHead = u.SHead = {"ft liq", 1.0, "Feet of liquid (ft liq)", "ft"};
   try {
-    auto catalogue = UnitsCatalogue::load(std::filesystem::path(VORTELAN_SOURCE_DATA_DIR) / "Units.XML");
+    auto catalogue = UnitsCatalogue::load(std::filesystem::path(shippedDataFolder()) / "Units.XML");
     applyUnitChoices(u, catalogue, standardEnglishUnits(), p.liquid.LiqSG);
   } catch (const std::exception&) {
     updateDerivedUnits(u, p.liquid.LiqSG);
