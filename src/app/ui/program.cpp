@@ -18,6 +18,7 @@
 #include "files/element_clipboard.h"
 #include "files/project_file.h"
 #include "files/ui/clipboard_window.h"
+#include "output/ui/pump_plot_window.h"
 #include "units/ui/units_dialog.h"
 #include "workspace/editing.h"
 #include "workspace/layout.h"
@@ -248,6 +249,10 @@ void Program::wireServices() {
   cw->projectFileName = [w] { return ShellCommands::bareName(w->state().projectFile); };
   cw->projectFolder = [w] { return w->state().ProjectFolder; };
   cw->saveAsFlag = &w->state().SaveAsFlag;
+  cw->plot = [&p, cw](int kind, ElementRecord& record) {
+    if (kind == kPump && std::holds_alternative<Pump>(record)) openPumpPlotOfRecord(cw, p, std::get<Pump>(record));
+    if (kind == kFVH && std::holds_alternative<FVH>(record)) openPumpPlotOfRecord(cw, p, std::get<FVH>(record));
+  };
   s.readProject = [&p, &clip, scheduleByOldIndex, cw](const std::string& path) {
     ProjectFileHooks hooks;
     hooks.scheduleByOldIndex = scheduleByOldIndex;
