@@ -1,21 +1,22 @@
-// The page of a pump or FVH in a report: the project and liquid block, the operating results, the
-// chart drawn by the pump-plot painter into a picture, its caption and the small NPSHR chart.
+// The page of a pump or FVH in a report, as the report menu, the pump plot window and the CLI's PDF
+// print it: the core composes the page (PumpPlotPages) and the pump-plot painter draws its pictures.
 #pragma once
 
-#include "output/report.h"
+#include "output/pump_plot_page.h"
+#include "output/ui/pump_plot_painter.h"
 
 namespace vt {
 
 class Solution;
 
-class PumpReportPages : public PumpPageWriter {
+class PumpReportPages : public PumpPlotPages {
  public:
   // The solution gives the plot its static head, series curve and half-flow loss; null: none.
-  explicit PumpReportPages(const Solution* solution) : solution_(solution) {}
-  void writePumpPage(ReportRun& run, int elem) override;
+  // The base keeps a pointer to the pictures member, which is only used once construction is over.
+  explicit PumpReportPages(const Solution* solution) : PumpPlotPages(solution, &pictures_) {}
 
  private:
-  const Solution* solution_;
+  QtPumpPlotPictures pictures_;
 };
 
 }  // namespace vt
