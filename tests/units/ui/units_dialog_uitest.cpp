@@ -11,6 +11,7 @@
 #include "model/prompter.h"
 #include "units/ui/units_dialog.h"
 #include "units/units_catalogue.h"
+#include "source_data_dir.h"
 
 using namespace vt;
 
@@ -108,4 +109,3 @@ class UnitsDialogTest : public QObject {
 
 QTEST_MAIN(UnitsDialogTest)
 #include "units_dialog_uitest.moc"
-#include "source_data_dir.h"
