@@ -127,17 +127,12 @@ ReadResult ShellCommands::openProject(const std::string& path) {
   const bool hadElements = p_.tot_elems > 0;
   const std::string previous = s_.projectFile;
   const ReadResult r = host_.readProject(path);
-  if (r == ReadResult::NotRead) return r;
+  // A refused file has left the project as it was: so are its label, its list and its solution.
+  if (r != ReadResult::Ok) return r;
   if (hadElements) host_.closeSolutionWindow();
   UpdateFileList(previous, path);
-  if (r == ReadResult::Ok) {
-    s_.projectFile = path;
-    s_.projectName = bareName(path);
-  } else {
-    // Nothing usable was read: the label must not name a file that is not the project shown.
-    s_.projectFile.clear();
-    s_.projectName.clear();
-  }
+  s_.projectFile = path;
+  s_.projectName = bareName(path);
   s_.HasLastSolution = false;
   s_.sysTypeText = sysTypeText(p_.sys.SysType, false);
   s_.lineText = lineText(p_.CurLine);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "app/project_open.h"
 #include "app/ui/main_window.h"
 #include "app/ui/qt_prompter.h"
 #include "editors/pipe_schedule_db.h"
@@ -195,7 +196,7 @@ void Program::wireServices() {
         if (r.oldIndex == old) return r.key;
       return std::nullopt;
     };
-    return getProjData(p, clip, path, hooks);
+    return openProjectFile(p, clip, path, hooks);
   };
   s.writeProject = [&p, &clip](const std::string& path, int16_t slider) {
     SaveOptions o;

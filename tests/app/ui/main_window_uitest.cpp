@@ -27,6 +27,7 @@
 #include "solver/solution.h"
 #include "solver/ui/solution_window.h"
 #include "units/ui/units_dialog.h"
+#include "source_data_dir.h"
 
 using namespace vt;
 namespace fs = std::filesystem;
@@ -234,13 +235,39 @@ class MainWindowTest : public QObject {
 
   void openingAFileThatIsNotAProject() {
     const std::string junk = folders().defaultProject + "junk.pzn";
+    const std::string half = folders().defaultProject + "half.pzn";
     { std::ofstream(junk) << "this is not a project"; }
-    prompter_->fileNames = {junk};
-    trigger("Open1");
-    QCOMPARE(texts(), std::vector<std::string>{junk + " is not a VORTELAN project file or has been corrupted!"});
-    QCOMPARE(w_->project().tot_elems, 0);
-    QCOMPARE(w_->projectFileLabel()->text(), QString());
-    QCOMPARE(w_->state().RecentFiles[0], sample_);
+    {
+      std::ifstream in(sample_, std::ios::binary);
+      std::string bytes((std::istreambuf_iterator<char>(in)), {});
+      std::ofstream(half, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    }
+    const int elems = w_->project().tot_elems;
+    QVERIFY(elems > 0);
+    const QString label = w_->projectFileLabel()->text();
+    const auto recent = w_->state().RecentFiles;
+    // Modified or not, a refused file leaves the project, its label and the recent files alone.
+    for (bool modified : {false, true}) {
+      w_->project().SetModified(modified);
+      struct Refused {
+        std::string path, message;
+      };
+      for (const Refused& f : {Refused{junk, junk + " is not a VORTELAN project file or has been corrupted!"},
+                               Refused{half, "Error reading file: half.pzn"}}) {
+        prompter_->shown.clear();
+        if (modified) answer({Answer::No});  // "save first?"
+        prompter_->fileNames.push_back(f.path);
+        trigger("Open1");
+        std::vector<std::string> expected;
+        if (modified) expected.push_back("Current project has been modified, save first?");
+        expected.push_back(f.message);
+        QVERIFY2(texts() == expected, dump().c_str());
+        QCOMPARE(w_->project().tot_elems, elems);
+        QCOMPARE(w_->project().proj.Modified, modified);
+        QCOMPARE(w_->projectFileLabel()->text(), label);
+        QVERIFY(w_->state().RecentFiles == recent);
+      }
+    }
   }
 
   void exitAsksAndWritesTheConfiguration() {
@@ -356,4 +383,3 @@ class MainWindowTest : public QObject {
 
 QTEST_MAIN(MainWindowTest)
 #include "main_window_uitest.moc"
-#include "source_data_dir.h"
