@@ -2,8 +2,9 @@
 # Installs every Debian 12 package that building, running and testing VORTELAN needs.
 # Safe to run again: it only calls apt-get when something is missing.
 set -euo pipefail
-packages=(build-essential cmake ninja-build qt6-base-dev libgl1-mesa-dev libpugixml-dev libgtest-dev libgmock-dev
-          libbenchmark-dev xvfb xauth imagemagick poppler-utils clang libclang-rt-14-dev)
+packages=(build-essential cmake ninja-build qt6-base-dev libgl1-mesa-dev libpugixml-dev libgtest-dev libgmock-dev qt6-svg-dev
+          libbenchmark-dev xvfb xauth imagemagick poppler-utils clang libclang-rt-14-dev
+          desktop-file-utils appstream shared-mime-info dpkg-dev file)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test: the whole suite in an optimised
 # build (core tests and the Qt tests on the offscreen platform), then the core tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer. Exits non-zero when anything fails.
+# AddressSanitizer and UndefinedBehaviorSanitizer; between them the install and package check
+# (scripts/install_check.sh). Exits non-zero when anything fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -10,6 +11,8 @@ jobs=$(nproc)
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
+# Install tree, relocated CLI, desktop files and the Debian package, from the release build.
+bash scripts/install_check.sh build/release
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"

@@ -1,13 +1,10 @@
 // check, resave and dump: reading project and clipboard files of every version from the command line.
 #include <array>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
 #include "cli/command.h"
+#include "cli/input_files.h"
 #include "cli/stderr_prompter.h"
-#include "files/atomic_write.h"
 #include "files/byte_io.h"
 #include "files/model_json.h"
 #include "files/project_file.h"
@@ -15,53 +12,6 @@
 namespace vt::cli {
 
 namespace {
-
-bool looksLikeClipboard(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::array<char, 8> head{};
-  f.read(head.data(), 8);
-  if (f.gcount() < 6) return false;
-  const char wideMagic[8] = {'V', 0, 'T', 0, 'C', 0, 'W', 0};
-  if (f.gcount() == 8 && std::equal(head.begin(), head.end(), wideMagic)) return true;
-  return std::string(head.data(), 6) == "VTCW20";
-}
-
-std::string versionText(ProjectVersion v) {
-  switch (v) {
-    case ProjectVersion::V10: return "1.0";
-    case ProjectVersion::V20: return "2.0";
-    case ProjectVersion::V30: return "3.0";
-    default: return "unknown";
-  }
-}
-
-// What one read came to, for every command.
-struct Loaded {
-  bool ok = false;
-  bool clipboardFile = false;
-  std::string version;
-  int16_t slider = 0;
-};
-
-Loaded load(const std::string& path, Project& project, ElementClipboard& clip) {
-  Loaded l;
-  if (std::filesystem::exists(path) && looksLikeClipboard(path)) {
-    l.clipboardFile = true;
-    int v = 0;
-    ClipReadResult r = openClipboardFile(path, project, clip, &v);
-    l.version = v == 30 ? "3.0" : v == 20 ? "2.0" : "unknown";
-    if (r.status == ClipReadStatus::Read && v == 0) std::cerr << path << ": unknown clipboard file version\n";
-    l.ok = r.status == ClipReadStatus::Read && v != 0;
-    return l;
-  }
-  ProjReadResult r = getProjData(project, clip, path);
-  l.version = versionText(r.version);
-  l.slider = r.sliderPosition;
-  if (r.status == ProjReadResult::Status::Read && r.version == ProjectVersion::Unknown)
-    std::cerr << path << ": unknown project file version\n";
-  l.ok = r.ok() && r.version != ProjectVersion::Unknown;
-  return l;
-}
 
 std::string typeCounts(const std::array<int, 8>& counts) {
   std::string s;
@@ -87,7 +37,7 @@ int runCheck(const std::vector<std::string>& args) {
   Project project;
   project.setPrompter(&prompter);
   ElementClipboard clip;
-  Loaded l = load(args[0], project, clip);
+  InputFile l = readInput(args[0], project, clip, Accept::ProjectOrClipboard);
   if (!l.ok) return kExitRefused;
   if (l.clipboardFile) {
     std::cout << "clipboard " << l.version << ": " << clip.count() << " entries: " << typeCounts(clipboardCounts(clip))
@@ -110,7 +60,7 @@ int runCheck(const std::vector<std::string>& args) {
 }
 
 int runResave(const std::vector<std::string>& args) {
-  if (args.size() != 2) {
+  if (args.size() != 2 || args[0].empty() || args[1].empty()) {
     std::cerr << "usage: vortelan-cli resave IN OUT\n";
     return kExitRefused;
   }
@@ -118,7 +68,7 @@ int runResave(const std::vector<std::string>& args) {
   Project project;
   project.setPrompter(&prompter);
   ElementClipboard clip;
-  Loaded l = load(args[0], project, clip);
+  InputFile l = readInput(args[0], project, clip, Accept::ProjectOrClipboard);
   if (!l.ok) return kExitRefused;
   bool written = l.clipboardFile
                      ? writeClipboardFile(args[1], clip, prompter)
@@ -135,7 +85,7 @@ int runDump(const std::vector<std::string>& args) {
   Project project;
   project.setPrompter(&prompter);
   ElementClipboard clip;
-  Loaded l = load(args[0], project, clip);
+  InputFile l = readInput(args[0], project, clip, Accept::ProjectOrClipboard);
   if (!l.ok) return kExitRefused;
   std::cout << (l.clipboardFile ? clipboardToJson(clip, l.version) : projectToJson(project, clip, "project", l.version))
             << "\n";

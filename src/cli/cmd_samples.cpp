@@ -4,9 +4,9 @@
 #include <iostream>
 #include <iterator>
 
+#include "app/data_location.h"
 #include "app/sample_builder.h"
 #include "cli/command.h"
-#include "source_data_dir.h"
 
 namespace vt::cli {
 
@@ -26,7 +26,7 @@ std::vector<uint8_t> readBytes(const fs::path& f) {
 
 int runMakeSamples(const std::vector<std::string>& args) {
   bool check = false, verbose = false;
-  fs::path data = VORTELAN_SOURCE_DATA_DIR;
+  fs::path data = shippedDataDir();
   for (const std::string& a : args) {
     if (a == "--check")
       check = true;

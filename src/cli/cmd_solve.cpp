@@ -4,12 +4,13 @@
 #include <iostream>
 
 #include "cli/command.h"
+#include "cli/input_files.h"
 #include "cli/stderr_prompter.h"
 #include "files/project_file.h"
 #include "solver/solution.h"
 #include "solver/solution_json.h"
+#include "app/data_location.h"
 #include "units/units_catalogue.h"
-#include "source_data_dir.h"
 
 namespace vt::cli {
 
@@ -30,7 +31,7 @@ void useEnglishUnits(Project& p) {
   u.Flow = {"gpm", 1.0, "US Gallons/min (USgpm)", "gpm"};
   u.PHead = u.SHead = {"ft liq", 1.0, "Feet of liquid (ft liq)", "ft"};
   try {
-    auto catalogue = UnitsCatalogue::load(std::filesystem::path(VORTELAN_SOURCE_DATA_DIR) / "Units.XML");
+    auto catalogue = UnitsCatalogue::load(shippedDataDir() / "Units.XML");
     applyUnitChoices(u, catalogue, standardEnglishUnits(), p.liquid.LiqSG);
   } catch (const std::exception&) {
     updateDerivedUnits(u, p.liquid.LiqSG);
@@ -47,12 +48,7 @@ struct Loaded {
 
 bool load(const std::string& path, Loaded& l) {
   l.project.setPrompter(&l.prompter);
-  if (!std::filesystem::is_regular_file(path)) {
-    std::cerr << path << " does not exist!\n";
-    return false;
-  }
-  ProjReadResult r = getProjData(l.project, l.clipboard, path);
-  if (r.status != ProjReadResult::Status::Read) return false;
+  if (!readInput(path, l.project, l.clipboard, Accept::ProjectOnly).ok) return false;
   useEnglishUnits(l.project);
   return true;
 }
@@ -80,7 +76,7 @@ int solve(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--json") {
       json = true;
-    } else if (args[i] == "--save" && i + 1 < args.size()) {
+    } else if (args[i] == "--save" && i + 1 < args.size() && !args[i + 1].empty()) {
       out = args[++i];
     } else if (file.empty() && !args[i].empty() && args[i][0] != '-') {
       file = args[i];

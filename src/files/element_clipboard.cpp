@@ -71,13 +71,16 @@ ElementRecord readRecord30(ByteReader& in, int kind) {
   }
 }
 
-ElementRecord readRecord20(ByteReader& in, int kind) {
+ElementRecord readRecord20(ByteReader& in, int kind, const ElementClipboard& clip) {
   size_t size = oldRecordSize(OldLayout::V20, kind);
   if (size == 0) throw FileFormatError("unknown element kind on the clipboard");
   const uint8_t* b = in.take(size).data();
   switch (kind) {
     case kPipe: {
       Pipe p = convertOldPipe(b, OldLayout::V20);
+      const std::string code = fromShort(p.Schedule);
+      if (code.size() == 4 && clip.scheduleByOldIndex)
+        if (auto key = clip.scheduleByOldIndex(code)) toShort(*key, p.Schedule);
       convertOldNominalSize(p);
       return p;
     }
@@ -275,7 +278,7 @@ ClipReadResult ReadClipboard20(ByteReader& in, Project& project, ElementClipboar
         e.id = fromAnsi(id, 15);
         e.typeName = trimmedAnsi(in.take(40).data(), 40);
         e.note = trimmedAnsi(in.take(40).data(), 40);
-        e.data = readRecord20(in, e.kind());
+        e.data = readRecord20(in, e.kind(), clip);
         fixUpEntry(e, project.proj.Solved);
         read.push_back(std::move(e));
       }
@@ -322,27 +325,23 @@ ClipReadResult readClipboardBytes(std::span<const uint8_t> bytes, Project& proje
   return {ClipReadStatus::NotClipboard, 0, false};
 }
 
-namespace {
-bool clipboardHead(const std::vector<uint8_t>& h) {
-  static const uint8_t wide[8] = {'V', 0, 'T', 0, 'C', 0, 'W', 0};
-  return std::equal(wide, wide + 8, h.begin()) || std::equal(h.begin(), h.begin() + 6, "VTCW20");
-}
-}  // namespace
-
 ClipReadResult openClipboardFile(const std::string& path, Project& project, ElementClipboard& clip, int* version) {
   Prompter& prompter = project.prompter();
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    prompter.message(MsgKind::Error, path + " does not exist (Open Clipboard)!");
-    return {ClipReadStatus::Missing, 0, false};
-  }
   std::vector<uint8_t> bytes;
+  FileReadResult f = readWholeFile(path, kLargestClipboardFile, bytes);
   int v = 0;
   ClipReadResult r;
-  if (!readFileBytes(path, bytes, clipboardHead))
-    r.status = ClipReadStatus::Damaged;
-  else
-    r = readClipboardBytes(bytes, project, clip, path, &v);
+  switch (f.status) {
+    case FileReadResult::Status::Missing:
+      prompter.message(MsgKind::Error, path + " does not exist (Open Clipboard)!");
+      return {ClipReadStatus::Missing, 0, false};
+    case FileReadResult::Status::NotRegular:
+      prompter.message(MsgKind::Error, path + " is " + fileKindText(f.kind) + ", not a clipboard file");
+      return {ClipReadStatus::NotAFile, 0, false};
+    case FileReadResult::Status::TooLarge: r.status = ClipReadStatus::NotClipboard; break;
+    case FileReadResult::Status::Unreadable: r.status = ClipReadStatus::Damaged; break;
+    case FileReadResult::Status::Read: r = readClipboardBytes(bytes, project, clip, path, &v); break;
+  }
   if (version) *version = v;
   switch (r.status) {
     case ClipReadStatus::NotClipboard:
@@ -360,7 +359,11 @@ ClipReadResult openClipboardFile(const std::string& path, Project& project, Elem
 }
 
 bool writeClipboardFile(const std::string& path, ElementClipboard& clip, Prompter& prompter) {
-  WriteResult w = writeFileAtomically(path, clipboardFileBytes(clip));
+  std::vector<uint8_t> bytes = clipboardFileBytes(clip);
+  // What could not be read back is not written.
+  WriteResult w = bytes.size() > kLargestClipboardFile
+                      ? WriteResult{false, "more than " + std::to_string(kMaxClipboardEntries) + " entries"}
+                      : writeFileAtomically(path, bytes);
   if (!w.ok) {
     prompter.message(MsgKind::Error, "Error saving file: " + bareFileName(path) + " (" + w.error +
                                          "). Any earlier version of the file is unchanged.");

@@ -9,8 +9,10 @@
 // clipboard window is a view over this class.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -48,6 +50,22 @@ inline constexpr char16_t kClipMagic30[] = u"VTCW30  ";
 // Above this many entries a section asks before reading them.
 inline constexpr int32_t kHeavyClipboard = 1000;
 
+// The most entries a clipboard file or a project's clipboard section may hold. The count field
+// would allow 2^31, which no one builds by hand (a full project is 999 elements); a bound on the
+// count bounds a valid file's size, so a larger file is refused before it is read.
+inline constexpr uint64_t kMaxClipboardEntries = 100000;
+// An entry of the current layout at its largest: ID, type and note texts (150 bytes) and the
+// largest record (a pump's).
+inline constexpr uint64_t kLargestClipEntry30 =
+    150 + std::max({sizeof(Pipe), sizeof(Valfit), sizeof(Pump), sizeof(Node), sizeof(FVH)});
+// A section: 80 bytes of description, the 4-byte count and the entries.
+inline constexpr uint64_t kLargestClipboardSection = 84 + kMaxClipboardEntries * kLargestClipEntry30;
+// A clipboard file of either version: the current one's 16-byte magic and one section, or the
+// older one's 52 bytes of header, description and count and entries of 95 bytes of texts and at
+// most 164 of record.
+inline constexpr uint64_t kLargestClipboardFile =
+    std::max<uint64_t>(16 + kLargestClipboardSection, 52 + kMaxClipboardEntries * (95 + 164));
+
 class ElementClipboard {
  public:
   std::vector<ClipEntry> entries;
@@ -56,6 +74,9 @@ class ElementClipboard {
   std::string caption;      // the window's caption (the file's name, or the project's + " Clipboard")
   // Set by a drop onto the list: entries added by that drop go before this entry (TElemDrag).
   std::optional<size_t> dropBefore;
+  // Older clipboard files name a pipe's schedule by a four-character code: this gives the schedule
+  // key of a code (as for older project files), or nullopt. Left empty, the codes stay as read.
+  std::function<std::optional<std::string>(const std::string& oldIndex)> scheduleByOldIndex;
 
   size_t count() const { return entries.size(); }
   bool empty() const { return entries.empty(); }
@@ -91,6 +112,7 @@ enum class ClipReadStatus {
   Read,          // the entries were appended (or the user chose not to read a heavy section)
   Cancelled,     // no file was chosen
   Missing,       // the file does not exist
+  NotAFile,      // a folder, a device, a named pipe ...: nothing opened
   NotClipboard,  // not a clipboard file: nothing read
   Damaged,       // the section ended early or held impossible counts or kinds: nothing appended
 };
@@ -121,13 +143,14 @@ ClipReadResult readClipboardBytes(std::span<const uint8_t> bytes, Project& proje
                                   const std::string& fileName, int* version = nullptr);
 
 // Reads a clipboard file with the messages of the "Open Clipboard..." command:
-// " does not exist (Open Clipboard)!", " is not a VORTELAN clipboard file or it has been corrupted!",
-// "Error reading " + name. On success the clipboard's caption becomes the file's name. `version`
+// " does not exist (Open Clipboard)!", " is not a VORTELAN clipboard file or it has been corrupted!"
+// (also for a file larger than kLargestClipboardFile), "Error reading " + name, and for what is
+// not a file at all, " is a folder, not a clipboard file" (a device, a named pipe ...). On success the clipboard's caption becomes the file's name. `version`
 // receives 30 or 20 when given.
 ClipReadResult openClipboardFile(const std::string& path, Project& project, ElementClipboard& clip,
                                  int* version = nullptr);
 // Writes a clipboard file (temporary file and rename); a failure shows its message and leaves an
-// existing file unchanged. On success the clipboard remembers the name and shows it as its caption.
+// existing file unchanged. A clipboard of more than kMaxClipboardEntries entries is not written. On success the clipboard remembers the name and shows it as its caption.
 bool writeClipboardFile(const std::string& path, ElementClipboard& clip, Prompter& prompter);
 
 // "Save Clipboard": the dialogs and questions of the command, then writeClipboardFile.

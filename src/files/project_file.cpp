@@ -455,25 +455,31 @@ ProjReadResult getProjData(Project& pr, ElementClipboard& clip, const std::strin
                            const ProjectFileHooks& hooks) {
   ProjReadResult res;
   if (path.empty()) return res;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    pr.prompter().message(MsgKind::Error, path + " does not exist!");
-    res.status = ProjReadResult::Status::Missing;
-    res.bareName = bareFileName(path);
-    return res;
-  }
+  res.bareName = bareFileName(path);
   std::vector<uint8_t> bytes;
-  auto projectHead = [](const std::vector<uint8_t>& h) {
-    static const uint8_t wide[8] = {'V', 0, 'T', 0, 'L', 0, 'W', 0};
-    return std::equal(wide, wide + 8, h.begin()) || std::equal(h.begin(), h.begin() + 4, "VTLW");
-  };
-  if (!readFileBytes(path, bytes, projectHead)) {
-    // Unreadable: the same outcome as a damaged file.
-    pr.ClearProject();
-    pr.prompter().message(MsgKind::Error, "Error reading file: " + bareFileName(path));
-    res.status = ProjReadResult::Status::Damaged;
-    res.bareName = bareFileName(path);
-    return res;
+  FileReadResult f = readWholeFile(path, kLargestProjectFile, bytes);
+  switch (f.status) {
+    case FileReadResult::Status::Missing:
+      pr.prompter().message(MsgKind::Error, path + " does not exist!");
+      res.status = ProjReadResult::Status::Missing;
+      return res;
+    case FileReadResult::Status::NotRegular:
+      pr.prompter().message(MsgKind::Error, path + " is " + fileKindText(f.kind) + ", not a project file");
+      res.status = ProjReadResult::Status::NotAFile;
+      return res;
+    case FileReadResult::Status::TooLarge:
+      // As for any file that is not a project: the open project is emptied first.
+      pr.ClearProject();
+      pr.prompter().message(MsgKind::Error, path + " is not a VORTELAN project file or has been corrupted!");
+      res.status = ProjReadResult::Status::NotProject;
+      return res;
+    case FileReadResult::Status::Unreadable:
+      // Unreadable: the same outcome as a damaged file.
+      pr.ClearProject();
+      pr.prompter().message(MsgKind::Error, "Error reading file: " + res.bareName);
+      res.status = ProjReadResult::Status::Damaged;
+      return res;
+    case FileReadResult::Status::Read: break;
   }
   return readProjectBytes(pr, clip, bytes, path, hooks);
 }
@@ -593,7 +599,11 @@ std::vector<uint8_t> SaveProj(Project& pr, const ElementClipboard& clip, const S
 
 bool saveProjectFile(Project& pr, const ElementClipboard& clip, const std::string& path, const SaveOptions& opt) {
   std::vector<uint8_t> bytes = SaveProj(pr, clip, opt);
-  WriteResult r = writeFileAtomically(path, bytes);
+  // What could not be read back is not written.
+  WriteResult r = bytes.size() > kLargestProjectFile
+                      ? WriteResult{false, "a clipboard of more than " + std::to_string(kMaxClipboardEntries) +
+                                               " entries"}
+                      : writeFileAtomically(path, bytes);
   if (!r.ok) {
     pr.prompter().message(MsgKind::Error, "Error saving file: " + bareFileName(path) + " (" + r.error +
                                               "). Any earlier version of the file is unchanged.");

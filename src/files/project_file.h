@@ -20,6 +20,14 @@ namespace vt {
 
 enum class ProjectVersion { Unknown, V10, V20, V30 };
 
+// The largest project file of any version. The current layout's project part is at its largest
+// with 999 elements, all of the largest record (a pump's 212 bytes), the type table of 1000 entries
+// and a sequence of kMaxSeq + 1 entries after its 892 bytes of header; then a clipboard section
+// with entries and the closing empty section of 84 bytes. The older versions' parts are smaller
+// (484 bytes of header, records of at most 164 bytes, no clipboard).
+inline constexpr uint64_t kLargestProjectPart = 892 + 2 * (kMaxElem + 1) + 2 * (kMaxSeq + 1) + kMaxElem * 212;
+inline constexpr uint64_t kLargestProjectFile = kLargestProjectPart + kLargestClipboardSection + 84;
+
 // What getProjData needs from the reference tables. May be left empty (tests, tools): older files'
 // four-character schedule codes then stay as they are.
 struct ProjectFileHooks {
@@ -32,8 +40,10 @@ struct ProjReadResult {
   enum class Status {
     NoName,      // empty name: nothing done
     Missing,     // path + " does not exist!"; the project is untouched
+    NotAFile,    // path + " is a folder, not a project file" (a device, a named pipe ...); untouched
     DosVersion,  // path + " is a previous DOS version file. Contact KLD to convert!"
-    NotProject,  // path + " is not a VORTELAN project file or has been corrupted!"
+    NotProject,  // path + " is not a VORTELAN project file or has been corrupted!" (also a file
+                 // larger than kLargestProjectFile, which is not read)
     Damaged,     // "Error reading file: " + name; the project is empty
     Read,        // the project was read (an unknown version of a known layout reads as empty)
   };
@@ -82,7 +92,8 @@ struct SaveOptions {
 std::vector<uint8_t> SaveProj(Project& project, const ElementClipboard& clipboard, const SaveOptions& options = {});
 
 // SaveProj into a file through a temporary file renamed over the old one. A failure shows
-// "Error saving file: " ... and leaves any existing file as it was. True when written.
+// "Error saving file: " ... and leaves any existing file as it was. True when written. A file the
+// readers would refuse as too large is not written.
 bool saveProjectFile(Project& project, const ElementClipboard& clipboard, const std::string& path,
                      const SaveOptions& options = {});
 

@@ -1,43 +1,104 @@
 #include "model/id_list.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace vt {
+
+namespace {
+
+// Only ASCII letters fold: the locale's tolower would make the list's order depend on the user's
+// locale (and costs a library call per character).
+inline unsigned char folded(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
+}
+
+bool equalNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (folded(a[i]) != folded(b[i])) return false;
+  return true;
+}
+
+// FNV-1a over the folded bytes.
+uint32_t hashNoCase(const std::string& s) {
+  uint32_t h = 2166136261u;
+  for (char c : s) h = (h ^ folded(c)) * 16777619u;
+  return h;
+}
+
+}  // namespace
 
 int compareNoCase(const std::string& a, const std::string& b) {
   size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
-    int ca = std::tolower(static_cast<unsigned char>(a[i]));
-    int cb = std::tolower(static_cast<unsigned char>(b[i]));
+    int ca = folded(a[i]);
+    int cb = folded(b[i]);
     if (ca != cb) return ca < cb ? -1 : 1;
   }
   if (a.size() == b.size()) return 0;
   return a.size() < b.size() ? -1 : 1;
 }
 
-std::vector<IdList::Entry>::const_iterator IdList::lowerBound(const std::string& id) const {
-  return std::lower_bound(entries_.begin(), entries_.end(), id,
-                          [](const Entry& e, const std::string& key) { return compareNoCase(e.id, key) < 0; });
+size_t IdList::slotOf(const std::string& id) const {
+  const size_t mask = index_.size() - 1;
+  for (size_t s = hashNoCase(id) & mask;; s = (s + 1) & mask) {
+    const uint32_t at = index_[s];
+    if (at == 0 || equalNoCase(entries_[at - 1].id, id)) return s;
+  }
+}
+
+void IdList::rebuildIndex() const {
+  size_t capacity = 64;
+  while (capacity < 2 * (entries_.size() + 2)) capacity *= 2;
+  index_.assign(capacity, 0);
+  const size_t mask = capacity - 1;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    size_t s = hashNoCase(entries_[i].id) & mask;
+    while (index_[s] != 0) s = (s + 1) & mask;
+    index_[s] = static_cast<uint32_t>(i + 1);
+  }
 }
 
 bool IdList::add(const std::string& id, int elem) {
-  auto it = lowerBound(id);
-  if (it != entries_.end() && compareNoCase(it->id, id) == 0) return false;
-  entries_.insert(entries_.begin() + (it - entries_.begin()), Entry{id, elem});
+  if (index_.size() < 2 * (entries_.size() + 2)) rebuildIndex();  // at most half full after this add
+  const size_t s = slotOf(id);
+  if (index_[s] != 0) return false;
+  if (sorted_ && !entries_.empty() && compareNoCase(entries_.back().id, id) > 0) sorted_ = false;
+  entries_.push_back(Entry{id, elem});
+  index_[s] = static_cast<uint32_t>(entries_.size());
   return true;
 }
 
 bool IdList::remove(const std::string& id) {
-  auto it = lowerBound(id);
-  if (it == entries_.end() || compareNoCase(it->id, id) != 0) return false;
-  entries_.erase(entries_.begin() + (it - entries_.begin()));
+  if (entries_.empty()) return false;
+  const uint32_t at = index_[slotOf(id)];
+  if (at == 0) return false;
+  entries_.erase(entries_.begin() + (at - 1));  // keeps the others' order, sorted or not
+  rebuildIndex();
   return true;
 }
 
 int IdList::find(const std::string& id) const {
-  auto it = lowerBound(id);
-  return it != entries_.end() && compareNoCase(it->id, id) == 0 ? it->elem : 0;
+  if (entries_.empty()) return 0;
+  const uint32_t at = index_[slotOf(id)];
+  return at == 0 ? 0 : entries_[at - 1].elem;
+}
+
+void IdList::clear() {
+  entries_.clear();
+  index_.clear();
+  sorted_ = true;
+}
+
+const std::vector<IdList::Entry>& IdList::entries() const {
+  if (!sorted_) {
+    std::sort(entries_.begin(), entries_.end(),
+              [](const Entry& a, const Entry& b) { return compareNoCase(a.id, b.id) < 0; });
+    sorted_ = true;
+    rebuildIndex();
+  }
+  return entries_;
 }
 
 }  // namespace vt

@@ -1,6 +1,7 @@
-// Sorted, case-insensitive list of element IDs, each carrying its element number.
+// Case-insensitive list of element IDs, each carrying its element number, listed in sorted order.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,13 +20,20 @@ class IdList {
   // Element number of the ID, or 0.
   int find(const std::string& id) const;
   bool contains(const std::string& id) const { return find(id) != 0; }
-  void clear() { entries_.clear(); }
+  void clear();
   size_t size() const { return entries_.size(); }
-  const std::vector<Entry>& entries() const { return entries_; }
+  // Every entry, sorted by compareNoCase.
+  const std::vector<Entry>& entries() const;
 
  private:
-  std::vector<Entry>::const_iterator lowerBound(const std::string& id) const;
-  std::vector<Entry> entries_;
+  // A project file adds up to 999 IDs in element order, and keeping a sorted vector sorted on every
+  // add moved half of it each time. So entries stay in the order they came until someone asks for the
+  // sorted list, and a hash index over the case-folded IDs answers add, find and remove meanwhile.
+  size_t slotOf(const std::string& id) const;  // the slot holding the ID, or the empty slot it would take
+  void rebuildIndex() const;
+  mutable std::vector<Entry> entries_;
+  mutable std::vector<uint32_t> index_;  // open addressing: 0 empty, else position in entries_ + 1
+  mutable bool sorted_ = true;
 };
 
 // Case-insensitive comparison used by the ID list (ASCII letters folded).

@@ -403,20 +403,23 @@ void Project::BuildPrevNext() {
 
 void Project::idBranches(int line) {
   if (line < 0 || line >= kLines) return;
+  // One pass over the sequence marks the lines each element stands in; asking every other line
+  // about each node of this one read the whole sequence once per node.
+  std::array<uint16_t, kMaxElem + 1> inLines{};
+  for (int k = 0; k < kLines; ++k) {
+    if (LineLen[k] == 0) continue;
+    for (int q = LineStart[k] + 1; q <= LineEnd[k]; ++q) {
+      const int n = ElemSeq[q];
+      if (n > 0 && n <= kMaxElem) inLines[n] |= static_cast<uint16_t>(1u << k);
+    }
+  }
   for (int p = LineStart[line] + 1; p <= LineEnd[line]; ++p) {
     int n = ElemSeq[p];
     if (n <= 0 || (ElemType[n] != kGauge && ElemType[n] != kSupply) || !node[n]) continue;
     std::memset(node[n]->LineMembership, 0, sizeof node[n]->LineMembership);
-    std::string digits;
-    for (int k = 0; k < kLines; ++k) {
-      if (k == line || LineLen[k] == 0) continue;
-      for (int q = LineStart[k] + 1; q <= LineEnd[k]; ++q)
-        if (ElemSeq[q] == n) {
-          if (digits.size() < 10) digits += static_cast<char>('0' + k);
-          break;
-        }
-    }
-    for (size_t i = 0; i < digits.size(); ++i) node[n]->LineMembership[i] = static_cast<char16_t>(digits[i]);
+    size_t digits = 0;
+    for (int k = 0; k < kLines && digits < 10; ++k)
+      if (k != line && (inLines[n] >> k & 1u)) node[n]->LineMembership[digits++] = static_cast<char16_t>('0' + k);
   }
 }
 

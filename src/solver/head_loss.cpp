@@ -108,6 +108,12 @@ float HazenWilliamsLoss(Project& p, int n, int w, float Q, LoopSums& sums, unsig
   return static_cast<float>(powerLaw(R, q, 1.85, w, sums, issues));
 }
 
+float MemoPipeLoss(const PipeFactorMemo& memo, double exponent, int w, float Q, LoopSums& sums, unsigned* issues) {
+  if (Q == 0.0f) return 0.0f;
+  if (!finite(Q)) return raise(issues, kLossBadFlow), 0.0f;
+  return static_cast<float>(powerLaw(memo.R, Q / kGpmPerCfs, exponent, w, sums, issues));
+}
+
 float ManningLoss(Project& p, int n, int w, float Q, LoopSums& sums, unsigned* issues) {
   return ManningLoss(p, n, w, Q, sums, issues, nullptr);
 }

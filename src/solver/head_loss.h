@@ -86,6 +86,10 @@ float DarcyWeisbachLoss(Project& p, int n, int w, float Q, LoopSums& sums, unsig
 // Pipes, R = 4.66 n² L / D^5.33, h = R q².
 float ManningLoss(Project& p, int n, int w, float Q, LoopSums& sums, unsigned* issues = nullptr);
 float ManningLoss(Project& p, int n, int w, float Q, LoopSums& sums, unsigned* issues, PipeFactorMemo* memo);
+// A pipe's loss from a memo that HazenWilliamsLoss or ManningLoss filled from the pipe's present
+// inputs (exponent 1.85 or 2): the figure those give, without forming R or checking the inputs again.
+// For a caller that evaluates the same unchanged pipes many times.
+float MemoPipeLoss(const PipeFactorMemo& memo, double exponent, int w, float Q, LoopSums& sums, unsigned* issues);
 // Fittings, valves, nozzles/orifices (orifice equation) and tank inlets/exits: h = K V²/2g.
 double KValueLoss(Project& p, int n, int w, float Q, LoopSums& sums, unsigned* issues = nullptr);
 

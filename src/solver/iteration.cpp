@@ -72,9 +72,37 @@ void Solution::startSolve1() {
   SolvingMain() = true;
 }
 
+void Solution::planRoutes() {
+  Project& p = p_;
+  const int equation = p.sys.HeadCalc;
+  for (int r = 0; r < kLines; ++r) {
+    auto& plan = plan_[r];
+    plan.clear();
+    const auto& route = Routes[r];
+    for (size_t i = 0; i < route.size() && route[i] != -1; ++i) {
+      const int e = route[i];
+      bool memoPipe = false;
+      if (p.ElemType[e] == kPipe && p.pipe[e] && (equation == 1 || equation == 3)) {
+        // A trial evaluation fills the memo; any issue leaves the pipe to the full routine, which
+        // raises it again on every pass as before.
+        LoopSums unused;
+        unsigned issues = kLossOk;
+        if (equation == 1)
+          HazenWilliamsLoss(p, e, 0, 1.0f, unused, &issues, &pipeFactors_[e]);
+        else
+          ManningLoss(p, e, 0, 1.0f, unused, &issues, &pipeFactors_[e]);
+        memoPipe = issues == kLossOk && pipeFactors_[e].equation == equation;
+      }
+      plan.push_back({static_cast<int16_t>(e), static_cast<int8_t>(i + 1 < route.size() ? weightOf(r, i) : 0),
+                      memoPipe});
+    }
+  }
+}
+
 void Solution::Solve1() {
   Project& p = p_;
   startSolve1();
+  planRoutes();
   // A control valve that changes its K in an iteration disturbs flows that had already converged, so
   // the run goes on until the corrections of an iteration that leaves every valve settled are small.
   converged_ = false;
@@ -119,14 +147,15 @@ bool Solution::routePass(int r) {
   routeHeadSum_ = 0.0;
   undefinedMarker_ = 0;
 
-  size_t len = 0;
-  while (len < route.size() && route[len] != -1) ++len;
+  const auto& plan = plan_[r];
+  const size_t len = plan.size();
+  const double exponent = p.sys.HeadCalc == 1 ? 1.85 : 2.0;  // of the memo pipes
 
   // ---- pass 1: losses, heads, slopes and limits at the current flows ----
   for (size_t i = 0; i < len; ++i) {
-    const int e = route[i];
+    const int e = plan[i].elem;
     const int t = p.ElemType[e];
-    const int w = weightOf(r, i);
+    const int w = plan[i].weight;
     switch (t) {
       case kGauge: {
         if (closed && e == p.sys.RefGauge) {
@@ -156,7 +185,13 @@ bool Solution::routePass(int r) {
         const float Q = pp.Flow;
         if (Q != 0) {
           const float s = signOf(Q);
-          LossResult res = ElementHeadLoss(p, e, w, Q, sums_, nullptr, &pipeFactors_[e]);
+          LossResult res;
+          if (plan[i].memoPipe) {
+            res.hasLoss = true;
+            res.loss = MemoPipeLoss(pipeFactors_[e], exponent, w, Q, sums_, &res.issues);
+          } else {
+            res = ElementHeadLoss(p, e, w, Q, sums_, nullptr, &pipeFactors_[e]);
+          }
           lossIssues_[e] |= res.issues;
           if (res.hasLoss) {
             pp.HeadLoss = static_cast<float>(res.loss);
@@ -280,20 +315,20 @@ bool Solution::routePass(int r) {
   const double dq = kGpmPerCfs * dQ;
 
   for (size_t i = 0; i < len; ++i) {
-    const int e = route[i];
+    const int e = plan[i].elem;
     const int t = p.ElemType[e];
     float* flow = nullptr;
-    int factor = 0;
     switch (t) {
       case kGauge: continue;
-      case kSupply: flow = &p.node[e]->Flow, factor = weightOf(r, i); break;
-      case kPipe: flow = &p.pipe[e]->Flow, factor = weightOf(r, i); break;
+      case kSupply: flow = &p.node[e]->Flow; break;
+      case kPipe: flow = &p.pipe[e]->Flow; break;
       case kFitting:
-      case kValve: flow = &p.valfit[e]->Flow, factor = weightOf(r, i); break;
-      case kPump: flow = &p.pump[e]->Flow, factor = -p.pump[e]->Dir; break;
-      case kFVH: flow = &p.fvh[e]->Flow, factor = -p.fvh[e]->Dir; break;
+      case kValve: flow = &p.valfit[e]->Flow; break;
+      case kPump: flow = &p.pump[e]->Flow; break;  // the weight of a pump or FVH is -Dir
+      case kFVH: flow = &p.fvh[e]->Flow; break;
       default: continue;
     }
+    const int factor = plan[i].weight;
     const float updated = static_cast<float>(*flow + factor * dq);
     if (!std::isfinite(updated)) return runaway();
     *flow = updated;

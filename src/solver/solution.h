@@ -123,6 +123,7 @@ class Solution {
   float signedFlow(int e) const;
   // iteration
   void startSolve1();
+  void planRoutes();
   bool routePass(int r);
   void endOfIteration();
   void summaryOfSolve1();
@@ -157,6 +158,15 @@ class Solution {
   std::array<int16_t, kMaxElem + 1> undefinedTreatments_{};
   std::array<unsigned, kMaxElem + 1> lossIssues_{};
   std::array<PipeFactorMemo, kMaxElem + 1> pipeFactors_{};  // resistance factors, checked on use
+  // What does not change between the iterations of one run, per route entry up to the -1: the
+  // direction weight, and whether a pipe's loss may come straight from its resistance-factor memo
+  // (Hazen-Williams or Manning with usable inputs, checked once by planRoutes).
+  struct RouteStep {
+    int16_t elem;
+    int8_t weight;
+    bool memoPipe;
+  };
+  std::array<std::vector<RouteStep>, kLines> plan_;
   std::array<float, kMaxElem + 1> nodeFlow_{};
   std::array<int16_t, kMaxElem + 1> nodeCount_{};
   LoopSums sums_;

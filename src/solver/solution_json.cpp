@@ -3,33 +3,48 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <string_view>
 
 #include "model/project.h"
 #include "solver/message_list.h"
 
 namespace vt {
 
-std::string jsonString(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
+namespace {
+
+// Appends the JSON string literal of `text` to `out`, runs of plain characters in one piece.
+void appendJsonString(std::string& out, std::string_view text) {
+  out += '"';
+  size_t plain = 0;  // start of the run not yet copied
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(text.data() + plain, i - plain);
+    plain = i + 1;
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          static const char* hex = "0123456789abcdef";
-          out += "\\u00";
-          out += hex[c >> 4];
-          out += hex[c & 15];
-        } else {
-          out += static_cast<char>(c);
-        }
+      default: {
+        static const char* hex = "0123456789abcdef";
+        out += "\\u00";
+        out += hex[c >> 4];
+        out += hex[c & 15];
+      }
     }
   }
-  return out + "\"";
+  out.append(text.data() + plain, text.size() - plain);
+  out += '"';
+}
+
+}  // namespace
+
+std::string jsonString(const std::string& text) {
+  std::string out;
+  appendJsonString(out, text);
+  return out;
 }
 
 namespace {
@@ -42,12 +57,24 @@ Field value(float v) {
   return v;
 }
 
-std::string number(Field f) {
-  if (!f) return "null";
+void appendNumber(std::string& out, Field f) {
+  if (!f) {
+    out += "null";
+    return;
+  }
   char buf[32];
   // The shortest text that reads back as the same single-precision value.
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, *f);
-  return ec == std::errc() ? std::string(buf, end) : "null";
+  if (ec == std::errc())
+    out.append(buf, end);
+  else
+    out += "null";
+}
+
+void appendInt(std::string& out, int v) {
+  char buf[16];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, ec == std::errc() ? end : buf);
 }
 
 struct Row {
@@ -84,37 +111,62 @@ Row rowOf(const Project& p, int n) {
   return r;
 }
 
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   return s;
 }
 
 }  // namespace
 
 std::string solutionToJson(const Project& p, const MessageList& messages) {
-  std::string out = "{\"solved\": ";
+  // One string, reserved for the usual size of a line, written in place: the document of a large
+  // project is some 200 bytes per element.
+  std::string out;
+  out.reserve(64 + 96 * messages.lines().size() + 220 * static_cast<size_t>(p.tot_elems));
+  out += "{\"solved\": ";
   out += p.proj.Solved ? "true" : "false";
   out += ",\n \"messages\": [";
   bool first = true;
   for (const auto& line : messages.lines()) {
     out += first ? "\n  " : ",\n  ";
     first = false;
-    out += "{\"text\": " + jsonString(line.text) + ", \"element\": ";
-    out += line.element != 0 ? std::to_string(line.element) : "null";
-    out += "}";
+    out += "{\"text\": ";
+    appendJsonString(out, line.text);
+    out += ", \"element\": ";
+    if (line.element != 0)
+      appendInt(out, line.element);
+    else
+      out += "null";
+    out += '}';
   }
   out += "],\n \"elements\": [";
   first = true;
   for (int n = 1; n <= kMaxElem; ++n) {
     if (!p.isPlaced(n)) continue;
-    Row r = rowOf(p, n);
+    const Row r = rowOf(p, n);
     out += first ? "\n  " : ",\n  ";
     first = false;
-    out += "{\"number\": " + std::to_string(n) + ", \"id\": " + jsonString(p.ElemID(n)) +
-           ", \"type\": " + jsonString(trimmed(p.ElemTypeName(n))) + ", \"flow\": " + number(r.flow) +
-           ", \"headloss\": " + number(r.headloss) + ", \"head\": " + number(r.head) +
-           ", \"pressure\": " + number(r.pressure) + ", \"npsha\": " + number(r.npsha) +
-           ", \"npshr\": " + number(r.npshr) + ", \"hgl\": " + number(r.hgl) + "}";
+    out += "{\"number\": ";
+    appendInt(out, n);
+    out += ", \"id\": ";
+    appendJsonString(out, p.ElemID(n));
+    out += ", \"type\": ";
+    appendJsonString(out, trimmed(p.ElemTypeName(n)));
+    out += ", \"flow\": ";
+    appendNumber(out, r.flow);
+    out += ", \"headloss\": ";
+    appendNumber(out, r.headloss);
+    out += ", \"head\": ";
+    appendNumber(out, r.head);
+    out += ", \"pressure\": ";
+    appendNumber(out, r.pressure);
+    out += ", \"npsha\": ";
+    appendNumber(out, r.npsha);
+    out += ", \"npshr\": ";
+    appendNumber(out, r.npshr);
+    out += ", \"hgl\": ";
+    appendNumber(out, r.hgl);
+    out += '}';
   }
   out += "]}\n";
   return out;

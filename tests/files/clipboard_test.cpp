@@ -320,3 +320,38 @@ TEST_F(ClipboardTest, SaveCommandAsksForNameExtensionAndOverwrite) {
   EXPECT_EQ(ask.shown[0].text.rfind("Error saving file: x.clip (", 0), 0u);
   EXPECT_EQ(clip.fileName, dir / "third.clip");
 }
+
+TEST_F(ClipboardTest, OlderFileSchedulesGivenByFourCharacterCodesBecomeScheduleKeys) {
+  struct Case {
+    const char* stored;
+    const char* expected;
+    bool looksUp;
+  };
+  // A known code is replaced by its key; an unknown code stays; a name that is not four
+  // characters long is no code and is not looked up.
+  const Case cases[] = {{"S40A", "{SCHEDULE-40}", true}, {"XX99", "XX99", true}, {"S40", "S40", false}};
+  std::vector<std::string> asked;
+  clip.scheduleByOldIndex = [&asked](const std::string& code) -> std::optional<std::string> {
+    asked.push_back(code);
+    if (code == "S40A") return "{SCHEDULE-40}";
+    return std::nullopt;
+  };
+  for (const auto& c : cases) {
+    fx::Buf o;
+    o.ansi("VTCW20", 6);
+    o.u8(0);
+    o.u8(0);
+    o.ansi("codes", 40);
+    o.i32(1);
+    o.ansi("OP1", 15);
+    o.ansi("Pipe", 40);
+    o.ansi("", 40);
+    o.append(fx::pipe20("OP1", 300, c.stored, 3.0f, 3.068f, 140.0, "").b);
+    clip.clear();
+    asked.clear();
+    ASSERT_EQ(readBytes(o.b).status, ClipReadStatus::Read) << c.stored;
+    ASSERT_EQ(clip.count(), 1u);
+    EXPECT_EQ(fromShort(std::get<Pipe>(clip.entries[0].data).Schedule), c.expected) << c.stored;
+    EXPECT_EQ(asked.size(), c.looksUp ? 1u : 0u) << c.stored;
+  }
+}

@@ -252,14 +252,15 @@ inline void oldHeader(Buf& o, const char* version, uint8_t solved) {
 // Main: 1 S1, 2 P1 (schedule code "S40A", 1.5 in), 6 PU, 3 G1, a removed place 9999, 7 V1 (check
 // valve), 4 P2 (7 in: not a nominal size), 5 S2 (free discharge, stale pressure 5); branch 1: 3 G1,
 // 8 F1, 5 S2. MainEnd in the file is 9 (before the removed place closes up). Solved byte 1.
-inline Bytes project20() {
+// `p1Schedule` replaces P1's schedule code.
+inline Bytes project20(const std::string& p1Schedule = "S40A") {
   Buf o;
   oldHeader(o, "20", 1);
   for (int16_t v : {20, 9, 2, 1, 1, 1, 8, 3, 2, 1, 8}) o.i16(v);  // 462
   for (int16_t t : {0, 7, 1, 5, 1, 7, 3, 4, 6}) o.i16(t);          // 484
   for (int16_t e : {0, 1, 2, 6, 3, 9999, 7, 4, 5, -1, 3, 8, 5, -2, -3, -4, -5, -6, -7, -8, -9}) o.i16(e);
   o.append(node20("S1", 0, 0, 1200, 0, 2, 0.5f).b);
-  o.append(pipe20("P1", 1200, "S40A", 1.5f, 1.61f, 140.0, "first pipe").b);
+  o.append(pipe20("P1", 1200, p1Schedule, 1.5f, 1.61f, 140.0, "first pipe").b);
   o.append(node20("G1", -10, 0, 1050, 0, 0, 0).b);
   o.append(pipe20("P2", 800, "None", 7.0f, 7.0f, 120.0, "second pipe").b);
   o.append(node20("S2", 0, 5, 900, 3, 8, 0).b);
@@ -274,7 +275,8 @@ inline Bytes project20() {
 // Main: 1, 2 (pipe, 2 in, flag 1), 3 (pump, flow 150), 4 (gauge), a removed place, 6 (FVH, flow 150),
 // 5 (supply); branch 1: 4, 2, 5 and branch 2: 4, 2, 5 — pipe 2 placed again between two elements
 // (twice). Solved byte 1.
-inline Bytes project10() {
+// `pipeSchedule` replaces pipe 2's schedule code.
+inline Bytes project10(const std::string& pipeSchedule = "40") {
   Buf o;
   oldHeader(o, "10", 1);
   for (int16_t v : {22, 8, 1, 0, 1, 1, 6, 3, 2, 2, 6}) o.i16(v);
@@ -287,7 +289,7 @@ inline Bytes project10() {
   o.append(s1.b);
   // 2: pipe, 92 bytes
   Rec p(92);
-  p.u(0, 1).f(4, 500).ss(8, "40").f(16, 1190).f(20, 1000).f(24, 2.0f).f(28, 2.067f).d(32, 130.0).f(40, 150);
+  p.u(0, 1).f(4, 500).ss(8, pipeSchedule).f(16, 1190).f(20, 1000).f(24, 2.0f).f(28, 2.067f).d(32, 130.0).f(40, 150);
   p.f(44, 3.25f).ss(48, "v1 pipe");
   o.append(p.b);
   // 3: pump, 148 bytes

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <numbers>
@@ -136,6 +137,41 @@ TEST_F(HeadLossTest, ResistanceFactorMemoFollowsEveryInput) {
   p.pipe[1]->Friction = 0.012f;  // the same memo under Manning
   expected = manning(200, 3.068, 0.012, 50);
   EXPECT_NEAR(ManningLoss(p, 1, 0, 50.0f, sums, nullptr, &memo), expected, expected * 5e-3);
+}
+
+// The iteration takes a checked pipe's loss straight from its memo: that must be the full routine's
+// figure to the last bit, with the same sums and issues, at any flow and weight (an overflowing loss
+// and a flow that is not a number included).
+TEST_F(HeadLossTest, LossFromTheMemoIsTheFullRoutinesFigure) {
+  pipe(1, 100, 2.067, 140);
+  pipe(2, 500, 6.0, 0.012);
+  pipe(3, 1e6, 0.01, 1e-3);  // a loss beyond single precision at any real flow
+  const float flows[] = {50.0f, -50.0f, 1e-7f, -2500.5f, 3e7f, std::numeric_limits<float>::quiet_NaN()};
+  for (int n : {1, 2, 3}) {
+    for (int equation : {1, 3}) {
+      PipeFactorMemo memo;
+      LoopSums warm;
+      if (equation == 1)
+        HazenWilliamsLoss(p, n, 0, 1.0f, warm, nullptr, &memo);
+      else
+        ManningLoss(p, n, 0, 1.0f, warm, nullptr, &memo);
+      for (float Q : flows) {
+        for (int w : {-1, 0, 1}) {
+          SCOPED_TRACE(::testing::Message() << "pipe " << n << " equation " << equation << " Q " << Q << " w " << w);
+          LoopSums full, fromMemo;
+          full.LoopHeadSum = fromMemo.LoopHeadSum = 3.5;  // sums are added to, not set
+          unsigned fullIssues = 0, memoIssues = 0;
+          const float expected = equation == 1 ? HazenWilliamsLoss(p, n, w, Q, full, &fullIssues, &memo)
+                                               : ManningLoss(p, n, w, Q, full, &fullIssues, &memo);
+          const float got = MemoPipeLoss(memo, equation == 1 ? 1.85 : 2.0, w, Q, fromMemo, &memoIssues);
+          EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << got << " vs " << expected;
+          EXPECT_EQ(fromMemo.LoopHeadSum, full.LoopHeadSum);
+          EXPECT_EQ(fromMemo.LoopSlopeSum, full.LoopSlopeSum);
+          EXPECT_EQ(memoIssues, fullIssues);
+        }
+      }
+    }
+  }
 }
 
 TEST_F(HeadLossTest, DarcyWeisbachTurbulentAgreesWithColebrook) {

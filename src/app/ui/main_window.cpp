@@ -19,13 +19,12 @@
 #include "app/ui/help_windows.h"
 #include "app/ui/qt_prompter.h"
 #include "solver/solution.h"
+#include "output/ui/pump_plot_window.h"
 #include "solver/ui/solution_window.h"
 #include "workspace/layout.h"
+#include "workspace/ui/inspector_widget.h"
 #include "workspace/ui/workspace_widget.h"
-
-#ifndef VORTELAN_VERSION
-#define VORTELAN_VERSION "3.0.0"
-#endif
+#include "vortelan_version.h"
 
 namespace vt {
 
@@ -77,6 +76,7 @@ void MainWindow::setPrompter(Prompter* prompter) { project_.setPrompter(prompter
 void MainWindow::setServices(ShellServices services) {
   services_ = std::move(services);
   if (services_.editorContext) workspace_->setEditorContext(services_.editorContext);
+  inspector_->setTables(inspectorTables(services_.editorContext));
   solution_->runSystemOptions = services_.systemOptions ? std::function<void()>([this] {
     runDialog(services_.systemOptions, true);
   })
@@ -274,8 +274,14 @@ void MainWindow::buildStatusBar() {
 
 void MainWindow::wireWorkspace() {
   auto& hooks = workspace_->hooks();
+  inspector_ = new InspectorWidget(project_, *workspace_, this);
+  hooks.showInspector = [this](int n) { inspector_->showElement(n); };
   hooks.showLastSolution = [this] { showLastSolution(); };
   hooks.canShowLastSolution = [this] { return state_.HasLastSolution && !solution_->isVisible(); };
+  hooks.plotElement = [this](int n) {
+    openPumpPlot(this, project_, &solution_->solution(), n);
+    redrawWorkspace();
+  };
   connect(workspace_, &WorkspaceWidget::projectChanged, this, &MainWindow::refresh);
   connect(workspace_, &WorkspaceWidget::lineShown, this, [this](int line) {
     state_.lineText = ShellCommands::lineText(line);
@@ -327,6 +333,11 @@ void MainWindow::refresh() {
   if (solution_ && !solution_->running() && solution_->windowTitle() != "Analyzing...") solution_->refreshCaption();
   if (quick_) quick_->refresh();
   updateAvailability();
+}
+
+void MainWindow::newProject(ShellCommands::Origin origin) {
+  cmds_->New(origin);
+  afterProjectReplaced();
 }
 
 void MainWindow::afterProjectReplaced() {
@@ -466,7 +477,8 @@ ReadResult MainWindow::readProject(const std::string& path) {
   using S = ProjReadResult::Status;
   switch (r.status) {
     case S::NoName:
-    case S::Missing: return ReadResult::NotRead;
+    case S::Missing:
+    case S::NotAFile: return ReadResult::NotRead;
     case S::Read:
       if (r.sliderPosition >= 1 && r.sliderPosition <= 100) workspace_->workspace().pipeSlider = r.sliderPosition;
       if (!clipboard_.empty()) clipboard_.caption = ShellCommands::bareName(path) + " Clipboard";

@@ -21,6 +21,7 @@ class QToolBar;
 namespace vt {
 
 class BranchHelpWindow;
+class InspectorWidget;
 class QtPrompter;
 class QuickStartWindow;
 class SolutionWindow;
@@ -62,6 +63,7 @@ class MainWindow : public QMainWindow, private ShellHost {
   SolutionWindow* solutionWindow() const { return solution_; }
   QuickStartWindow* quickStartWindow() const { return quick_; }
   BranchHelpWindow* branchHelpWindow() const { return branch_; }
+  InspectorWidget* inspector() const { return inspector_; }
   // The message boxes of the whole program; tests put a scripted prompter here.
   void setPrompter(Prompter* prompter);
   QtPrompter& qtPrompter() { return *qtPrompter_; }
@@ -92,6 +94,9 @@ class MainWindow : public QMainWindow, private ShellHost {
   void showHelp();
   void showAbout();
   void showLastSolution();
+  // New with its questions, then the workspace shown afresh (the group editor's delete of all
+  // elements starts it as Origin::Other).
+  void newProject(ShellCommands::Origin origin);
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -139,6 +144,7 @@ class MainWindow : public QMainWindow, private ShellHost {
   SolutionWindow* solution_ = nullptr;
   QuickStartWindow* quick_ = nullptr;
   BranchHelpWindow* branch_ = nullptr;
+  InspectorWidget* inspector_ = nullptr;
 
   std::map<std::string, QAction*> actions_;
   QMenu* reopenMenu_ = nullptr;

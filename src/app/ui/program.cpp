@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cstdlib>
+#include <filesystem>
 
 #include "app/project_open.h"
 #include "app/ui/main_window.h"
@@ -13,13 +15,12 @@
 #include "files/element_clipboard.h"
 #include "files/project_file.h"
 #include "units/ui/units_dialog.h"
+#include "workspace/editing.h"
 #include "workspace/layout.h"
+#include "workspace/ui/group_editor_dialog.h"
 #include "workspace/ui/workspace_widget.h"
-#include "source_data_dir.h"
-
-#ifndef VORTELAN_VERSION
-#define VORTELAN_VERSION "3.0.0"
-#endif
+#include "app/data_location.h"
+#include "vortelan_version.h"
 
 namespace vt {
 
@@ -35,10 +36,13 @@ std::string withSlash(QString path) {
 
 ProgramFolders findFolders() {
   ProgramFolders f;
-  // Installed: <prefix>/bin/vortelan with the data in <prefix>/share/vortelan; from the build
-  // tree: the source's data folder.
-  const QString installed = QCoreApplication::applicationDirPath() + "/../share/vortelan";
-  f.program = QFileInfo::exists(installed + "/Units.XML") ? withSlash(installed) : withSlash(VORTELAN_SOURCE_DATA_DIR);
+  // Installed: <prefix>/bin/vortelan with the data in <prefix>/share/vortelan; from the build tree
+  // through its link; VORTELAN_DATA_DIR overrides. When nothing is found the installed place is
+  // named, so the start-up step reports the files it misses there.
+  const std::filesystem::path exeDir = QCoreApplication::applicationDirPath().toStdString();
+  std::filesystem::path shipped = findShippedDataDir(exeDir, std::getenv(kDataDirEnv));
+  if (shipped.empty()) shipped = exeDir / kInstalledDataDir;
+  f.program = withSlash(QString::fromStdString(shipped.string()));
   const QString home = qEnvironmentVariable("VORTELAN_HOME");
   const QString appData =
       home.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) : home + "/appdata";
@@ -182,20 +186,47 @@ void Program::applyWindowSettings() {
   w.workspace()->setIdFont(f, fromBgr(windowSettings_.font.color));
 }
 
+namespace {
+// What the group editor does to the windows around it.
+GroupEditHooks groupEditHooks(MainWindow& w) {
+  GroupEditHooks h;
+  h.gotoElement = [&w](int n) { w.workspace()->gotoElement(n); };
+  h.addToClipboard = [&w](int n) { return w.clipboard().AddToClipboard(w.project(), n); };
+  h.showClipboard = [&w] {
+    const ShellServices& s = w.services();
+    if (s.toggleClipboard && !(s.clipboardVisible && s.clipboardVisible())) s.toggleClipboard();
+  };
+  h.newProject = [&w] { w.newProject(ShellCommands::Origin::Other); };
+  h.drawSystem = [&w] {
+    // Elements the commit deleted must not stay pointed at or captured.
+    Editing& e = w.workspace()->editing();
+    e.cancelCapture();
+    for (int* n : {&e.cur_elem, &e.PendingElem, &e.MarkedElem})
+      if (!w.project().isPlaced(*n)) *n = 0;
+    w.workspace()->DrawSystem();
+    w.refresh();
+  };
+  return h;
+}
+}  // namespace
+
 void Program::wireServices() {
   MainWindow* w = window_.get();
   Project& p = w->project();
   ElementClipboard& clip = w->clipboard();
   ShellServices s;
   s.helpFile = folders_.program + "help/index.html";
-  s.readProject = [this, &p, &clip](const std::string& path) {
+  auto scheduleByOldIndex = [this](const std::string& old) -> std::optional<std::string> {
+    if (!pipeSched_) return std::nullopt;
+    for (const ScheduleRow& r : PipeScheduleDb(*pipeSched_, *pipeSizes_).schedulesByDescription())
+      if (r.oldIndex == old) return r.key;
+    return std::nullopt;
+  };
+  // Older clipboard files name schedules by the same codes as older projects.
+  clip.scheduleByOldIndex = scheduleByOldIndex;
+  s.readProject = [&p, &clip, scheduleByOldIndex](const std::string& path) {
     ProjectFileHooks hooks;
-    hooks.scheduleByOldIndex = [this](const std::string& old) -> std::optional<std::string> {
-      if (!pipeSched_) return std::nullopt;
-      for (const ScheduleRow& r : PipeScheduleDb(*pipeSched_, *pipeSizes_).schedulesByDescription())
-        if (r.oldIndex == old) return r.key;
-      return std::nullopt;
-    };
+    hooks.scheduleByOldIndex = scheduleByOldIndex;
     return openProjectFile(p, clip, path, hooks);
   };
   s.writeProject = [&p, &clip](const std::string& path, int16_t slider) {
@@ -232,6 +263,12 @@ void Program::wireServices() {
     s.systemOptions = [&p, ctx](QWidget* parent) { return openSystemOptions(parent, p, *ctx); };
     s.projectInfo = [&p, ctx](QWidget* parent) { return openProjectInfo(parent, p, *ctx); };
     s.pipeSchedules = [&p, ctx](QWidget* parent) { openPipeScheduleEditor(parent, p, *ctx); };
+    // The group editor's list of element IDs lives as long as the window; every listing refills it.
+    auto selection = std::make_shared<std::vector<std::string>>();
+    s.groupEdit = [w, ctx, selection](QWidget* parent) {
+      std::vector<ValfitKind> kinds = ctx->valfit ? loadValfitKinds(*ctx->valfit) : std::vector<ValfitKind>{};
+      ui::openGroupEditor(parent, w->project(), *selection, std::move(kinds), groupEditHooks(*w));
+    };
   }
   w->setServices(std::move(s));
 }

@@ -73,6 +73,12 @@ void WorkspaceCanvas::setInsertMark(int n, int side) {
   update();
 }
 
+void WorkspaceCanvas::setOutlined(int n) {
+  if (n == outlined_) return;
+  outlined_ = n;
+  update();
+}
+
 // ---------------------------------------------------------------- painting
 
 void WorkspaceCanvas::render() {
@@ -107,6 +113,14 @@ void WorkspaceCanvas::paintEvent(QPaintEvent*) {
     p.setPen(QPen(Qt::black, 1, Qt::DotLine));
     p.setBrush(QColor(0, 128, 0, 18));
     p.drawRect(QRect(QPoint(c.left, c.top), QPoint(c.right(), c.bottom())).normalized());
+  }
+  if (outlined_ != 0 && !ed.CaptureShown) {
+    QRect r = elementRect(outlined_);
+    if (!r.isEmpty()) {
+      p.setPen(QPen(kOlive, 2));
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(r.adjusted(1, 1, -1, -1));
+    }
   }
   if (markElem_ != 0) {
     QRect r = elementRect(markElem_);

@@ -32,6 +32,9 @@ class WorkspaceCanvas : public QWidget {
   void setInsertMark(int n, int side);
   int markedElement() const { return markElem_; }
   int markedSide() const { return markSide_; }
+  // The element the inspector shows, outlined in olive (0: none).
+  void setOutlined(int n);
+  int outlined() const { return outlined_; }
 
   // Same decisions as the mouse handlers, callable by tests without synthesising a drag.
   bool dropNew(int type, const QPoint& at);
@@ -73,6 +76,7 @@ class WorkspaceCanvas : public QWidget {
   bool dragStarted_ = false;
   QPoint captureStart_;
   int markElem_ = 0, markSide_ = 0;
+  int outlined_ = 0;
 };
 
 }  // namespace vt

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include "source_data_dir.h"
 
 #include "app/startup.h"
 #include "app/ui/help_windows.h"

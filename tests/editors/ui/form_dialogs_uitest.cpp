@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QtTest>
 #include <filesystem>
+#include "source_data_dir.h"
 
 #include "data/table.h"
 #include "editors/editor_fixture.h"

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <filesystem>
+#include "source_data_dir.h"
 
 #include "app/startup.h"
 #include "data/table.h"

@@ -1,0 +1,187 @@
+// report: a report of a project file, as text on standard output (pages separated by a form feed)
+// or, with --pdf, as a PDF drawn by the desktop program's painter on Qt's offscreen platform.
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+
+#include "cli/command.h"
+#include "cli/stderr_prompter.h"
+#include "data/table.h"
+#include "editors/pipe_schedule_db.h"
+#include "files/atomic_write.h"
+#include "files/element_clipboard.h"
+#include "files/project_file.h"
+#include "output/report.h"
+#include "output/report_sources.h"
+#include "output/text_page_writer.h"
+#include "solver/solution.h"
+#include "units/units_catalogue.h"
+#include "source_data_dir.h"
+#ifdef VORTELAN_CLI_PDF
+#include "output/ui/report_pdf.h"
+#endif
+
+namespace vt::cli {
+
+namespace {
+
+const char* const kUsage =
+    "usage: vortelan-cli report FILE [--kind type|sequence|id|complete|line[=N]] [--solve] [--landscape] "
+    "[--pdf OUT.pdf]\n";
+
+class QuietHost : public PlainSolveHost {
+ public:
+  void errorBox(const std::string& text) override {
+    PlainSolveHost::errorBox(text);
+    std::cerr << text << "\n";
+  }
+};
+
+struct Options {
+  std::string file, pdf;
+  ReportKind kind = ReportKind::ByType;
+  int line = 0;
+  bool solve = false, landscape = false;
+};
+
+std::optional<Options> parse(const std::vector<std::string>& args) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--solve") {
+      o.solve = true;
+    } else if (a == "--landscape") {
+      o.landscape = true;
+    } else if (a == "--pdf" && i + 1 < args.size()) {
+      o.pdf = args[++i];
+    } else if (a == "--kind" && i + 1 < args.size()) {
+      const std::string k = args[++i];
+      if (k == "type") o.kind = ReportKind::ByType;
+      else if (k == "sequence") o.kind = ReportKind::InSequence;
+      else if (k == "id") o.kind = ReportKind::ById;
+      else if (k == "complete") o.kind = ReportKind::Complete;
+      else if (k == "line") o.kind = ReportKind::LinePlot;
+      else if (k.size() == 6 && k.rfind("line=", 0) == 0 && k[5] >= '0' && k[5] <= '9') {
+        o.kind = ReportKind::LinePlot;
+        o.line = k[5] - '0';
+      } else {
+        return std::nullopt;
+      }
+    } else if (o.file.empty() && !a.empty() && a[0] != '-') {
+      o.file = a;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (o.file.empty()) return std::nullopt;
+  return o;
+}
+
+// Standard English display units from the shipped catalogue; internal units when it cannot be read.
+void useEnglishUnits(Project& p) {
+  UnitsInUse& u = p.units;
+  u.Flow = {"gpm", 1.0, "US Gallons/min (USgpm)", "gpm"};
+  u.PHead = u.SHead = {"ft liq", 1.0, "Feet of liquid (ft liq)", "ft"};
+  try {
+    auto catalogue = UnitsCatalogue::load(std::filesystem::path(VORTELAN_SOURCE_DATA_DIR) / "Units.XML");
+    applyUnitChoices(u, catalogue, standardEnglishUnits(), p.liquid.LiqSG);
+  } catch (const std::exception&) {
+    updateDerivedUnits(u, p.liquid.LiqSG);
+  }
+}
+
+std::string nowText() {
+  std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return headerDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min);
+}
+
+int report(const std::vector<std::string>& args) {
+  auto opts = parse(args);
+  if (!opts) {
+    std::cerr << kUsage;
+    return kExitRefused;
+  }
+  if (!std::filesystem::is_regular_file(opts->file)) {
+    std::cerr << opts->file << " does not exist!\n";
+    return kExitRefused;
+  }
+#ifndef VORTELAN_CLI_PDF
+  if (!opts->pdf.empty()) {
+    std::cerr << "this vortelan-cli was built without the Qt library: no PDF output\n";
+    return kExitRefused;
+  }
+#endif
+  Project project;
+  ElementClipboard clipboard;
+  StderrPrompter prompter;
+  project.setPrompter(&prompter);
+  if (getProjData(project, clipboard, opts->file).status != ProjReadResult::Status::Read) return kExitRefused;
+  useEnglishUnits(project);
+
+  ReportInput in;
+  in.fileName = bareFileName(opts->file);
+  in.version = "3.0.0";
+  in.dateTime = nowText();
+  in.landscape = opts->landscape;
+  in.plotLine = opts->line;
+
+  int exitCode = kExitOk;
+  if (opts->solve) {
+    QuietHost host;
+    Solution s(project, host);
+    const bool ran = s.solveCommand(prompter);
+    if (!ran || !project.proj.Solved) exitCode = kExitFailed;
+    in.totalStaticHead = s.StaticHeadDiff;
+  } else {
+    project.ComputeLines();
+  }
+
+  const std::filesystem::path data(VORTELAN_SOURCE_DATA_DIR);
+  std::optional<Table> sched, sizes, valfit;
+  std::unique_ptr<PipeScheduleDb> schedules;
+  try {
+    sched = Table::load((data / "PipeSched.XML").string());
+    sizes = Table::load((data / "PipeSizes.XML").string());
+    schedules = std::make_unique<PipeScheduleDb>(*sched, *sizes);
+    in.schedules = schedules.get();
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << "\n";
+  }
+  try {
+    valfit = Table::load((data / "Valfit.XML").string());
+    in.valfitDescription = valfitDescriber(*valfit);
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << "\n";
+  }
+
+  if (!opts->pdf.empty()) {
+#ifdef VORTELAN_CLI_PDF
+    std::string error;
+    if (!writeReportPdf(project, opts->kind, in, opts->pdf, prompter, error)) {
+      std::cerr << error << "\n";
+      return kExitRefused;
+    }
+#endif
+    return exitCode;
+  }
+  LayoutPictureProvider pictures;
+  in.pictures = &pictures;
+  TextPageWriter writer(opts->landscape);
+  runReport(project, writer, opts->kind, in, prompter);
+  std::cout << writer.text();
+  return exitCode;
+}
+
+const Register kReport("report", {"report FILE [--kind type|sequence|id|complete|line[=N]] [--solve] [--landscape] "
+                                  "[--pdf OUT.pdf]",
+                                  "prints a report as text (pages separated by a form feed), or writes it as PDF; "
+                                  "--solve solves first (exit 1 when it ends unsolved)",
+                                  report});
+
+}  // namespace
+
+}  // namespace vt::cli

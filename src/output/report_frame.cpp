@@ -1,0 +1,320 @@
+// A report run: the order of the writers by kind, the page header and footer, and the project
+// information block at the top of the element reports.
+#include <array>
+
+#include "model/prompter.h"
+#include "output/report.h"
+#include "output/report_values.h"
+
+namespace vt {
+
+using namespace report;
+
+namespace {
+
+const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                               "July",    "August",   "September", "October", "November", "December"};
+
+// The title suffixes of kinds 0..3.
+const char* const kTitleSuffix[] = {" - Elements By Type", " - Elements In Sequence", " - Elements By ID",
+                                    " - Complete Report"};
+
+std::string removeFirstPzn(std::string name) {
+  for (size_t i = 0; i + 4 <= name.size(); ++i) {
+    std::string part = name.substr(i, 4);
+    for (char& c : part) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (part == ".pzn") return name.erase(i, 4);
+  }
+  return name;
+}
+
+struct InfoValue {
+  std::string value, unit;
+};
+
+}  // namespace
+
+std::string headerDateTime(int year, int month, int day, int hour24, int minute) {
+  const int h12 = hour24 % 12 == 0 ? 12 : hour24 % 12;
+  const char* month_name = month >= 1 && month <= 12 ? kMonths[month - 1] : "";
+  auto two = [](int v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+  return format("%s %d, %d, ", {month_name, day, year}) + two(h12) + ":" + two(minute) +
+         (hour24 < 12 ? " AM" : " PM");
+}
+
+void runReport(Project& project, PageWriter& writer, ReportKind kind, const ReportInput& input, Prompter& prompter) {
+  ReportRun(project, writer, kind, input, prompter).run();
+}
+
+ReportRun::ReportRun(Project& project, PageWriter& writer, ReportKind kind, const ReportInput& input,
+                     Prompter& prompter)
+    : p_(project), w_(writer), kind_(kind), in_(input), prompter_(prompter) {}
+
+void ReportRun::run() {
+  header();
+  const int k = static_cast<int>(kind_);
+  if (k <= 3) projectInfo();
+  switch (kind_) {
+    case ReportKind::ByType: elemsByType(); break;
+    case ReportKind::InSequence: elemsInSequence(); break;
+    case ReportKind::ById: elemsByID(); break;
+    case ReportKind::LinePlot: plotLine(in_.plotLine); break;
+    case ReportKind::PumpPage:
+      if (in_.pumpPages) in_.pumpPages->writePumpPage(*this, in_.pumpElem);
+      break;
+    case ReportKind::Complete:
+      elemsByType();
+      pageEnd(11);
+      elemsInSequence();
+      elemsByID();
+      for (int line = 0; line < kLines; ++line) {
+        if (line > 0 && p_.LineLen[line] == 0) continue;
+        pageEnd(98);
+        plotLine(line);
+      }
+      if (in_.pumpPages) {
+        for (int n = 1; n <= p_.HighElem; ++n) {
+          if (p_.ElemType[n] != kPump || !p_.pump[n] || !p_.isPlaced(n)) continue;
+          if (!p_.pump[n]->CurveDefined && !p_.proj.Solved) continue;
+          if (p_.LineLen[p_.LineOf(n)] == 0) continue;
+          pageEnd(98);
+          in_.pumpPages->writePumpPage(*this, n);
+        }
+      }
+      break;
+  }
+  pageEnd(99);
+}
+
+std::string ReportRun::projectFileText() const {
+  return "Project file: " + in_.fileName + (p_.proj.Solved ? " - Solved" : " - Not solved");
+}
+
+void ReportRun::header() {
+  w_.setMargins(0.5, 0.5, 0.7, 0.7);
+  w_.clearTabs();
+  const double half = w_.pageWidth() / 2;
+  w_.addTab(w_.marginLeft(), Justify::Left, half - w_.marginLeft());
+  w_.addTab(kAddAfterPrevious, Justify::Right, half - w_.marginRight());
+  w_.setFont("Arial", 10);
+  w_.setBold(true);
+  w_.printTab("Keldmoor's VORTELAN 3 (" + in_.version + ") ");
+  w_.printTab(in_.dateTime);
+  w_.newLine();
+  w_.setFont("Arial", 8);
+  w_.setBold(true);
+  for (int i = 0; i < 4; ++i) w_.newLine();
+}
+
+void ReportRun::pageEnd(int n) {
+  if (w_.linesLeft() >= n) {
+    newPageFlag_ = false;
+    return;
+  }
+  w_.setLeftMargin(0.7);
+  w_.setFont("Arial", 9);
+  w_.setBold(true);
+  w_.printFooter(projectFileText(), Justify::Left);
+  w_.setBold(false);
+  w_.printFooter("Page " + std::to_string(w_.pageNumber()), Justify::Right);
+  if (n == 99) return;
+  w_.newPage();
+  newPageFlag_ = true;
+  header();
+}
+
+void ReportRun::projectInfo() {
+  const int k = static_cast<int>(kind_);
+  w_.clearTabs();
+  w_.setFont("Arial", 15);
+  w_.setBold(true);
+  std::string title;
+  if (k <= 3) {
+    const std::string& name = p_.proj.Info[kInfoProject];
+    if (!name.empty())
+      title = name + kTitleSuffix[k];
+    else if (!in_.fileName.empty())
+      title = removeFirstPzn(in_.fileName).substr(0, 50) + kTitleSuffix[k];
+    else
+      title = std::string(kTitleSuffix[k]).substr(3);
+  }
+  w_.printCenter(title, w_.pageWidth() / 2);
+  w_.newLine();
+  const std::string fileText = projectFileText();
+  w_.setFont("Arial", fileText.size() >= 61 ? 8 : 11);
+  w_.printCenter(fileText, w_.pageWidth() / 2);
+  for (int i = 0; i < 3; ++i) w_.newLine();
+
+  w_.setFont("Arial", 12);
+  w_.setBold(true);
+  w_.clearTabs();
+  w_.addTab(0.5, Justify::Center, 3.0);
+  w_.addTab(kAddAfterPrevious, Justify::Center, 4.75);
+  w_.printTab("Project Information");
+  const int sysType = p_.sys.SysType;
+  w_.printTab(sysType == 1   ? "Open Source/Discharge System"
+              : sysType == 2 ? "Single Line Forced Flow System"
+                             : "Closed Loop Recirculating System");
+  w_.newLine();
+
+  // The right-hand column: labels and values by system type.
+  std::array<std::string, 9> labels{};
+  std::array<InfoValue, 9> values{};
+  auto fixed = [](double v) { return formatFixed(v, 6, 2) + " "; };
+  if (sysType == 1) {
+    if (in_.totalStaticHead != kBlank) {
+      int source = p_.ElemSeq[1];
+      int discharge = p_.MainEnd - 1 >= 1 ? p_.ElemSeq[p_.MainEnd - 1] : 0;
+      if (p_.proj.Solved && source > 0 && p_.ElemType[source] == kSupply && p_.node[source] &&
+          p_.node[source]->Flow <= 0)
+        std::swap(source, discharge);
+      auto isSupply = [&](int n) { return n > 0 && p_.ElemType[n] == kSupply && p_.node[n]; };
+      auto supplyValues = [&](int n, int row) {
+        if (!isSupply(n)) {
+          values[row] = values[row + 1] = values[row + 2] = {"NA", ""};
+          return;
+        }
+        const Node& nd = *p_.node[n];
+        values[row] = {fixed(len(p_, nd.Elev)), p_.units.Len.abbrev};
+        values[row + 1] = {fixed(shead(p_, nd.Pressure)), p_.units.SHead.abbrev};
+        values[row + 2] = {fixed(hglLen(p_, nd.Pressure, nd.Elev)), p_.units.Len.abbrev};
+      };
+      labels = {"Source Elev: ",        "Source Pressure: ",    "Source HGL: ",
+                "Discharge Elev: ",     "Discharge Pressure: ", "Discharge HGL: ",
+                "Total Static Head: ",  "",                     ""};
+      supplyValues(source, 0);
+      supplyValues(discharge, 3);
+      if (isSupply(source) && isSupply(discharge)) {
+        const Node& s = *p_.node[source];
+        const Node& d = *p_.node[discharge];
+        values[6] = {fixed(hglLen(p_, d.Pressure, d.Elev) - hglLen(p_, s.Pressure, s.Elev)), p_.units.Len.abbrev};
+      } else {
+        values[6] = {"NA", ""};
+      }
+    }
+  } else if (sysType == 2) {
+    labels[0] = "Starting Pressure: ";
+    labels[1] = "Fixed Flow: ";
+    const int first = p_.ElemSeq[1];
+    if (first > 0 && p_.ElemType[first] == kSupply && p_.node[first])
+      values[0] = {fixed(shead(p_, p_.node[first]->Pressure)), p_.units.SHead.abbrev};
+    else
+      values[0] = {"0.00 ", p_.units.SHead.abbrev};
+    values[1] = {fixed(flow(p_, p_.sys.SysFlowPress)), p_.units.Flow.abbrev};
+  } else {
+    labels[0] = "Reference Gauge: ";
+    labels[1] = "Reference Pressure: ";
+    const std::string refId = p_.sys.RefGauge > 0 ? p_.ElemID(p_.sys.RefGauge) : "";
+    values[0] = {refId.empty() ? "N/A" : refId, ""};
+    values[1] = {fixed(shead(p_, p_.sys.SysFlowPress)), p_.units.SHead.abbrev};
+  }
+
+  w_.setFont("Arial", 10);
+  w_.clearTabs();
+  w_.addTab(0.5, Justify::Right, 1.0);
+  w_.addTab(kAddAfterPrevious, Justify::Left, 2.5);
+  w_.addTab(kAddAfterPrevious, Justify::Right, 2.0);
+  w_.addTab(kAddAfterPrevious, Justify::Right, 0.75);
+  w_.addTab(kAddAfterPrevious, Justify::Left, 1.75);
+  static const char* const kInfoLabels[] = {"Project: ", "Client: ", "Engineer: ", "Firm: ", "Address: ",
+                                            "",          "Phone: ",  "Fax: ",      "email: "};
+  for (int row = 0; row < 9; ++row) {
+    w_.printTab(kInfoLabels[row]);
+    w_.printTab(p_.proj.Info[static_cast<size_t>(row)]);
+    w_.printTab(labels[static_cast<size_t>(row)]);
+    w_.printTab(values[static_cast<size_t>(row)].value);
+    w_.printTab(values[static_cast<size_t>(row)].unit);
+    w_.newLine();
+  }
+
+  w_.newLine();
+  w_.newLine();
+  w_.setFont("Arial", 12);
+  w_.setBold(true);
+  w_.clearTabs();
+  w_.addTab(0.5, Justify::Center, 3.0);
+  w_.addTab(kAddAfterPrevious, Justify::Center, 4.75);
+  w_.printTab("System Information");
+  w_.printTab("Liquid Properties");
+  w_.newLine();
+
+  w_.setFont("Arial", 10);
+  w_.clearTabs();
+  w_.addTab(0.5, Justify::Right, 1.5);
+  w_.addTab(kAddAfterPrevious, Justify::Left, 2.0);
+  w_.addTab(kAddAfterPrevious, Justify::Right, 2.0);
+  w_.addTab(kAddAfterPrevious, Justify::Left, 2.0);
+  const UnitsInUse& u = p_.units;
+  const TLiquid& liq = p_.liquid;
+
+  w_.printTab("Pipe Head Loss Eq.: ");
+  switch (p_.sys.HeadCalc) {
+    case 1: w_.printTab("Hazen-Williams"); break;
+    case 2: w_.printTab("Darcy-Weisbach"); break;
+    case 3: w_.printTab("Chezy-Manning"); break;
+    default:
+      prompter_.message(MsgKind::Error, "Bad head calc equation!");
+      w_.printTab("");
+      break;
+  }
+  w_.setX(4.0);
+  w_.printCenter(trimmed(liq.LiqDesc), 6.0);
+  w_.newLine();
+
+  w_.printTab("Flow Tolerance: ");
+  w_.printTab(formatGeneral(flow(p_, p_.sys.FlowTol), 5) + " " + u.Flow.abbrev);
+  w_.printTab("Temperature: ");
+  if (liq.LiqTemp != kBlank) {
+    double t = liq.LiqTemp;
+    if (u.LiqTemp.abbrev == "C") t = (t - 32.0) * 5.0 / 9.0;
+    w_.printTab(formatFixed(t, 4, 2) + " " + u.LiqTemp.abbrev);
+  } else {
+    w_.printTab("NA");
+  }
+  w_.newLine();
+
+  w_.printTab("Atmospheric Press: ");
+  w_.printTab(formatFixed(p_.sys.AtmPress * u.VP.factor, 7, 2) + " " + u.VP.abbrev);
+  w_.printTab("Specific Gravity: ");
+  w_.printTab(liq.LiqSG != kBlank ? formatFixed(liq.LiqSG, 7, 2) : "NA");
+  w_.newLine();
+
+  w_.printTab("Total Elements: ");
+  if (p_.proj.Solved) {
+    int total = 0;
+    for (int k2 = 0; k2 < kLines; ++k2) total += p_.LineLen[k2];
+    w_.printTab(std::to_string(total) + " (approx)");
+  } else {
+    w_.printTab(std::to_string(p_.tot_elems));
+  }
+  w_.printTab("Viscosity: ");
+  if (liq.LiqKVis != kBlank) {
+    if (u.Viscosity.abbrev == "cpoises")
+      w_.printTab(formatFixed(liq.LiqKVis * liq.LiqSG, 7, 2) + " " + u.Viscosity.abbrev);
+    else
+      w_.printTab(formatGeneral(liq.LiqKVis * u.Viscosity.factor, 3) + " " + u.Viscosity.abbrev);
+  } else {
+    w_.printTab("NA");
+  }
+  w_.newLine();
+
+  int branches = 0;
+  for (int k2 = 1; k2 < kLines; ++k2)
+    if (p_.LineLen[k2] != 0) ++branches;
+  w_.printTab("Total Branches: ");
+  w_.printTab(std::to_string(branches) + (p_.proj.Solved ? " (used in solution)" : ""));
+  w_.printTab("Vapor Pressure: ");
+  w_.printTab(liq.LiqVP != kBlank ? formatFixed(liq.LiqVP * u.VP.factor, 4, 2) + " " + u.VP.abbrev + " (abs)" : "NA");
+  w_.newLine();
+
+  w_.printTab("");
+  w_.printTab("");
+  w_.printTab("Specific Heat: ");
+  w_.printTab(liq.LiqSpecHeat != kBlank ? formatFixed(liq.LiqSpecHeat, 7, 2) + " " + u.SpecHeatLabel : "NA");
+  w_.newLine();
+
+  w_.newLine();
+  w_.newLine();
+}
+
+}  // namespace vt

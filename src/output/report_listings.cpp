@@ -1,0 +1,410 @@
+// "Elements By ID" and "Elements In Sequence": one table whose rows look the same for every kind,
+// and the line plot of one line, split into strips when the schematic is long.
+#include <cmath>
+
+#include "editors/schedule_source.h"
+#include "model/fixed_tables.h"
+#include "output/report.h"
+#include "output/report_values.h"
+
+namespace vt {
+
+using namespace report;
+
+namespace {
+const char* const kByIdSolved =
+    "Elements by ID                                                       Pressure    Elev    Head Change    HGL";
+const char* const kByIdUnsolved = "Elements by ID                                                       Pressure    Elev";
+const char* const kSeqSolved =
+    "Elements in sequence                                                 Pressure    Elev    Head Change    HGL";
+const char* const kSeqUnsolved = "Elements in sequence                                                 Pressure    Elev";
+
+bool directionalCode(int code) { return (code >= 43 && code <= 55) || (code <= -2 && code >= -5); }
+
+// Head change across an element that loses head: negative in the flow's direction.
+std::string lossChangeCell(double headLoss, double flowValue) {
+  const double change = flowValue >= 0 ? -headLoss : headLoss;
+  return bigOr(change, 9999, "  %9.2e ", "  %9.2f ");
+}
+}  // namespace
+
+bool ReportRun::resultsAvailable(int n) const { return p_.proj.Solved && p_.ElemHGL[n] != kNoGrade; }
+
+void ReportRun::listingTitle(const char* title, bool first) {
+  w_.setFont("Arial", 12);
+  w_.setBold(true);
+  w_.setItalic(true);
+  w_.printLine(" ");
+  if (first) w_.printLine(" ");
+  w_.printLine(title);
+  w_.setFont("Courier New", 7);
+  headingPending_ = true;
+}
+
+void ReportRun::listingHeadings(const char* solvedHeading, const char* unsolvedHeading) {
+  const UnitsInUse& u = p_.units;
+  w_.printLine("        ");
+  w_.setBold(true);
+  if (p_.proj.Solved) {
+    w_.printLine(solvedHeading);
+    w_.printLine(format("ID              Type   Desc                                           (%-4s)    (%-4s)     (%-4s)     (%-4s)",
+                        {u.PHead.shortLabel, u.Len.shortLabel, u.PHead.shortLabel, u.PHead.shortLabel}));
+  } else {
+    w_.printLine(unsolvedHeading);
+    w_.printLine(format("ID              Type   Desc                                           (%-4s)    (%-4s)",
+                        {u.PHead.shortLabel, u.Len.shortLabel}));
+  }
+  w_.setBold(false);
+  headingPending_ = false;
+}
+
+void ReportRun::inletExitLine(int n) {
+  const Node& nd = *p_.node[n];
+  std::string line = format("                       Inlet/Exit: Type=%-48.48s", {inletExitText(nd.InletExitType)});
+  if (resultsAvailable(n)) {
+    const double ihl = phead(p_, nd.InletHeadLoss);
+    const double hgl = phead(p_, p_.ElemHGL[n]);
+    if (nd.Flow >= 0)
+      line += format(" %8.2f", {-ihl}) + format("   %8.2f", {hgl - ihl});
+    else
+      line += format(" %8.2f", {ihl}) + format("   %8.2f", {hgl + ihl});
+  }
+  w_.printLine(line);
+}
+
+void ReportRun::listingRows(int n) {
+  const bool solved = p_.proj.Solved;
+  const bool results = resultsAvailable(n);
+  std::string row = padId(p_.ElemID(n), 15);
+  switch (p_.ElemType[n]) {
+    case kSupply: {
+      const Node& nd = *p_.node[n];
+      const bool tank = nd.SupplyType == kOpenTank || nd.SupplyType == kClosedTank;
+      const bool atStart = p_.ElemSeq[1] == n;
+      const bool atEnd = p_.MainEnd > 1 && p_.ElemSeq[p_.MainEnd - 1] == n;
+      if (tank && atEnd && !atStart) inletExitLine(n);
+      row += " Supply " + format("%-45.45s", {supplyTypeText(nd.SupplyType)});
+      row += format("%8.2f", {phead(p_, nd.Pressure)}) + format(" %9.2f", {len(p_, nd.Elev)}) + blanks(13);
+      if (solved) row += format(" %8.2f", {phead(p_, nd.Elev / 12.0 + nd.Pressure)});
+      w_.printLine(row);
+      if (tank && atStart && results) inletExitLine(n);
+      break;
+    }
+    case kPipe: {
+      const Pipe& pp = *p_.pipe[n];
+      const std::string key = fromShort(pp.Schedule);
+      std::optional<ScheduleRow> sched;
+      if (!key.empty() && in_.schedules) sched = in_.schedules->schedule(key);
+      row += " Pipe   " + (sched ? format("%-50.50s", {sched->description}) : blanks(50)) + blanks(13);
+      if (results) {
+        row += lossChangeCell(phead(p_, pp.HeadLoss), pp.Flow);
+        row += bigOr(phead(p_, p_.ElemHGL[n]), 9999, " %8.2e", "  %8.2f");
+      }
+      w_.printLine(row);
+      break;
+    }
+    case kFitting:
+    case kValve: {
+      const Valfit& v = *p_.valfit[n];
+      row += p_.ElemType[n] == kFitting ? " Fitt  " : " Valve ";
+      row += valfitDescCell(v, p_.ElemType[n] == kFitting, 50) + blanks(13);
+      if (results) {
+        const double hl = phead(p_, v.HeadLoss);
+        const double hgl = phead(p_, p_.ElemHGL[n]);
+        if (directionalCode(v.Code)) {
+          const int d = v.Dir < 0 ? -1 : 1;
+          row += bigOr(-hl * d, 9999, "  %9.2e ", "  %9.2f ");
+          row += std::fabs(d * hgl) >= 9999 ? format(" %8.2e ", {hgl}) : format("  %8.2f", {hgl});
+        } else {
+          row += lossChangeCell(hl, v.Flow);
+          row += bigOr(hgl, 9999, " %9.2e", "  %8.2f");
+        }
+      }
+      w_.printLine(row);
+      break;
+    }
+    case kPump: {
+      const Pump& pm = *p_.pump[n];
+      const std::string desc = fromWide(pm.Description, kDescLen);
+      row += " Pump   ";
+      if (!desc.empty())
+        row += format("%-54.54s", {desc});
+      else
+        row += pm.CurveDefined ? "Defined pump curve                                    "
+                               : "Undefined pump curve                                  ";
+      row += format(" %8.2f", {len(p_, pm.Elev)});
+      if (results) {
+        const double head = phead(p_, pm.Head);
+        const int d = pm.Dir < 0 ? -1 : 1;
+        row += format(head >= 999 ? "    %7.2e " : "    %7.2f ", {head * d});
+        row += format("  %8.2f", {phead(p_, p_.ElemHGL[n])});
+      }
+      if (std::fabs(pm.Flow) < p_.sys.FlowTol) row += "    no flow";
+      w_.printLine(row);
+      break;
+    }
+    case kFVH: {
+      const FVH& f = *p_.fvh[n];
+      const std::string desc = fromWide(f.Description, kDescLen);
+      row += " FVH    " + (desc.empty() ? blanks(66) : format("%-66.66s", {desc}));
+      if (results) {
+        const double hl = phead(p_, f.HeadLoss);
+        const double hgl = phead(p_, p_.ElemHGL[n]);
+        const int d = f.Dir < 0 ? -1 : 1;
+        row += format(hl >= 999 ? "%7.2e " : " %7.2f ", {-hl * d});
+        row += std::fabs(d * hgl) >= 9999 ? format(" %8.2e", {hgl}) : format("  %8.2f", {hgl});
+      }
+      w_.printLine(row);
+      break;
+    }
+    case kGauge: {
+      const Node& g = *p_.node[n];
+      const std::string desc = fromWide(g.Description, kDescLen);
+      row += " Gauge  " + (desc.empty() ? blanks(44) : format("%-44.44s", {desc}));
+      row += solved ? bigOr(phead(p_, g.Pressure), 9999, "%8.2e", " %8.2f") : blanks(9);
+      row += format(" %9.2f", {len(p_, g.Elev)});
+      if (solved) {
+        row += blanks(13);
+        if (p_.ElemHGL[n] != kNoGrade) row += bigOr(phead(p_, g.Elev / 12.0 + g.Pressure), 9999, "%8.2e", " %8.2f");
+      }
+      w_.printLine(row);
+      break;
+    }
+    default: return;
+  }
+  std::string desc;
+  switch (p_.ElemType[n]) {
+    case kPipe: desc = fromWide(p_.pipe[n]->Description, kDescLen); break;
+    case kFitting:
+    case kValve: desc = fromWide(p_.valfit[n]->Description, kDescLen); break;
+    case kPump: desc = fromWide(p_.pump[n]->Description, kDescLen); break;
+    case kFVH: desc = fromWide(p_.fvh[n]->Description, kDescLen); break;
+    default: desc = fromWide(p_.node[n]->Description, kDescLen); break;
+  }
+  if (!desc.empty()) w_.printLine(blanks(23) + desc);
+}
+
+void ReportRun::elemsByID() {
+  pageEnd(5);
+  w_.setLeftMargin(0.7);
+  listingTitle("Elements By ID...", true);
+  const auto& entries = p_.IDList.entries();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const int n = entries[i].elem;
+    if (headingPending_) listingHeadings(kByIdSolved, kByIdUnsolved);
+    listingRows(n);
+    if (i + 1 < entries.size()) {
+      pageEnd(5);
+      if (newPageFlag_) listingTitle("Elements by ID...", false);
+    }
+  }
+}
+
+void ReportRun::elemsInSequence() {
+  pageEnd(5);
+  w_.setLeftMargin(0.7);
+  listingTitle("Elements in sequence...", true);
+  int curBranch = 0;
+  bool firstLine = true, skipToMarker = false;
+  sourceSide_ = 0;
+  const int sysType = p_.sys.SysType;
+  const bool solved = p_.proj.Solved;
+
+  // The passes of the walk over ElemSeq positions.
+  std::vector<std::pair<int, int>> passes;
+  std::vector<int> walk;
+  if (sysType == 1) {
+    for (int q = 1; q <= p_.SeqLen; ++q) walk.push_back(q);
+    passes.push_back({0, static_cast<int>(walk.size())});
+  } else if (sysType == 2) {
+    for (int q = 1; q <= p_.MainEnd; ++q) walk.push_back(q);
+    passes.push_back({0, static_cast<int>(walk.size())});
+  } else {
+    int ref = 0;
+    const int rg = p_.sys.RefGauge;
+    if (rg >= 1 && rg <= kMaxElem && p_.isPlaced(rg)) {
+      for (int q = 1; q < p_.MainEnd; ++q)
+        if (p_.ElemSeq[q] == rg) {
+          ref = q;
+          break;
+        }
+    }
+    if (ref > 0) {
+      for (int q = ref; q <= p_.MainEnd - 1; ++q) walk.push_back(q);
+      passes.push_back({0, static_cast<int>(walk.size())});
+    }
+    const int start = static_cast<int>(walk.size());
+    for (int q = 1; q <= p_.SeqLen; ++q)
+      if (ref == 0 || q < ref || q > p_.MainEnd - 1) walk.push_back(q);
+    passes.push_back({start, static_cast<int>(walk.size())});
+  }
+
+  for (const auto& [from, to] : passes) {
+    for (int i = from; i < to; ++i) {
+      const int p = walk[static_cast<size_t>(i)];
+      const int e = p_.ElemSeq[p];
+      w_.setBold(true);
+      w_.setItalic(true);
+      if (!skipToMarker) rowText_.clear();
+      if (e == -1) {
+        if (sysType == 1)
+          rowText_ = !solved              ? "     End of Main Line... "
+                     : sourceSide_ == -1 ? "     End of Main Line - source side... "
+                                         : "     End of Main Line - discharge side... ";
+        else if (sysType == 2)
+          rowText_ = "     End of Line... ";
+        else
+          rowText_ = "     End... ";
+      } else if (e < 0 && curBranch != 0) {
+        rowText_ = format("     End of branch #%d...", {curBranch});
+        curBranch = 0;
+      }
+      bool next = false;
+      if (e < 0) {
+        const int k = -e;
+        if (k < kLines && p_.LineLen[k] == 0) {
+          skipToMarker = true;
+          next = true;
+        } else {
+          curBranch = k;
+          rowText_ += format("     Start of branch #%d...", {k});
+          w_.printLine(rowText_);
+          rowText_.clear();
+          skipToMarker = false;
+        }
+      } else if (skipToMarker) {
+        next = true;
+      }
+      if (!next) {
+        if (!rowText_.empty()) w_.printLine(rowText_);
+        w_.setBold(false);
+        w_.setItalic(false);
+        if (curBranch >= 0 && curBranch < kLines && p_.LineLen[curBranch] != 0 && e >= 1) {
+          if (headingPending_) {
+            listingHeadings(kSeqSolved, kSeqUnsolved);
+            if (firstLine) {
+              w_.setItalic(true);
+              std::string start;
+              if (solved) {
+                if (sysType == 1) {
+                  const int first = p_.ElemSeq[1];
+                  const bool reversed = first > 0 && p_.ElemType[first] == kSupply && p_.node[first] &&
+                                        p_.node[first]->Flow < 0;
+                  sourceSide_ = reversed ? -1 : 1;
+                  start = reversed ? "     Start of Main Line - discharge side..." : "     Start of Main Line - source side...";
+                } else if (sysType == 2) {
+                  start = p_.ElemType[e] == kSupply ? "     Start of Line..." : "     Start of Line (assuming zero starting HGL)...";
+                } else {
+                  start = "     Start of Main Line...";
+                }
+              } else {
+                start = sysType == 2 ? "     Start of Line..." : "     Start of Main Line...";
+              }
+              w_.printLine(start);
+              w_.setItalic(false);
+              firstLine = false;
+            }
+          }
+          listingRows(e);
+        }
+      }
+      w_.setBold(false);
+      w_.setItalic(false);
+      if (i + 1 < to) {
+        pageEnd(5);
+        if (newPageFlag_) listingTitle("Elements in sequence...", false);
+      }
+    }
+  }
+  w_.setBold(true);
+  w_.setItalic(true);
+  if (skipToMarker && !rowText_.empty())
+    w_.printLine(rowText_);
+  else if (curBranch == 9)
+    w_.printLine(format("     End of branch #%d...", {9}));
+  w_.setBold(false);
+  w_.setItalic(false);
+}
+
+void ReportRun::plotLine(int line) {
+  std::unique_ptr<Picture> pic;
+  if (in_.pictures) {
+    const int shown = p_.CurLine;
+    p_.CurLine = line;
+    p_.idBranches(line);
+    pic = in_.pictures->linePicture(p_, line);
+    p_.CurLine = shown;
+    p_.idBranches(shown);
+  }
+  const double pw = w_.pageWidth(), ph = w_.pageHeight();
+  const double lm = w_.marginLeft(), rm = w_.marginRight(), bm = w_.marginBottom();
+  w_.clearTabs();
+  const double half = (pw - lm - rm - 1) / 2;
+  w_.addTab(0.5, Justify::Right, 1.0);
+  w_.addTab(kAddAfterPrevious, Justify::Left, half);
+  w_.addTab(kAddAfterPrevious, Justify::Right, half);
+  w_.setFont("Arial", 9);
+  w_.setBold(true);
+  w_.printTab("Project: ");
+  w_.printTab(p_.proj.Info[kInfoProject]);
+  const std::string liquid = trimmed(p_.liquid.LiqDesc);
+  if (!liquid.empty()) w_.printTab("Liquid: " + liquid);
+  w_.newLine();
+
+  const double y = w_.yPos();
+  double bottom = y;
+  if (pic && pic->width() > 0 && pic->height() > 0) {
+    const double picW = pic->width(), picH = pic->height();
+    const int strips = static_cast<int>(picW / (in_.landscape ? 2500 : 1700)) + 1;
+    auto frame = [this](double x1, double y1, double x2, double y2) {
+      w_.moveTo(x1, y1);
+      w_.lineTo(x2, y1);
+      w_.lineTo(x2, y2);
+      w_.lineTo(x1, y2);
+      w_.lineTo(x1, y1);
+    };
+    if (strips == 1) {
+      const double avail = ph - y - bm - 0.5;
+      double w = avail * picW / picH, h = avail;
+      if (w > pw - 2 * lm) {
+        w = pw - 2 * lm;
+        h = w * picH / picW;
+      }
+      const double x = (pw - w) / 2;
+      w_.drawPicture(*pic, x, y, x + w, y + h);
+      frame(x, y, x + w, y + h);
+      w_.moveTo(x, y + 0.5);
+      bottom = y + h;
+    } else {
+      constexpr double kGap = 0.25;
+      int count = 100;
+      for (int i = 1; i <= 99; ++i) {
+        const double stripH = (ph - y - bm - i * kGap) / i;
+        if (stripH > 0 && (pw - 2 * lm) * i / stripH > picW / picH) {
+          count = i;
+          break;
+        }
+      }
+      const double H = (ph - y - bm - count * kGap) / count;
+      const double W = picW * (H / count) / picH;
+      const int scale = in_.pictures->lineScaleWidth();
+      for (int j = 1; j <= count && H > 0; ++j) {
+        const int x0 = static_cast<int>(std::lround(picW * (j - 1) / count));
+        const int x1 = static_cast<int>(std::lround(picW * j / count));
+        auto part = pic->strip(x0, x1, j > 1 ? scale : 0);
+        const double sx = (pw - W) / 2;
+        const double sy1 = y + (j - 1) * (H + kGap), sy2 = y + j * H + (j - 1) * kGap;
+        if (part) w_.drawPicture(*part, sx, sy1, sx + W, sy2);
+        frame(sx, sy1, sx + W, sy2);
+        bottom = sy2;
+      }
+    }
+  }
+  // The caption goes under the picture, in the room left for it above the bottom margin.
+  w_.setXY(lm, bottom + 0.05);
+  w_.printCenter(line == 0 ? "Main Line (not to scale)" : "Branch " + std::to_string(line) + " (not to scale)",
+                 pw / 2);
+  w_.newLine();
+}
+
+}  // namespace vt

@@ -1,0 +1,178 @@
+#include "output/ui/pump_plot_painter.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPolygon>
+#include <QSvgGenerator>
+
+namespace vt {
+
+namespace {
+
+QColor colourOf(PlotColour c) {
+  switch (c) {
+    case PlotColour::Black: return Qt::black;
+    case PlotColour::Blue: return Qt::blue;
+    case PlotColour::Green: return QColor(0, 128, 0);
+    case PlotColour::Red: return Qt::red;
+    case PlotColour::LightBlue: return QColor(173, 216, 230);
+    case PlotColour::White: return Qt::white;
+  }
+  return Qt::black;
+}
+
+void paintPolyline(QPainter& p, const PlotPolyline& l) {
+  QPen pen(colourOf(l.colour), l.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  p.setPen(pen);
+  // Runs of drawn segments go out as one polyline each, so joins stay clean and the dashed tail
+  // shows its gaps.
+  QPolygon run;
+  auto flush = [&] {
+    if (run.size() >= 2) p.drawPolyline(run);
+    run.clear();
+  };
+  for (size_t i = 0; i + 1 < l.points.size(); ++i) {
+    const bool drawn = i < l.drawn.size() ? l.drawn[i] : true;
+    if (!drawn) {
+      flush();
+      continue;
+    }
+    if (run.isEmpty()) run << QPoint(l.points[i].x, l.points[i].y);
+    run << QPoint(l.points[i + 1].x, l.points[i + 1].y);
+  }
+  flush();
+}
+
+void paintText(QPainter& p, const PlotText& t) {
+  const QFont font = plotQFont(t.font);
+  p.setFont(font);
+  p.setPen(colourOf(t.colour));
+  const QFontMetricsF fm(font, p.device());
+  const QString text = QString::fromStdString(t.text);
+  const double w = fm.horizontalAdvance(text), h = fm.height();
+  double x = t.x, y = t.y;
+  if (t.h == HAlign::Centre) x -= w / 2;
+  if (t.h == HAlign::Right) x -= w;
+  if (t.v == VAlign::Middle) y -= h / 2;
+  if (t.v == VAlign::Bottom) y -= h;
+  p.drawText(QPointF(x, y + fm.ascent()), text);
+}
+
+void paintRect(QPainter& p, const PlotRect& r) {
+  p.setPen(r.frameWidth > 0 ? QPen(Qt::black, r.frameWidth) : QPen(Qt::NoPen));
+  p.setBrush(r.filled ? QBrush(colourOf(r.fill)) : QBrush(Qt::NoBrush));
+  p.drawRect(QRect(r.x, r.y, r.w, r.h));
+  p.setBrush(Qt::NoBrush);
+}
+
+}  // namespace
+
+QFont plotQFont(const PlotFont& font) {
+  QFont f("Arial");
+  f.setPointSize(font.points);
+  f.setBold(font.bold);
+  f.setItalic(font.italic);
+  return f;
+}
+
+double QtTextMeasure::width(const std::string& text, const PlotFont& font) const {
+  return QFontMetricsF(plotQFont(font), device_).horizontalAdvance(QString::fromStdString(text));
+}
+
+double QtTextMeasure::height(const PlotFont& font) const {
+  return QFontMetricsF(plotQFont(font), device_).height();
+}
+
+void paintPlotScene(QPainter& painter, const PumpPlotScene& scene) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
+  for (const PlotItem& item : scene.items) {
+    if (auto* l = std::get_if<PlotPolyline>(&item))
+      paintPolyline(painter, *l);
+    else if (auto* t = std::get_if<PlotText>(&item))
+      paintText(painter, *t);
+    else if (auto* r = std::get_if<PlotRect>(&item))
+      paintRect(painter, *r);
+  }
+  painter.restore();
+}
+
+PumpPlotScene paintPumpPlotPage(QPainter& painter, const QRectF& rect, const PumpPlotInput& input,
+                                PlotTarget target) {
+  painter.save();
+  painter.fillRect(rect, Qt::white);
+  painter.translate(rect.topLeft());
+  const QtTextMeasure measure(painter.device());
+  PumpPlotInput in = input;
+  if (target == PlotTarget::Printer && in.printedAt.empty()) {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate d = now.date();
+    in.printedAt = printedDateText(d.year(), d.month(), d.day(), d.dayOfWeek() % 7, now.time().hour(),
+                                   now.time().minute());
+  }
+  PumpPlotScene scene = buildPumpPlot(in, target, rect.width(), drawingHeight(target, rect.height(), 0), 0, measure);
+  paintPlotScene(painter, scene);
+  painter.restore();
+  return scene;
+}
+
+bool writePumpPlotFile(const PumpPlotInput& input, const QString& path, QSize size, QString* error) {
+  const QString ext = QFileInfo(path).suffix().toLower();
+  auto fail = [&](const QString& text) {
+    if (error) *error = text;
+    return false;
+  };
+  if (size.width() < 50 || size.height() < 50 || size.width() > 20000 || size.height() > 20000)
+    return fail("The picture size must be between 50 and 20000 pixels each way.");
+  if (ext == "png") {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    // 96 dots per inch, as a screen, so the font points come out as they do in the window.
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      paintPumpPlotPage(painter, QRectF(QPointF(0, 0), QSizeF(size)), input, PlotTarget::Screen);
+    }
+    if (!image.save(path, "PNG")) return fail("Cannot write " + path);
+    return true;
+  }
+  if (ext == "svg") {
+    QSvgGenerator svg;
+    svg.setFileName(path);
+    svg.setSize(size);
+    svg.setViewBox(QRect(QPoint(0, 0), size));
+    svg.setResolution(96);
+    svg.setTitle("VORTELAN - Pump Plot");
+    QPainter painter;
+    if (!painter.begin(&svg)) return fail("Cannot write " + path);
+    paintPumpPlotPage(painter, QRectF(QPointF(0, 0), QSizeF(size)), input, PlotTarget::Screen);
+    painter.end();
+    if (!QFileInfo::exists(path)) return fail("Cannot write " + path);
+    return true;
+  }
+  if (ext == "pdf") {
+    QPdfWriter pdf(path);
+    pdf.setResolution(300);
+    pdf.setPageSize(QPageSize(QPageSize::Letter));
+    pdf.setPageOrientation(QPageLayout::Landscape);
+    pdf.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+    pdf.setTitle("VORTELAN - Pump Plot");
+    QPainter painter;
+    if (!painter.begin(&pdf)) return fail("Cannot write " + path);
+    const QRect page(QPoint(0, 0), QSize(pdf.width(), pdf.height()));
+    paintPumpPlotPage(painter, page, input, PlotTarget::Printer);
+    painter.end();
+    return true;
+  }
+  return fail("The picture file must end in .png, .svg or .pdf.");
+}
+
+}  // namespace vt

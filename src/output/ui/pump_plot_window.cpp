@@ -1,0 +1,203 @@
+#include "output/ui/pump_plot_window.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
+
+#include "output/ui/pump_plot_painter.h"
+#include "units/number_format.h"
+
+#ifndef VORTELAN_VERSION
+#define VORTELAN_VERSION "3.0.0"
+#endif
+
+namespace vt {
+
+namespace {
+
+int mediumFontPoints(double drawingHeight) {
+  if (drawingHeight < 250) return 7;
+  if (drawingHeight <= 500) return 8;
+  return 9;
+}
+
+}  // namespace
+
+std::function<void(QWidget*, int)>& PumpPlotWindow::reportRunner() {
+  static std::function<void(QWidget*, int)> runner;
+  return runner;
+}
+
+PumpPlotWindow::PumpPlotWindow(PumpPlotInput input, Prompter& prompter, QWidget* parent)
+    : QDialog(parent), input_(std::move(input)), prompter_(prompter) {
+  setObjectName("TfPumpGraph");
+  setWindowTitle("VORTELAN - Pump Plot");
+  setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  setPalette(pal);
+  setMouseTracking(true);
+  btnReport_ = new QPushButton("&Report", this);
+  btnReport_->setObjectName("btnReport");
+  btnPrint_ = new QPushButton("&Print", this);
+  btnPrint_->setObjectName("btnPrint");
+  btnClose_ = new QPushButton("&Close", this);
+  btnClose_->setObjectName("btnClose");
+  btnSave_ = new QPushButton("Save Picture...", this);
+  btnSave_->setObjectName("btnSavePicture");
+  headLabel_ = new QLabel("Head:", this);
+  flowLabel_ = new QLabel("Flow:", this);
+  headValue_ = new QLabel(this);
+  headValue_->setObjectName("labHead");
+  flowValue_ = new QLabel(this);
+  flowValue_->setObjectName("labFlow");
+  for (QWidget* w : {static_cast<QWidget*>(headLabel_), static_cast<QWidget*>(flowLabel_),
+                     static_cast<QWidget*>(headValue_), static_cast<QWidget*>(flowValue_)})
+    w->setMouseTracking(true);
+  btnReport_->setEnabled(bool(reportRunner()));
+  connect(btnReport_, &QPushButton::clicked, this, &PumpPlotWindow::ReportClick);
+  connect(btnPrint_, &QPushButton::clicked, this, &PumpPlotWindow::PrintClick);
+  connect(btnClose_, &QPushButton::clicked, this, &QDialog::accept);
+  connect(btnSave_, &QPushButton::clicked, this, &PumpPlotWindow::SavePictureClick);
+  resize(1200, 800);
+  placeControls();
+}
+
+void PumpPlotWindow::placeControls() {
+  const double W = width();
+  const double H = drawingHeight(PlotTarget::Screen, height(), 0);
+  QFont font = this->font();
+  font.setPointSize(mediumFontPoints(H));
+  auto place = [&](QPushButton* b, double x) {
+    b->setFont(font);
+    b->setGeometry(qRound(x * W), qRound(0.97 * H), qRound(0.09 * W), qRound(0.05 * H));
+  };
+  place(btnSave_, 0.41);
+  place(btnReport_, 0.53);
+  place(btnPrint_, 0.65);
+  place(btnClose_, 0.77);
+  for (QLabel* l : {headLabel_, flowLabel_, headValue_, flowValue_}) {
+    l->setFont(font);
+    l->adjustSize();
+  }
+  const int x0 = qRound(0.01 * W);
+  const int y0 = qRound(0.97 * H);
+  headLabel_->move(x0, y0);
+  flowLabel_->move(x0, y0 + headLabel_->height());
+  const int vx = x0 + std::max(headLabel_->width(), flowLabel_->width()) + qRound(0.02 * W);
+  headValue_->setMinimumWidth(qRound(0.08 * W));
+  flowValue_->setMinimumWidth(qRound(0.08 * W));
+  headValue_->move(vx, y0);
+  flowValue_->move(vx, y0 + headLabel_->height());
+}
+
+void PumpPlotWindow::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  scene_ = paintPumpPlotPage(painter, QRectF(rect()), input_, PlotTarget::Screen);
+  if (!scene_.warning.empty() && !warned_) {
+    // Once per opening, after the paint: a box raised from inside a paint would repaint the
+    // window under it and ask again.
+    warned_ = true;
+    const std::string text = scene_.warning;
+    QTimer::singleShot(0, this, [this, text] { prompter_.message(MsgKind::Warning, text, Buttons::Ok); });
+  }
+}
+
+void PumpPlotWindow::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  placeControls();
+  update();
+}
+
+void PumpPlotWindow::mouseMoveEvent(QMouseEvent* e) {
+  const QPoint at = e->position().toPoint();
+  const auto [flow, head] = scene_.readOut(at.x(), at.y());
+  flowValue_->setText(QString::fromStdString(format("%.1f", {flow})));
+  headValue_->setText(QString::fromStdString(format("%.1f", {head})));
+  QDialog::mouseMoveEvent(e);
+}
+
+void PumpPlotWindow::printTo(QPrinter& printer) {
+  QPainter painter;
+  if (!painter.begin(&printer)) return;
+  const QRect page(QPoint(0, 0), QSize(printer.width(), printer.height()));
+  paintPumpPlotPage(painter, page, input_, PlotTarget::Printer);
+  painter.end();
+}
+
+void PumpPlotWindow::PrintClick() {
+  QPrinter printer(QPrinter::HighResolution);
+  // 300 dots per inch keeps the printed pens (3 and 6 dots) as strong as on paper at that density.
+  printer.setResolution(300);
+  printer.setDocName("VORTELAN - Pump Plot");
+  QPrintDialog dialog(&printer, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  printTo(printer);
+  QApplication::restoreOverrideCursor();
+}
+
+void PumpPlotWindow::ReportClick() {
+  if (reportRunner()) reportRunner()(this, input_.elem);
+}
+
+bool PumpPlotWindow::savePicture(const QString& path, QString* error) {
+  const QSize size = isVisible() ? this->size() : QSize(1600, 1000);
+  return writePumpPlotFile(input_, path, size, error);
+}
+
+void PumpPlotWindow::SavePictureClick() {
+  const auto chosen = prompter_.saveFileName("Save Picture", "Pictures (*.png *.svg *.pdf)", "", "pump plot.png");
+  if (!chosen) return;
+  QString path = QString::fromStdString(*chosen);
+  if (QFileInfo(path).suffix().isEmpty()) path += ".png";
+  QString error;
+  if (!savePicture(path, &error)) prompter_.message(MsgKind::Error, error.toStdString(), Buttons::Ok);
+}
+
+namespace {
+
+void showModal(QWidget* parent, PumpPlotInput input, Prompter& prompter) {
+  input.version = VORTELAN_VERSION;
+  PumpPlotWindow window(std::move(input), prompter, parent);
+  window.move(0, 0);
+  window.setWindowState(window.windowState() | Qt::WindowMaximized);
+  window.exec();
+}
+
+}  // namespace
+
+void openPumpPlot(QWidget* parent, Project& project, const Solution* solution, int n) {
+  if (n < 1 || n > kMaxElem) return;
+  if (!(project.ElemType[n] == kPump && project.pump[n]) && !(project.ElemType[n] == kFVH && project.fvh[n])) return;
+  showModal(parent, pumpPlotInput(project, solution, n), project.prompter());
+}
+
+PumpPlotInput pumpPlotInputOfRecord(const Project& project, const Pump* pump, const FVH* fvh) {
+  PumpPlotInput in;
+  in.kind = pump ? kPump : kFVH;
+  if (pump) in.pump = *pump;
+  if (fvh) in.fvh = *fvh;
+  in.units = project.units;
+  in.liquid = project.liquid;
+  in.info = project.proj.Info;
+  in.sysType = project.sys.SysType;
+  return in;
+}
+
+void openPumpPlotOfRecord(QWidget* parent, Project& project, const Pump& pump) {
+  showModal(parent, pumpPlotInputOfRecord(project, &pump, nullptr), project.prompter());
+}
+
+void openPumpPlotOfRecord(QWidget* parent, Project& project, const FVH& fvh) {
+  showModal(parent, pumpPlotInputOfRecord(project, nullptr, &fvh), project.prompter());
+}
+
+}  // namespace vt

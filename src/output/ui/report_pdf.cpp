@@ -1,0 +1,82 @@
+#include "output/ui/report_pdf.h"
+
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "model/project.h"
+#include "output/ui/painter_page_writer.h"
+#include "output/ui/qt_picture.h"
+#include "workspace/ui/workspace_painter.h"
+
+namespace vt {
+
+std::unique_ptr<Picture> WorkspacePictures::linePicture(Project& project, int) {
+  Workspace screen = screen_;
+  // The picture is the drawing area's height plus room below it for the lowest labels.
+  screen.clientHeight = std::max(screen.clientHeight, 1) + 101;
+  return std::make_unique<QtPicture>(renderReportPicture(project, screen));
+}
+
+Workspace headlessWorkspace() {
+  Workspace ws;
+  ws.clientWidth = 1000;
+  ws.clientHeight = 500;
+  return ws;
+}
+
+void paintReport(QPainter& painter, QPagedPaintDevice& device, Project& project, ReportKind kind,
+                 const ReportInput& input, Prompter& prompter, const std::function<void(int)>& onPage) {
+  PainterPageWriter writer(painter, device);
+  writer.onNewPage = onPage;
+  runReport(project, writer, kind, input, prompter);
+}
+
+bool writeReportPdf(Project& project, ReportKind kind, const ReportInput& input, const std::string& path,
+                    Prompter& prompter, std::string& error) {
+  std::unique_ptr<QGuiApplication> app;
+  static int argc = 1;
+  static char name[] = "vortelan-cli";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    app = std::make_unique<QGuiApplication>(argc, argv);
+  }
+  const std::string temp = path + ".part";
+  {
+    QPdfWriter pdf(QString::fromStdString(temp));
+    pdf.setResolution(300);
+    pdf.setTitle(QStringLiteral("VORTELAN report"));
+    pdf.setCreator(QStringLiteral("VORTELAN"));
+    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter),
+                                  input.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
+    QPainter painter;
+    if (!painter.begin(&pdf)) {
+      error = "Cannot write " + path;
+      std::error_code ec;
+      std::filesystem::remove(temp, ec);
+      return false;
+    }
+    Workspace ws = headlessWorkspace();
+    WorkspacePictures pictures(ws);
+    ReportInput in = input;
+    if (!in.pictures) in.pictures = &pictures;
+    paintReport(painter, pdf, project, kind, in, prompter);
+    painter.end();
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    error = "Cannot write " + path + ": " + ec.message();
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vt

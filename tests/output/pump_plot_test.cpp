@@ -1,0 +1,407 @@
+// The pump plot's geometry against hand arithmetic. The drawing area is 1000 × 1000 pixels, so the
+// origin sits at (125, 900), the flow axis ends at x = 895, the head axis at y = 250, and the
+// scales are 600 / flow maximum and 600 / (1.2 × head maximum) pixels per unit. Display units are
+// gpm and ft (factor 1) throughout.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "output/pump_plot.h"
+#include "solver/curves.h"
+
+namespace vt {
+namespace {
+
+// Every character 0.5 em wide, lines 1.5 em high: enough to place the text block predictably.
+class FixedMeasure : public TextMeasure {
+ public:
+  double width(const std::string& text, const PlotFont& f) const override { return 0.5 * f.points * text.size(); }
+  double height(const PlotFont& f) const override { return 1.5 * f.points; }
+};
+
+UnitsInUse plainUnits() {
+  UnitsInUse u;
+  u.Flow = {"gpm", 1.0, "", "gpm"};
+  u.PHead = {"ft liq", 1.0, "", "ft"};
+  u.LiqTemp = {"F", 1.0, "", "F"};
+  u.Viscosity = {"cStks", 1.0, "", "cSt"};
+  u.VP = {"psi", 1.0, "", "psi"};
+  u.PHeadFactor = 1.0;
+  return u;
+}
+
+Pump definedPump(float incr, std::array<float, 4> heads) {
+  Pump p = newPump();
+  toWide("P1", p.ID, kIdLen);
+  p.CurveDefined = 1;
+  p.FlowIncr = incr;
+  p.ShutoffHead = heads[0];
+  p.Head1 = heads[1];
+  p.Head2 = heads[2];
+  p.Head3 = heads[3];
+  EXPECT_TRUE(FitPumpCurve(p));
+  return p;
+}
+
+// The pump of the worked example: 100 gpm steps, heads 150, 145, 130, 100 ft (the cubic then
+// reaches 50 ft at 400 gpm).
+PumpPlotInput examplePump() {
+  PumpPlotInput in;
+  in.kind = kPump;
+  in.pump = definedPump(100, {150, 145, 130, 100});
+  in.units = plainUnits();
+  in.totPumps = 1;
+  in.linesInUse = 1;
+  in.lineInUse = true;
+  return in;
+}
+
+// Solved at 200 gpm and 130 ft (a point of the curve) in a two-supply line.
+PumpPlotInput solvedExample(float tsh, float halfLoss) {
+  PumpPlotInput in = examplePump();
+  in.solved = true;
+  in.pump.Flow = 200;
+  in.pump.Head = 130;
+  in.supplies = 2;
+  in.tsh = tsh;
+  in.halfFlowLoss = halfLoss;
+  return in;
+}
+
+PumpPlotScene draw(const PumpPlotInput& in, PlotTarget target = PlotTarget::Screen) {
+  return buildPumpPlot(in, target, 1000, 1000, 0, FixedMeasure());
+}
+
+std::vector<std::string> labelsAt(const PumpPlotScene& sc, HAlign h) {
+  std::vector<std::string> out;
+  for (const PlotText* t : sc.texts(PlotRole::AxisLabel))
+    // The main chart's: flow labels at y = 915, head labels ending at x = 110 (not the NPSHR chart's).
+    if (t->h == h && (h == HAlign::Centre ? t->y == 915 : t->x == 110)) out.push_back(t->text);
+  return out;
+}
+
+bool hasText(const PumpPlotScene& sc, const std::string& text) {
+  for (const auto& item : sc.items)
+    if (auto* t = std::get_if<PlotText>(&item); t && t->text == text) return true;
+  return false;
+}
+
+TEST(PumpPlotAxes, NiceStepIsTheFirstListValueReachingAnEighth) {
+  struct Case {
+    double max;
+    bool inclusive;
+    double step;
+  } cases[] = {{400, true, 50},  {400, false, 100},   {180, false, 50},    {160, true, 20},
+               {8, true, 1},     {8, false, 2},       {0.3, true, 0.05},   {3000, true, 500},
+               {16000, true, 2500}, {100000, true, 50000}, {1e6, true, 10000}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(niceStep(c.max, c.inclusive), c.step) << c.max;
+}
+
+TEST(PumpPlotAxes, TickLabelsUseTheShortestFormFromTenAndThreeDigitsBelow) {
+  EXPECT_EQ(tickLabel(50), "50");
+  EXPECT_EQ(tickLabel(12.5), "12.5");
+  EXPECT_EQ(tickLabel(2500), "2500");
+  EXPECT_EQ(tickLabel(0.15), "0.15");
+  EXPECT_EQ(tickLabel(1.2345), "1.23");
+  EXPECT_EQ(tickLabel(-50), "-50");
+}
+
+TEST(PumpPlotAxes, WorkedExampleScalesOnFourIncrementsAndOnePointTwoTimesTheShutoffHead) {
+  const PumpPlotScene sc = draw(examplePump());
+  EXPECT_DOUBLE_EQ(sc.flow.max, 400);
+  EXPECT_DOUBLE_EQ(sc.flow.step, 50);
+  EXPECT_DOUBLE_EQ(sc.flow.perUnit, 1.5);
+  EXPECT_DOUBLE_EQ(sc.head.max, 150);
+  EXPECT_DOUBLE_EQ(sc.head.span, 180);
+  EXPECT_DOUBLE_EQ(sc.head.step, 50);
+  EXPECT_DOUBLE_EQ(sc.head.minimum, 0);
+  EXPECT_NEAR(sc.head.perUnit, 600.0 / 180.0, 1e-12);
+  // Half steps of 25 gpm are 37.5 px apart; ticks stop before x = 845, labels on every second.
+  EXPECT_EQ(labelsAt(sc, HAlign::Centre),
+            (std::vector<std::string>{"50", "100", "150", "200", "250", "300", "350", "400", "450"}));
+  // Head half steps of 25 ft are 83.3 px apart; ticks stop before y = 300.
+  EXPECT_EQ(labelsAt(sc, HAlign::Right), (std::vector<std::string>{"50", "100", "150"}));
+  EXPECT_TRUE(hasText(sc, "Flow (gpm)"));
+  EXPECT_TRUE(hasText(sc, "(ft liq)"));
+}
+
+TEST(PumpPlotAxes, SolvedFlowBeyondFourIncrementsWidensTheFlowAxis) {
+  PumpPlotInput in = examplePump();
+  in.solved = true;
+  in.pump.Flow = 350;
+  in.pump.Head = 100.0f * 300 / 350;
+  const PumpPlotScene sc = draw(in);
+  EXPECT_DOUBLE_EQ(sc.flow.max, 437.5);  // 1.25 × 350
+  EXPECT_DOUBLE_EQ(sc.flow.step, 100);   // first ≥ 54.7
+}
+
+TEST(PumpPlotAxes, NegativeStaticHeadLowersTheHeadAxisByWholeSteps) {
+  // M = 150 + 30 = 180, span 216, step the first value above 27 (50); minimum 0 -> -50 (<= -30).
+  const PumpPlotScene sc = draw(solvedExample(-30, 40));
+  EXPECT_DOUBLE_EQ(sc.head.max, 180);
+  EXPECT_DOUBLE_EQ(sc.head.step, 50);
+  EXPECT_DOUBLE_EQ(sc.head.minimum, -50);
+  const double pph = 600.0 / 216.0;
+  // The flow axis stands at -50 ft; 0 ft and the TSH line lie above it.
+  const auto tsh = sc.polylines(PlotRole::TshLine);
+  ASSERT_EQ(tsh.size(), 1u);
+  EXPECT_EQ(tsh[0]->points[0], (PlotPoint{125, static_cast<int>(std::lround(900 - 20 * pph))}));
+  EXPECT_EQ(tsh[0]->points[1].x, 525);  // 0.4 W further right
+  EXPECT_EQ(labelsAt(sc, HAlign::Right).front(), "0");  // t = 2: -50 + 50
+  // System curve: n = ln(40 / (130 + 30)) / ln 0.5 = 2, k = 40 / 100² = 0.004.
+  ASSERT_TRUE(sc.system.has_value());
+  EXPECT_NEAR(sc.system->n, 2.0, 1e-9);
+  EXPECT_NEAR(sc.system->k, 0.004, 1e-12);
+}
+
+TEST(PumpPlotCurve, PassesThroughTheEnteredPointsAndEndsAtTheAxisMaximum) {
+  const PumpPlotScene sc = draw(examplePump());
+  const auto curves = sc.polylines(PlotRole::Curve);
+  ASSERT_EQ(curves.size(), 1u);
+  const PlotPolyline& c = *curves[0];
+  ASSERT_EQ(c.points.size(), 81u);  // 0 .. 400 gpm in 5 gpm steps
+  EXPECT_EQ(c.points[0], (PlotPoint{125, 400}));    // 150 ft: 900 − 150 × 600/180
+  EXPECT_EQ(c.points[40], (PlotPoint{425, 467}));   // 200 gpm, 130 ft
+  EXPECT_EQ(c.points[80], (PlotPoint{725, 733}));   // 400 gpm, 50 ft
+  EXPECT_TRUE(std::all_of(c.drawn.begin(), c.drawn.end(), [](bool d) { return d; }));
+  // Three crosses of two strokes, centred on the entered points.
+  const auto crosses = sc.polylines(PlotRole::EnteredPoint);
+  ASSERT_EQ(crosses.size(), 6u);
+  EXPECT_EQ(crosses[2]->points[0], (PlotPoint{425 - 3, 467 - 3}));
+  EXPECT_TRUE(sc.system == std::nullopt);
+  EXPECT_TRUE(sc.polylines(PlotRole::Marker).empty());
+}
+
+TEST(PumpPlotCurve, RunsDashedPastTheThirdIncrementWhenTheOperatingFlowIsThere) {
+  PumpPlotInput in = examplePump();
+  in.solved = true;
+  in.pump.Flow = 350;
+  in.pump.Head = 100.0f * 300 / 350;
+  const PumpPlotScene sc = draw(in);
+  const PlotPolyline& c = *sc.polylines(PlotRole::Curve).at(0);
+  ASSERT_EQ(c.points.size(), 88u);  // up to 435 gpm; 440 passes 437.5
+  for (size_t i = 0; i < 60; ++i) EXPECT_TRUE(c.drawn[i]) << i;
+  EXPECT_TRUE(c.drawn[60]);
+  EXPECT_FALSE(c.drawn[61]);
+  EXPECT_TRUE(c.drawn[62]);
+  EXPECT_FALSE(c.drawn[63]);
+  // Beyond 300 gpm the head falls as 300 / Q × 100 ft: 75 ft at 400 gpm.
+  const double pph = 600.0 / 180.0;
+  EXPECT_EQ(c.points[80], (PlotPoint{static_cast<int>(std::lround(125 + 400 * 600 / 437.5)),
+                                     static_cast<int>(std::lround(900 - 75 * pph))}));
+}
+
+TEST(PumpPlotCurve, FvhCurveStopsAboveElevenTenthsOfItsSecondLossWhenUnsolved) {
+  PumpPlotInput in;
+  in.kind = kFVH;
+  in.units = plainUnits();
+  toWide("F1", in.fvh.ID, kIdLen);
+  in.fvh.FlowIncr = 100;
+  in.fvh.HeadLoss1 = 2;
+  in.fvh.HeadLoss2 = 8;
+  ASSERT_TRUE(FitFvhCurve(in.fvh));
+  const PumpPlotScene sc = draw(in);
+  EXPECT_DOUBLE_EQ(sc.flow.max, 250);  // 2.5 increments
+  EXPECT_DOUBLE_EQ(sc.flow.step, 50);
+  EXPECT_DOUBLE_EQ(sc.head.max, 8);
+  EXPECT_DOUBLE_EQ(sc.head.step, 2);  // first > 9.6 / 8
+  // Loss 2 × (Q/100)²: 8.405 ft at 205 gpm is kept, 8.82 ft at 210 gpm passes 8.8.
+  EXPECT_EQ(sc.polylines(PlotRole::Curve).at(0)->points.size(), 42u);
+  EXPECT_EQ(sc.polylines(PlotRole::EnteredPoint).size(), 4u);
+  EXPECT_TRUE(hasText(sc, "FVH ID: F1"));
+}
+
+TEST(PumpPlotCurve, FurtherSpeedScalesHeadsBySquareAndFlowsByTheRatio) {
+  PumpPlotInput in = examplePump();
+  in.pump.Speed = 1750;
+  in.pump.Speed2 = 3500;
+  const PumpPlotScene sc = draw(in);
+  EXPECT_DOUBLE_EQ(sc.head.max, 600);  // (3500/1750)² × 150
+  const auto speed = sc.polylines(PlotRole::SpeedCurve);
+  ASSERT_EQ(speed.size(), 1u);
+  ASSERT_EQ(speed[0]->points.size(), 41u);  // 10 gpm steps up to the 400 gpm axis end
+  // 200 gpm is the first scaled point: 4 × 145 = 580 ft.
+  const double pph = 600.0 / 720.0;
+  EXPECT_EQ(speed[0]->points[20], (PlotPoint{425, static_cast<int>(std::lround(900 - 580 * pph))}));
+  EXPECT_TRUE(hasText(sc, " 3500 rpm "));
+  EXPECT_TRUE(hasText(sc, " 1750 rpm "));
+  // Main curve's three crosses plus the scaled points at 200 and 400 gpm (600 is off the axis).
+  EXPECT_EQ(sc.polylines(PlotRole::EnteredPoint).size(), 10u);
+}
+
+TEST(PumpPlotSystem, CurveRunsFromTheStaticHeadThroughTheOperatingPoint) {
+  // TSH 50 ft, 20 ft of loss at 100 gpm: n = ln(20/80)/ln 0.5 = 2, k = 20 / 100² = 0.002.
+  const PumpPlotScene sc = draw(solvedExample(50, 20));
+  ASSERT_TRUE(sc.system.has_value());
+  EXPECT_NEAR(sc.system->n, 2.0, 1e-9);
+  EXPECT_NEAR(sc.system->k, 0.002, 1e-12);
+  const PlotPolyline& sys = *sc.polylines(PlotRole::SystemCurve).at(0);
+  const double pph = 600.0 / 180.0;
+  EXPECT_EQ(sys.points[0], (PlotPoint{125, static_cast<int>(std::lround(900 - 50 * pph))}));
+  // i = 30 is the operating flow, where the marker stands.
+  const PlotPolyline& marker = *sc.polylines(PlotRole::Marker).at(0);
+  EXPECT_EQ(sys.points[30], marker.points[1]);
+  EXPECT_EQ(marker.points[1], (PlotPoint{425, 467}));
+  // The top of the plot area (y = 250) is 650 / (600/180) = 195 ft, reached at
+  // √(145 / 0.002) = 269.3 gpm: i = 40 (266.7 gpm) is the last point, i = 41 would pass it.
+  EXPECT_EQ(sys.points.size(), 41u);
+  EXPECT_TRUE(hasText(sc, "TSH= 50.00ft liq   "));
+  EXPECT_TRUE(hasText(sc, "130.00 "));
+  EXPECT_TRUE(hasText(sc, "200.00 "));
+  EXPECT_TRUE(hasText(sc, "Operating Pt"));
+}
+
+TEST(PumpPlotSystem, NoSystemCurveWithoutTwoSuppliesOrWithSeveralLines) {
+  struct Case {
+    int supplies, sysType, lines;
+    bool curve;
+  } cases[] = {{2, 1, 1, true}, {1, 1, 1, false}, {1, 3, 1, true}, {2, 1, 2, false}};
+  for (const auto& c : cases) {
+    PumpPlotInput in = solvedExample(50, 20);
+    in.supplies = c.supplies;
+    in.sysType = c.sysType;
+    in.linesInUse = c.lines;
+    EXPECT_EQ(draw(in).system.has_value(), c.curve) << c.supplies << " " << c.sysType << " " << c.lines;
+  }
+}
+
+TEST(PumpPlotSystem, SinglePumpBelowTheStaticHeadStopsAfterTheCurve) {
+  const PumpPlotScene sc = draw(solvedExample(140, 20));
+  EXPECT_EQ(sc.warning, "Error - static head cannot be greater than system or pump head!");
+  EXPECT_EQ(sc.polylines(PlotRole::Curve).size(), 1u);
+  EXPECT_TRUE(sc.polylines(PlotRole::TshLine).empty());
+  EXPECT_TRUE(sc.polylines(PlotRole::Marker).empty());
+  EXPECT_TRUE(sc.texts(PlotRole::TextBlock).empty());
+  // Two pumps share the static head: no error, and no curve through a head below it either.
+  PumpPlotInput two = solvedExample(140, 20);
+  two.totPumps = 2;
+  const PumpPlotScene sc2 = draw(two);
+  EXPECT_TRUE(sc2.warning.empty());
+  EXPECT_FALSE(sc2.system.has_value());
+  EXPECT_EQ(sc2.polylines(PlotRole::TshLine).size(), 1u);
+}
+
+TEST(PumpPlotSystem, ZeroFlowDropsTheHalfFlowLoss) {
+  PumpPlotInput in = solvedExample(50, 20);
+  in.pump.Flow = 0.005f;
+  const PumpPlotScene sc = draw(in);
+  EXPECT_EQ(sc.halfFlowLoss, kBlank);
+  EXPECT_FALSE(sc.system.has_value());
+}
+
+TEST(PumpPlotSeries, CombinedCurveAndBothOperatingPoints) {
+  PumpPlotInput in = solvedExample(100, 40);
+  in.totPumps = 2;
+  in.inSeries = true;
+  in.series = definedPump(100, {300, 290, 260, 200});
+  in.series.Flow = 200;
+  in.series.Head = 260;
+  const PumpPlotScene sc = draw(in);
+  EXPECT_DOUBLE_EQ(sc.head.max, 300);  // the combined shut-off head
+  EXPECT_EQ(sc.polylines(PlotRole::SeriesCurve).size(), 1u);
+  EXPECT_TRUE(hasText(sc, " Combined Series curve "));
+  EXPECT_EQ(sc.polylines(PlotRole::Marker).size(), 2u);
+  EXPECT_TRUE(hasText(sc, "260.00 "));
+  // The system curve goes through the combined point: n = ln(40/160)/ln 0.5 = 2.
+  ASSERT_TRUE(sc.system.has_value());
+  EXPECT_NEAR(sc.system->n, 2.0, 1e-9);
+  EXPECT_NEAR(sc.system->k, 0.004, 1e-12);
+}
+
+TEST(PumpPlotNpshr, ChartRangeFollowsTheFitAtFourIncrementsOrOnePointThreeTimesTheFlow) {
+  PumpPlotInput in = examplePump();
+  in.pump.NPSHR1 = 5;
+  in.pump.NPSHR2 = 8;
+  in.pump.NPSHR3 = 13;
+  ASSERT_TRUE(FitPumpCurve(in.pump));
+  ASSERT_TRUE(hasNpshrChart(in));
+  // Exponent log2(8/3); NPSHR(Q) = 5 + 3 × ((Q − 100)/100)^exponent.
+  const double e = std::log2(8.0 / 3.0);
+  auto npshr = [&](double Q) { return 5 + 3 * std::pow((Q - 100) / 100, e); };
+  PumpPlotScene sc = draw(in);
+  EXPECT_DOUBLE_EQ(sc.npshFlow.max, 400);
+  EXPECT_NEAR(sc.npshHead.max, npshr(400), 1e-4);  // 19.2
+  EXPECT_DOUBLE_EQ(sc.npshHead.step, 5);             // first > 23.04 / 8
+  EXPECT_EQ(sc.polylines(PlotRole::NpshrCurve).size(), 1u);
+  EXPECT_TRUE(hasText(sc, "NPSHR (ft liq)"));
+  in.solved = true;
+  in.pump.Flow = 250;
+  in.pump.Head = PumpHead(in.pump, 250);
+  sc = draw(in);
+  EXPECT_NEAR(sc.npshHead.max, npshr(325), 1e-4);  // 14.45
+  EXPECT_EQ(sc.polylines(PlotRole::NpshrMarker).size(), 1u);
+  // No chart on the report picture, nor for a pump without NPSHR points.
+  EXPECT_TRUE(draw(in, PlotTarget::ReportPicture).polylines(PlotRole::NpshrCurve).empty());
+  EXPECT_FALSE(hasNpshrChart(examplePump()));
+}
+
+TEST(PumpPlotReadOut, FlowNeverBelowZeroAndHeadFromTheAxisMinimum) {
+  const PumpPlotScene sc = draw(examplePump());
+  auto [q, h] = sc.readOut(425, 467);
+  EXPECT_NEAR(q, 200, 1e-9);
+  EXPECT_NEAR(h, 129.9, 1e-9);  // (900 − 467) × 0.3
+  std::tie(q, h) = sc.readOut(50, 900);
+  EXPECT_EQ(q, 0);
+  EXPECT_NEAR(h, 0, 1e-12);
+  const PumpPlotScene low = draw(solvedExample(-30, 40));
+  EXPECT_NEAR(low.readOut(125, 900).second, -50, 1e-12);
+}
+
+TEST(PumpPlotText, IdentificationProjectLinesAndBoxes) {
+  PumpPlotInput in = solvedExample(50, 20);
+  toWide("Booster A", in.pump.Description, kDescLen);
+  in.pump.NPSHA = 30;
+  in.info[kInfoProject] = "Mill";
+  in.info[kInfoPhone] = "555";
+  in.info[kInfoFax] = "556";
+  in.liquid.LiqDesc = "Water";
+  in.liquid.LiqTemp = 68;
+  in.liquid.LiqSG = 1;
+  in.units.LiqTemp = {"C", 1.0, "", "C"};
+  const PumpPlotScene sc = draw(in);
+  std::vector<std::string> texts;
+  for (const PlotText* t : sc.texts(PlotRole::TextBlock)) texts.push_back(t->text);
+  auto has = [&](const std::string& s) { return std::find(texts.begin(), texts.end(), s) != texts.end(); };
+  EXPECT_TRUE(has("Pump ID: P1 - Booster A"));
+  EXPECT_TRUE(has("Project: "));
+  EXPECT_TRUE(has("Mill"));
+  EXPECT_FALSE(has("Client: "));  // empty texts are left out
+  EXPECT_TRUE(has("  Fax: 556"));  // fits beside the phone
+  EXPECT_TRUE(has(" Liquid Properties "));
+  EXPECT_TRUE(has("Temp: 20.00 C"));
+  EXPECT_TRUE(has("S.G.: 1.00"));
+  EXPECT_TRUE(has("Vis: NA"));
+  EXPECT_TRUE(has(" Operating Results "));
+  EXPECT_TRUE(has("TDH: 130.00 ft liq"));
+  EXPECT_TRUE(has("Flow: 200.00 gpm"));
+  EXPECT_TRUE(has("NPSHA: 30.00 ft liq"));
+  EXPECT_TRUE(has("Tot Static Hd: 50.00 ft liq"));
+  EXPECT_FALSE(has("Keldmoor's VORTELAN 3 (3.0.0) "));  // printed page only
+  in.printedAt = printedDateText(2026, 12, 12, 6, 19, 5);
+  const PumpPlotScene page = draw(in, PlotTarget::Printer);
+  EXPECT_TRUE(hasText(page, "Keldmoor's VORTELAN 3 (3.0.0) "));
+  EXPECT_TRUE(hasText(page, "Saturday, December 12, 2026, 07:05 PM"));
+}
+
+TEST(PumpPlotText, LongFaxMovesToItsOwnLineAndUndefinedPumpIsNamed) {
+  PumpPlotInput in = examplePump();
+  in.pump.CurveDefined = 0;
+  in.pump.DesignFlow = 150;
+  in.info[kInfoPhone] = "555";
+  in.info[kInfoFax] = std::string(120, '9');  // 0.5 × 7 × 133 > 400 px
+  const PumpPlotScene sc = draw(in);
+  EXPECT_TRUE(hasText(sc, "Undefined Pump ID: P1"));
+  EXPECT_TRUE(hasText(sc, "Fax: "));
+  EXPECT_FALSE(hasText(sc, "  Fax: " + in.info[kInfoFax]));
+  EXPECT_TRUE(sc.polylines(PlotRole::Curve).empty());  // an undefined pump has no curve
+  EXPECT_DOUBLE_EQ(sc.flow.max, 150);                  // scaled on its design flow
+}
+
+TEST(PumpPlotText, PrintedDateUsesTwelveHourClock) {
+  EXPECT_EQ(printedDateText(2026, 1, 5, 1, 0, 30), "Monday, January 5, 2026, 12:30 AM");
+  EXPECT_EQ(printedDateText(2026, 7, 4, 6, 12, 0), "Saturday, July 4, 2026, 12:00 PM");
+}
+
+}  // namespace
+}  // namespace vt

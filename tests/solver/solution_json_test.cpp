@@ -1,0 +1,63 @@
+// The JSON document of a solution: string escapes by the JSON rules, and a small document written out
+// by hand, with the fields that must read null (blank, not computed, not a number, not of this kind).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "solver/builder_support.h"
+#include "solver/message_list.h"
+#include "solver/solution_json.h"
+
+namespace vt {
+namespace {
+
+TEST(JsonString, EscapesQuotesBackslashesAndControlCharactersOnly) {
+  struct Case {
+    std::string text, expected;
+  };
+  const Case cases[] = {
+      {"", R"("")"},
+      {"  System is solved!", R"("  System is solved!")"},
+      {"Pump ID: \"P1\"", R"("Pump ID: \"P1\"")"},
+      {"C:\\dir\\", R"("C:\\dir\\")"},
+      {"a\nb\rc\td", R"("a\nb\rc\td")"},
+      {std::string("x\x01y\x1f", 4), R"("x\u0001y\u001f")"},
+      {std::string("\0", 1), R"("\u0000")"},
+      {"\x7f", "\"\x7f\""},                          // DEL is no control character to JSON
+      {"\xC3\xA9t\xC3\xA9 \xE2\x80\x93", "\"\xC3\xA9t\xC3\xA9 \xE2\x80\x93\""},  // UTF-8 passes as it is
+      {"\"\"\\\n", R"("\"\"\\\n")"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(jsonString(c.text), c.expected) << c.text;
+}
+
+TEST(SolutionJson, SmallDocumentByHand) {
+  Project p;
+  test::SystemBuilder b(p);
+  const int s = b.supply(0, "S\"1", 100);
+  const int pp = b.pipe(0, "P\\2", 100, 4, 120);
+  p.node[s]->Flow = 1e-7f;
+  p.node[s]->InletHeadLoss = kBlank;
+  p.pipe[pp]->Flow = 12.5f;
+  p.pipe[pp]->HeadLoss = std::numeric_limits<float>::quiet_NaN();
+  p.ElemHGL[s] = kNoGrade;
+  p.ElemHGL[pp] = 3.25f;
+  p.proj.Solved = false;
+  MessageList list;
+  list.add(" ");
+  list.add("a\tb", pp);
+  const std::string expected =
+      "{\"solved\": false,\n"
+      " \"messages\": [\n"
+      "  {\"text\": \" \", \"element\": null},\n"
+      "  {\"text\": \"a\\tb\", \"element\": 2}],\n"
+      " \"elements\": [\n"
+      "  {\"number\": 1, \"id\": \"S\\\"1\", \"type\": \"Supply\", \"flow\": 1e-07, \"headloss\": null, "
+      "\"head\": null, \"pressure\": null, \"npsha\": null, \"npshr\": null, \"hgl\": null},\n"
+      "  {\"number\": 2, \"id\": \"P\\\\2\", \"type\": \"Pipe\", \"flow\": 12.5, \"headloss\": null, "
+      "\"head\": null, \"pressure\": null, \"npsha\": null, \"npshr\": null, \"hgl\": 3.25}]}\n";
+  EXPECT_EQ(solutionToJson(p, list), expected);
+}
+
+}  // namespace
+}  // namespace vt
