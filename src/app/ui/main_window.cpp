@@ -116,17 +116,17 @@ void MainWindow::buildActions() {
   };
   auto fileOpen = [this] { cmds_->Open(); afterProjectReplaced(); };
   auto fileSave = [this] { cmds_->Save(); refresh(); };
-  makeAction("New1", "&New Project", fileNew);
-  makeAction("Open1", "O&pen Project...", fileOpen);
-  makeAction("Save1", "S&ave Project", fileSave);
-  makeAction("SaveAs1", "Sa&ve Project As...", [this] { cmds_->SaveAs(); refresh(); });
+  makeAction("New1", "&New Project", fileNew, QKeySequence("Ctrl+N"));
+  makeAction("Open1", "O&pen Project...", fileOpen, QKeySequence("Ctrl+O"));
+  makeAction("Save1", "S&ave Project", fileSave, QKeySequence("Ctrl+S"));
+  makeAction("SaveAs1", "Sa&ve Project As...", [this] { cmds_->SaveAs(); refresh(); }, QKeySequence("Ctrl+Shift+S"));
   makeAction("SaveWorkspaceasjpg1", "Save Workspace as jpg", [this] { workspace_->saveWorkspaceAsJpg(); });
   makeAction("SaveClipboard1", "Save Clipboard", [this] { if (services_.saveClipboard) services_.saveClipboard(); });
   makeAction("OpenClipboard1", "Open Clipboard...", [this] { if (services_.openClipboard) services_.openClipboard(); });
   makeAction("CreateFolderShortcut1", "Create Folder Shortcut", [this] { cmds_->CreateFolderShortcut(); });
   makeAction("ResetPipeSchedules1", "Reset Pipe Schedules", [this] { cmds_->ResetPipeSchedules(); });
   makeAction("ResetConfigFile1", "Reset Config File", [this] { cmds_->ResetConfigFile(); });
-  makeAction("Exit1", "E&xit", [this] { close(); });
+  makeAction("Exit1", "E&xit", [this] { close(); }, QKeySequence("Ctrl+Q"));
 
   QAction* ids = makeAction("ShowElementnumbers1", "Show Element &IDs", [this] {
     workspace_->setShowElementIDs(!project_.proj.ShowElementIDs);
@@ -226,6 +226,12 @@ void MainWindow::buildMenus() {
   options->addAction(action("Project1"));
   options->addAction(action("System1"));
   options->addAction(action("PipeSchedules1"));
+
+  // Solve and Analyze in a menu too, with F8 shown beside Solve.
+  QMenu* solution = menuBar()->addMenu("So&lution");
+  solution->setObjectName("SolutionMenu");
+  solution->addAction(action("sbtnSolve"));
+  solution->addAction(action("sbtnAnalyze"));
 
   menuBar()->addAction(action("Report1"));
   QMenu* help = menuBar()->addMenu("&Help");
@@ -330,7 +336,10 @@ void MainWindow::refresh() {
     recent_[i]->setVisible(!f.empty());
   }
   reopenMenuAction_->setVisible(state_.reopenMenuVisible());
-  if (solution_ && !solution_->running() && solution_->windowTitle() != "Analyzing...") solution_->refreshCaption();
+  if (solution_ && !solution_->running()) solution_->refreshCaption();
+  // The project's file name and the modified mark, as desktop programs show them.
+  setWindowTitle((state_.projectName.empty() ? QString("Untitled") : q(state_.projectName)) + "[*] - VORTELAN");
+  setWindowModified(project_.proj.Modified);
   if (quick_) quick_->refresh();
   updateAvailability();
 }

@@ -21,6 +21,7 @@
 
 #include "app/startup.h"
 #include "app/ui/help_windows.h"
+#include "workspace/ui/workspace_canvas.h"
 #include "workspace/ui/workspace_widget.h"
 #include "app/ui/main_window.h"
 #include "app/ui/program.h"
@@ -102,7 +103,8 @@ class MainWindowTest : public QObject {
   }
 
   void startsOnTheSampleProject() {
-    QCOMPARE(w_->windowTitle(), QString("VORTELAN"));
+    QCOMPARE(w_->windowTitle(), q(std::string(kSampleProjectName) + "[*] - VORTELAN"));
+    QVERIFY(!w_->isWindowModified());
     QCOMPARE(w_->projectFileLabel()->text(), q(sample_));
     QCOMPARE(w_->systemTypeLabel()->text(), QString("Open source and discharge"));
     QVERIFY(w_->project().tot_elems > 0);
@@ -167,11 +169,53 @@ class MainWindowTest : public QObject {
     QCOMPARE(sw->windowTitle(), QString("Last solution..."));
   }
 
+  void shortcutsWorkFromTheWorkspace() {
+    w_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w_));
+    QWidget* canvas = w_->workspace()->canvas();
+    canvas->setFocus();
+    auto press = [&](Qt::Key key, Qt::KeyboardModifiers mods) {
+      QTest::keyClick(canvas, key, mods);
+      QCoreApplication::processEvents();
+    };
+    // Ctrl+S saves the open sample under its name, after the overwrite question.
+    w_->project().SetModified(true);
+    w_->refresh();
+    QVERIFY(w_->isWindowModified());
+    answer({Answer::Yes});
+    press(Qt::Key_S, Qt::ControlModifier);
+    QVERIFY2(!w_->project().proj.Modified, dump().c_str());
+    QVERIFY(!w_->isWindowModified());
+    prompter_->shown.clear();
+
+    // Ctrl+N: the clear question; Ctrl+O and Ctrl+Shift+S: their file choosers (cancelled);
+    // Ctrl+Q: the exit question. Answered No, nothing changes.
+    answer({Answer::No});
+    press(Qt::Key_N, Qt::ControlModifier);
+    press(Qt::Key_O, Qt::ControlModifier);
+    press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    answer({Answer::No});
+    press(Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY2(texts() == (std::vector<std::string>{"Clear Workspace?", "Exit VORTELAN?"}), dump().c_str());
+    QCOMPARE(prompter_->prompts,
+             (std::vector<std::string>{"Open VORTELAN File:", "Save Current Project File As:"}));
+    QVERIFY(w_->isVisible());
+    QVERIFY(w_->project().tot_elems > 0);
+
+
+    // The Solution menu holds Solve, with its F8 shown; F8 from the workspace solves.
+    QMenu* menu = w_->findChild<QMenu*>("SolutionMenu");
+    QVERIFY(menu);
+    QVERIFY(menu->actions().contains(w_->action("sbtnSolve")));
+    press(Qt::Key_F8, Qt::NoModifier);
+    QVERIFY(w_->project().proj.Solved);
+  }
+
   void analyzeShowsTheChecks() {
     trigger("sbtnAnalyze");
     SolutionWindow* sw = w_->solutionWindow();
     QVERIFY(sw->isVisible());
-    QCOMPARE(sw->windowTitle(), QString("Analyzing..."));
+    QCOMPARE(sw->windowTitle(), QString("Last solution..."));  // once the analysis has ended
     QCOMPARE(sw->listBox()->item(0)->text(), QString(" Analyze start..."));
     QVERIFY(!w_->project().proj.Solved);
   }
