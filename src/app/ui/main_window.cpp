@@ -283,6 +283,9 @@ void MainWindow::wireWorkspace() {
   inspector_ = new InspectorWidget(project_, *workspace_, this);
   hooks.showInspector = [this](int n) { inspector_->showElement(n); };
   hooks.showLastSolution = [this] { showLastSolution(); };
+  // Only a branch picked in the line selector brings the branch help up: not a solve, a key or a
+  // jump to an element that shows a branch again.
+  hooks.showBranchHelp = [this] { showBranchHelp(); };
   hooks.canShowLastSolution = [this] { return state_.HasLastSolution && !solution_->isVisible(); };
   hooks.plotElement = [this](int n) {
     openPumpPlot(this, project_, &solution_->solution(), n);
@@ -291,7 +294,6 @@ void MainWindow::wireWorkspace() {
   connect(workspace_, &WorkspaceWidget::projectChanged, this, &MainWindow::refresh);
   connect(workspace_, &WorkspaceWidget::lineShown, this, [this](int line) {
     state_.lineText = ShellCommands::lineText(line);
-    if (line > 0 && project_.proj.BranchHelpShown) showBranchHelp();
     refresh();
   });
 }

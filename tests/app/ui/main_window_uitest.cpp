@@ -394,15 +394,39 @@ class MainWindowTest : public QObject {
     QVERIFY(w_->quickStartWindow()->isVisible());
   }
 
-  void branchHelpFollowsTheLineShown() {
-    w_->project().proj.BranchHelpShown = true;
-    emit w_->workspace()->lineShown(1);
-    QVERIFY(w_->branchHelpWindow() && w_->branchHelpWindow()->isVisible());
+  void branchHelpShowsOnlyWhenABranchIsChosenInTheSelector() {
+    WorkspaceWidget* ws = w_->workspace();
+    QVERIFY(w_->project().LineLen[1] > 0);  // the sample has a branch 1
+    w_->project().proj.InitBranchHelp = true;
+    auto helpShown = [&] { return w_->branchHelpWindow() && w_->branchHelpWindow()->isVisible(); };
+    auto choose = [&](int k) {
+      ws->lineSelector()->showPopup();  // the full list of lines
+      emit ws->lineSelector()->activated(k);
+      ws->lineSelector()->hidePopup();
+    };
+    // Shown again by a key, and after a solve that returns to it: no help.
+    ws->showLine(1);  // what Alt+1 does
+    QCOMPARE(w_->project().CurLine, 1);
+    trigger("sbtnSolve");
+    QCOMPARE(w_->project().CurLine, 1);
+    QVERIFY(!helpShown());
+    // Chosen in the selector: the help.
+    choose(1);
+    QVERIFY(helpShown());
+    w_->branchHelpWindow()->closeButton()->click();
+    QVERIFY(!helpShown());
+    // Solving again while the branch is shown does not bring it back.
+    trigger("sbtnSolve");
+    QVERIFY(!helpShown());
+    // "Don't show Branch Help again": the selector no longer brings it up either.
+    choose(1);
+    QVERIFY(helpShown());
     w_->branchHelpWindow()->dontShowBox()->click();
     w_->branchHelpWindow()->closeButton()->click();
-    QVERIFY(!w_->project().proj.BranchHelpShown);
-    emit w_->workspace()->lineShown(2);
-    QVERIFY(!w_->branchHelpWindow()->isVisible());
+    QVERIFY(!w_->project().proj.InitBranchHelp);
+    choose(0);
+    choose(1);
+    QVERIFY(!helpShown());
   }
 
   void expertModeAndResets() {
