@@ -260,13 +260,15 @@ void ShellCommands::ResetPipeSchedules() {
 }
 
 void ShellCommands::CreateFolderShortcut() {
-  if (ask(MsgKind::Confirmation,
-          "This will create a shortcut to your MyDocuments\\VORTELAN\\Projects folder on your Desktop. Continue?",
-          Buttons::YesNo) != Answer::Yes)
-    return;
   std::string target = s_.ProjectFolder;
   while (target.size() > 1 && target.back() == '/') target.pop_back();
   const fs::path link = fs::path(s_.DesktopFolder) / "VT Projects";
+  // Name the folders of this desktop, not another system's.
+  if (ask(MsgKind::Confirmation,
+          "This will create a shortcut to your " + target + " folder on your Desktop (" + link.string() +
+              "). Continue?",
+          Buttons::YesNo) != Answer::Yes)
+    return;
   std::error_code ec;
   fs::create_directories(fs::path(s_.DesktopFolder), ec);
   ec.clear();

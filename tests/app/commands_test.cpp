@@ -409,7 +409,8 @@ TEST_F(ShellCommandsTest, FolderShortcutLinksTheProjectFolder) {
   EXPECT_EQ(fs::read_symlink(link), dir / "proj");
   EXPECT_EQ(prompter.texts(),
             (std::vector<std::string>{
-                "This will create a shortcut to your MyDocuments\\VORTELAN\\Projects folder on your Desktop. Continue?",
+                "This will create a shortcut to your " + (dir / "proj").string() + " folder on your Desktop (" +
+                    link.string() + "). Continue?",
                 "Project folder link was created on your Desktop!"}));
   // Made again over the old link.
   prompter.answers.push_back(Answer::Yes);
