@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include "app/ui/help_viewer.h"
 #include "app/ui/help_windows.h"
 #include "app/ui/qt_prompter.h"
 #include "solver/solution.h"
@@ -157,7 +158,8 @@ void MainWindow::buildActions() {
     if (services_.pipeSchedules) services_.pipeSchedules(this);
   });
   makeAction("Report1", "&Report", [this] { cmds_->Report(); refresh(); });
-  makeAction("Help1", "&Help F1", [this] { showHelp(); }, QKeySequence(Qt::Key_F1));
+  // The menu shows the key beside the caption itself.
+  makeAction("Help1", "&Help", [this] { showHelp(); }, QKeySequence(Qt::Key_F1));
   makeAction("About1", "&About VORTELAN", [this] { showAbout(); });
 
   // The command toolbar's buttons.
@@ -461,9 +463,8 @@ void MainWindow::showHelp() {
     project_.prompter().message(MsgKind::Error, "Help file " + services_.helpFile + " doesn't exist!", Buttons::Ok);
     return;
   }
-  QUrl url = QUrl::fromLocalFile(file);
-  url.setFragment("topic200");
-  QDesktopServices::openUrl(url);
+  if (!help_) help_ = new HelpViewer(this);
+  help_->showPage(file, "topic200");
 }
 
 void MainWindow::showAbout() {

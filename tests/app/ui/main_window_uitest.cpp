@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QtTest>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "source_data_dir.h"
 
 #include "app/startup.h"
+#include "app/ui/help_viewer.h"
 #include "app/ui/help_windows.h"
 #include "workspace/ui/workspace_canvas.h"
 #include "workspace/ui/workspace_widget.h"
@@ -209,6 +211,17 @@ class MainWindowTest : public QObject {
     QVERIFY(menu->actions().contains(w_->action("sbtnSolve")));
     press(Qt::Key_F8, Qt::NoModifier);
     QVERIFY(w_->project().proj.Solved);
+  }
+
+  void helpOpensInsideTheProgramAtItsFirstTopic() {
+    QCOMPARE(w_->action("Help1")->text(), QString("&Help"));  // F1 is shown beside it by the menu
+    trigger("Help1");
+    HelpViewer* h = w_->helpViewer();
+    QVERIFY(h && h->isVisible());
+    QVERIFY(h->browser()->toPlainText().contains("VORTELAN designs liquid piping systems"));
+    QVERIFY(h->browser()->source().isLocalFile());
+    QVERIFY(texts().empty());
+    h->grab().save(QDir::tempPath() + "/vt_help.png");
   }
 
   void analyzeShowsTheChecks() {
