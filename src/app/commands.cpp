@@ -78,6 +78,7 @@ bool ShellCommands::offerSave(const std::string& question, bool cancelContinues)
 }
 
 void ShellCommands::New(Origin origin) {
+  s_.statusText.clear();  // "... saved!" spoke of the project being left
   if (p_.proj.Modified) {
     if (!offerSave("Current project has been modified, save before clearing?", false)) return;
   } else if (!p_.proj.Expert) {
@@ -117,6 +118,7 @@ void ShellCommands::Open() {
 void ShellCommands::Reopen(int k) {
   if (k < 0 || k >= kRecentFiles || s_.RecentFiles[k].empty()) return;
   const std::string path = s_.RecentFiles[k];  // the list changes while the file is read
+  s_.statusText.clear();
   if (p_.proj.Modified && !offerSave("Current project has been modified, save first?", false)) return;
   openProject(path);
   host_.repaint();

@@ -227,6 +227,29 @@ TEST_F(ShellCommandsTest, ARefusedFileLeavesTheLabelTheListAndTheSolutionAsTheyW
   EXPECT_EQ(project.tot_elems, 3);
 }
 
+TEST_F(ShellCommandsTest, TheSavedMessageGoesWithNewAndReopen) {
+  const fs::path other = dir / "proj" / "other.pzn";
+  touch(other);
+  ASSERT_EQ(cmds.openProject(other.string()), ReadResult::Ok);
+  for (int step = 0; step < 2; ++step) {
+    buildSmallSystem(project);
+    project.SetModified(true);
+    prompter.fileNames.push_back(state.ProjectFolder + "kept.pzn");
+    prompter.answers.push_back(Answer::Yes);  // overwrite, the second time
+    state.SaveAsFlag = true;
+    ASSERT_TRUE(cmds.Save());
+    ASSERT_NE(state.statusText, "");
+    if (step == 0) {
+      prompter.answers.push_back(Answer::Yes);  // "Clear Workspace?"
+      cmds.New();
+    } else {
+      ASSERT_FALSE(state.RecentFiles[0].empty());
+      cmds.Reopen(0);
+    }
+    EXPECT_EQ(state.statusText, "") << step;
+  }
+}
+
 TEST_F(ShellCommandsTest, SaveWritesOnceWithASingleExtensionAndAsksBeforeOverwriting) {
   buildSmallSystem(project);
   project.SetModified(true);

@@ -260,6 +260,7 @@ void MainWindow::buildToolBar() {
 void MainWindow::buildStatusBar() {
   labStatus_ = new QLabel(this);
   labStatus_->setObjectName("labStatus");
+  labStatus_->setContentsMargins(0, 0, 16, 0);  // a gap before the project-file label
   LabProjFileDat_ = new QLabel(this);
   LabProjFileDat_->setObjectName("LabProjFileDat");
   labSysType_ = new QLabel(this);
