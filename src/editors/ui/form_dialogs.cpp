@@ -216,6 +216,12 @@ PipeScheduleDialog::PipeScheduleDialog(QWidget* parent, Project& project, PipeSc
   put(ui_->noteRough, model_.roughNote());
   ui_->EditHW->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), ui_->EditHW));
   ui_->SizeGrid->installEventFilter(this);
+  // The state labels come and go with the first edit: their room stays, so the panel does not jump.
+  for (QWidget* w : {static_cast<QWidget*>(ui_->labModified), static_cast<QWidget*>(ui_->labEditing)}) {
+    QSizePolicy sp = w->sizePolicy();
+    sp.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(sp);
+  }
   for (QPushButton* b : {ui_->btnNew, ui_->btnClone, ui_->btnRemove, ui_->btnExport, ui_->btnImport, ui_->btnUpdate,
                          ui_->btnCancel, ui_->btnClose})
     b->setAutoDefault(false);
