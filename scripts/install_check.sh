@@ -2,7 +2,8 @@
 # Checks the install tree and the Debian package made from an existing release build:
 #   - cmake --install into a temporary prefix, the prefix copied elsewhere and the original removed,
 #     then the copied vortelan-cli solves an installed sample from a neutral folder with a clean
-#     environment, and finds its data beside itself (and where VORTELAN_DATA_DIR points);
+#     environment, finds its data beside itself (and where VORTELAN_DATA_DIR points), and draws a
+#     pump plot through the drawing companion installed beside it;
 #   - no path of the source or build tree is left in the installed binaries;
 #   - desktop-file-validate and appstreamcli validate on the installed files;
 #   - cpack -G DEB, and the package's contents list holds the tree and declares its dependencies.
@@ -28,6 +29,7 @@ for f in bin/vortelan-cli share/vortelan/Units.XML share/vortelan/VTDefs.XML sha
   [ -e "$p/$f" ] || fail "missing from the install tree: $f"
 done
 if [ -e "$build/vortelan" ]; then [ -x "$p/bin/vortelan" ] || fail "bin/vortelan not installed"; fi
+if [ -e "$build/vortelan-cli-draw" ]; then [ -x "$p/bin/vortelan-cli-draw" ] || fail "bin/vortelan-cli-draw not installed"; fi
 
 for b in "$p"/bin/*; do
   if grep -a -q -F -e "$src" -e "$build" "$b"; then fail "$(basename "$b") holds a path of the build machine"; fi
@@ -37,6 +39,11 @@ cli="$p/bin/vortelan-cli"
 sample="$p/share/vortelan/Projects/Sample 1 - Open system.pzn"
 out=$(cd / && env -i PATH=/usr/bin:/bin "$cli" solve "$sample") || fail "installed vortelan-cli solve failed"
 grep -q "System is solved!" <<<"$out" || fail "installed vortelan-cli did not solve the sample"
+# A drawing command goes through the companion installed beside the CLI.
+if [ -x "$p/bin/vortelan-cli-draw" ]; then
+  (cd / && env -i PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen "$cli" plot "$sample" PU1 --solve --svg "$work/pu1.svg" >/dev/null 2>&1) &&
+    grep -q "<svg" "$work/pu1.svg" || fail "installed vortelan-cli plot did not draw the sample's pump"
+fi
 # make-samples --check reads the installed tables and descriptions found beside the executable.
 (cd / && env -i PATH=/usr/bin:/bin "$cli" make-samples --check >/dev/null) || fail "installed samples differ"
 # The override is obeyed: an empty folder has no sample descriptions.

@@ -14,7 +14,7 @@
 #include "output/ui/pump_plot_painter.h"
 #include "solver/solution.h"
 #include "units/units_catalogue.h"
-#include "source_data_dir.h"
+#include "cli/input_files.h"
 
 #ifndef VORTELAN_VERSION
 #define VORTELAN_VERSION "3.0.0"
@@ -41,7 +41,7 @@ void useEnglishUnits(Project& p) {
   u.Flow = {"gpm", 1.0, "US Gallons/min (USgpm)", "gpm"};
   u.PHead = u.SHead = {"ft liq", 1.0, "Feet of liquid (ft liq)", "ft"};
   try {
-    auto catalogue = UnitsCatalogue::load(std::filesystem::path(VORTELAN_SOURCE_DATA_DIR) / "Units.XML");
+    auto catalogue = UnitsCatalogue::load(std::filesystem::path(shippedDataFolder()) / "Units.XML");
     applyUnitChoices(u, catalogue, standardEnglishUnits(), p.liquid.LiqSG);
   } catch (const std::exception&) {
     updateDerivedUnits(u, p.liquid.LiqSG);
@@ -140,18 +140,21 @@ int plot(const std::vector<std::string>& args) {
     std::cerr << "the output file of --" << a.ext << " must end in ." << a.ext << "\n";
     return kExitRefused;
   }
-  if (!writePumpPlotFile(input, out, QSize(a.width, a.height), &error)) {
+  std::string warning;
+  if (!writePumpPlotFile(input, out, QSize(a.width, a.height), &error, &warning)) {
     std::cerr << error.toStdString() << "\n";
     return kExitRefused;
   }
+  if (!warning.empty()) std::cerr << warning << "\n";
   if (!solved) std::cerr << "The project was not solved; the plot shows the curves only.\n";
   return solved ? kExitOk : kExitFailed;
 }
 
-const Register kPlot("plot", {"plot FILE ID [--solve] --png OUT.png|--svg OUT.svg|--pdf OUT.pdf [--size WxH]",
-                              "draws the plot of pump or FVH ID as a picture (PNG/SVG) or printed page (PDF); "
-                              "exit 0, 1 when --solve ends unsolved (the plot is still drawn), 2 when refused",
-                              plot});
+const Register kPlot("plot",
+                     {"plot FILE ID [--solve] --png OUT.png|--svg OUT.svg|--pdf OUT.pdf [--size WxH]",
+                      "draws the plot of pump or FVH ID as a picture (PNG/SVG) or printed page (PDF); "
+                      "exit 0, 1 when --solve ends unsolved (the plot is still drawn), 2 when refused",
+                      plot});
 
 }  // namespace
 

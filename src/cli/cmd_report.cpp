@@ -18,7 +18,7 @@
 #include "output/text_page_writer.h"
 #include "solver/solution.h"
 #include "units/units_catalogue.h"
-#include "source_data_dir.h"
+#include "cli/input_files.h"
 #ifdef VORTELAN_CLI_PDF
 #include "output/ui/report_pdf.h"
 #endif
@@ -85,7 +85,7 @@ void useEnglishUnits(Project& p) {
   u.Flow = {"gpm", 1.0, "US Gallons/min (USgpm)", "gpm"};
   u.PHead = u.SHead = {"ft liq", 1.0, "Feet of liquid (ft liq)", "ft"};
   try {
-    auto catalogue = UnitsCatalogue::load(std::filesystem::path(VORTELAN_SOURCE_DATA_DIR) / "Units.XML");
+    auto catalogue = UnitsCatalogue::load(std::filesystem::path(shippedDataFolder()) / "Units.XML");
     applyUnitChoices(u, catalogue, standardEnglishUnits(), p.liquid.LiqSG);
   } catch (const std::exception&) {
     updateDerivedUnits(u, p.liquid.LiqSG);
@@ -140,7 +140,7 @@ int report(const std::vector<std::string>& args) {
     project.ComputeLines();
   }
 
-  const std::filesystem::path data(VORTELAN_SOURCE_DATA_DIR);
+  const std::filesystem::path data(shippedDataFolder());
   std::optional<Table> sched, sizes, valfit;
   std::unique_ptr<PipeScheduleDb> schedules;
   try {

@@ -94,7 +94,7 @@ int solve(const std::vector<std::string>& args) {
   Solution s(l.project, l.host);
   const bool ran = s.solveCommand(l.prompter);
   if (json)
-    std::cout << solutionToJson(l.project, s.list);
+    writeSolutionJson(std::cout, l.project, s.list);
   else
     printList(s.list);
   const bool solved = ran && l.project.proj.Solved;

@@ -7,24 +7,22 @@
 #include <iostream>
 #include <optional>
 
+#include "app/data_location.h"
 #include "data/table.h"
 #include "editors/pipe_schedule_db.h"
 #include "files/atomic_write.h"
 #include "files/project_file.h"
-#include "source_data_dir.h"
 
 namespace vt::cli {
 
 namespace fs = std::filesystem;
 
 std::string shippedDataFolder() {
-  std::error_code ec;
-  fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    fs::path installed = self.parent_path() / ".." / "share" / "vortelan";
-    if (fs::exists(installed / "Units.XML", ec)) return installed.lexically_normal().string();
-  }
-  return VORTELAN_SOURCE_DATA_DIR;
+  // Beside the executable when installed, through the build tree's link, or VORTELAN_DATA_DIR; when
+  // none holds the tables, the installed place, so the messages name where they were looked for.
+  fs::path d = shippedDataDir();
+  if (d.empty()) d = executableDir() / kInstalledDataDir;
+  return d.lexically_normal().string();
 }
 
 namespace {

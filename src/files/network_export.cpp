@@ -194,6 +194,7 @@ class Exporter {
     std::string base;
     for (char c : wanted) base += (static_cast<unsigned char>(c) <= ' ' || c == ';' || c == '"') ? '_' : c;
     if (base.empty()) base = "E";
+    if (base.front() == '[') base.front() = '_';  // would read as a section heading
     if (base.size() > kMaxIdLen) base.resize(kMaxIdLen);
     std::string name = base;
     for (int i = 2; used.count(lower(name)); ++i) {
@@ -246,8 +247,9 @@ class Exporter {
   bool inletLossApplies(int n) const {
     const Node& nd = *p_.node[n];
     if (!isTankSupply(nd) || nd.InletExitType == 0 || nd.InletK == 0) return false;
+    // Counted over every line, also the branches a forced-flow export leaves out.
     int places = 0;
-    for (const auto& [line, elems] : lines_) places += static_cast<int>(std::count(elems.begin(), elems.end(), n));
+    for (int pos = 1; pos <= p_.SeqLen && pos <= kMaxSeq; ++pos) places += p_.ElemSeq[pos] == n ? 1 : 0;
     return places == 1;
   }
 

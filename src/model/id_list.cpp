@@ -91,10 +91,26 @@ void IdList::clear() {
   sorted_ = true;
 }
 
+// The first eight folded bytes, big-endian, so that comparing two prefixes as numbers orders them as
+// compareNoCase would; equal prefixes are decided by compareNoCase itself.
+static uint64_t foldedPrefix(const std::string& s) {
+  uint64_t key = 0;
+  for (size_t i = 0; i < 8; ++i) key = key << 8 | (i < s.size() ? folded(s[i]) : 0u);
+  return key;
+}
+
 const std::vector<IdList::Entry>& IdList::entries() const {
   if (!sorted_) {
-    std::sort(entries_.begin(), entries_.end(),
-              [](const Entry& a, const Entry& b) { return compareNoCase(a.id, b.id) < 0; });
+    std::vector<std::pair<uint64_t, uint32_t>> order(entries_.size());
+    for (size_t i = 0; i < entries_.size(); ++i) order[i] = {foldedPrefix(entries_[i].id), static_cast<uint32_t>(i)};
+    std::sort(order.begin(), order.end(), [this](const auto& a, const auto& b) {
+      if (a.first != b.first) return a.first < b.first;
+      return compareNoCase(entries_[a.second].id, entries_[b.second].id) < 0;
+    });
+    std::vector<Entry> sorted;
+    sorted.reserve(entries_.size());
+    for (const auto& o : order) sorted.push_back(std::move(entries_[o.second]));
+    entries_ = std::move(sorted);
     sorted_ = true;
     rebuildIndex();
   }

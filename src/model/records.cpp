@@ -5,8 +5,12 @@
 namespace vt {
 
 std::string fromWide(const char16_t* chars, int maxLen) {
-  std::string out;
-  for (int i = 0; i < maxLen && chars[i] != 0; ++i) {
+  // IDs and descriptions are nearly always plain ASCII: that leading run is copied in one go.
+  int ascii = 0;
+  while (ascii < maxLen && chars[ascii] != 0 && chars[ascii] < 0x80) ++ascii;
+  std::string out(static_cast<size_t>(ascii), '\0');
+  for (int i = 0; i < ascii; ++i) out[static_cast<size_t>(i)] = static_cast<char>(chars[i]);
+  for (int i = ascii; i < maxLen && chars[i] != 0; ++i) {
     uint32_t c = chars[i];
     // A lone surrogate cannot be encoded; records hold BMP text, so pair up what we can.
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < maxLen && chars[i + 1] >= 0xDC00 && chars[i + 1] <= 0xDFFF) {

@@ -31,9 +31,16 @@ bool sharedSupply(const Node& s) { return s.LineMembership[0] != 0; }
 // h = R |q|^e with the Newton terms |q|^(e-1) R q w and |q|^(e-1) R e. A loss that does not fit a
 // single field is clamped; its sums then use the same clamped h (h·sign(q)·w and e·h/|q|), so the
 // correction still points the right way.
-double powerLaw(double R, double q, double e, int w, LoopSums& sums, unsigned* issues) {
+double powerLaw(double R, double q, double e, int w, LoopSums& sums, unsigned* issues, PowerMemo* power = nullptr) {
   const double aq = std::fabs(q);
-  const double a = R * std::pow(aq, e - 1.0);  // R |q|^(e-1), shared by h and both sums
+  double p;
+  if (!power) {
+    p = std::pow(aq, e - 1.0);
+  } else {
+    if (power->aq != aq || power->e != e) *power = {aq, e, std::pow(aq, e - 1.0)};
+    p = power->value;
+  }
+  const double a = R * p;  // R |q|^(e-1), shared by h and both sums
   double h = a * aq;
   if (!finite(R) || !finite(h) || h > kMaxLoss) {
     raise(issues, kLossOverflow);
@@ -108,10 +115,11 @@ float HazenWilliamsLoss(Project& p, int n, int w, float Q, LoopSums& sums, unsig
   return static_cast<float>(powerLaw(R, q, 1.85, w, sums, issues));
 }
 
-float MemoPipeLoss(const PipeFactorMemo& memo, double exponent, int w, float Q, LoopSums& sums, unsigned* issues) {
+float MemoPipeLoss(const PipeFactorMemo& memo, double exponent, int w, float Q, LoopSums& sums, unsigned* issues,
+                   PowerMemo* power) {
   if (Q == 0.0f) return 0.0f;
   if (!finite(Q)) return raise(issues, kLossBadFlow), 0.0f;
-  return static_cast<float>(powerLaw(memo.R, Q / kGpmPerCfs, exponent, w, sums, issues));
+  return static_cast<float>(powerLaw(memo.R, Q / kGpmPerCfs, exponent, w, sums, issues, power));
 }
 
 float ManningLoss(Project& p, int n, int w, float Q, LoopSums& sums, unsigned* issues) {

@@ -86,10 +86,18 @@ float DarcyWeisbachLoss(Project& p, int n, int w, float Q, LoopSums& sums, unsig
 // Pipes, R = 4.66 n² L / D^5.33, h = R q².
 float ManningLoss(Project& p, int n, int w, float Q, LoopSums& sums, unsigned* issues = nullptr);
 float ManningLoss(Project& p, int n, int w, float Q, LoopSums& sums, unsigned* issues, PipeFactorMemo* memo);
+// |q|^(e-1) for the last |q| and e asked for. Pipes in series carry the same flow, so a pass along a
+// route that keeps one of these forms the power once for each run of equal flows.
+struct PowerMemo {
+  double aq = -1.0, e = 0.0, value = 0.0;
+};
+
 // A pipe's loss from a memo that HazenWilliamsLoss or ManningLoss filled from the pipe's present
 // inputs (exponent 1.85 or 2): the figure those give, without forming R or checking the inputs again.
-// For a caller that evaluates the same unchanged pipes many times.
-float MemoPipeLoss(const PipeFactorMemo& memo, double exponent, int w, float Q, LoopSums& sums, unsigned* issues);
+// For a caller that evaluates the same unchanged pipes many times; `power`, when given, is shared
+// by the calls of one pass.
+float MemoPipeLoss(const PipeFactorMemo& memo, double exponent, int w, float Q, LoopSums& sums, unsigned* issues,
+                   PowerMemo* power = nullptr);
 // Fittings, valves, nozzles/orifices (orifice equation) and tank inlets/exits: h = K V²/2g.
 double KValueLoss(Project& p, int n, int w, float Q, LoopSums& sums, unsigned* issues = nullptr);
 

@@ -93,8 +93,18 @@ void Solution::planRoutes() {
           ManningLoss(p, e, 0, 1.0f, unused, &issues, &pipeFactors_[e]);
         memoPipe = issues == kLossOk && pipeFactors_[e].equation == equation;
       }
-      plan.push_back({static_cast<int16_t>(e), static_cast<int8_t>(i + 1 < route.size() ? weightOf(r, i) : 0),
-                      memoPipe});
+      float* flow = nullptr;
+      switch (p.ElemType[e]) {
+        case kSupply: flow = &p.node[e]->Flow; break;
+        case kPipe: flow = &p.pipe[e]->Flow; break;
+        case kFitting:
+        case kValve: flow = &p.valfit[e]->Flow; break;
+        case kPump: flow = &p.pump[e]->Flow; break;
+        case kFVH: flow = &p.fvh[e]->Flow; break;
+        default: break;
+      }
+      plan.push_back({flow, static_cast<int16_t>(e),
+                      static_cast<int8_t>(i + 1 < route.size() ? weightOf(r, i) : 0), memoPipe});
     }
   }
 }
@@ -150,6 +160,7 @@ bool Solution::routePass(int r) {
   const auto& plan = plan_[r];
   const size_t len = plan.size();
   const double exponent = p.sys.HeadCalc == 1 ? 1.85 : 2.0;  // of the memo pipes
+  PowerMemo power;
 
   // ---- pass 1: losses, heads, slopes and limits at the current flows ----
   for (size_t i = 0; i < len; ++i) {
@@ -188,7 +199,7 @@ bool Solution::routePass(int r) {
           LossResult res;
           if (plan[i].memoPipe) {
             res.hasLoss = true;
-            res.loss = MemoPipeLoss(pipeFactors_[e], exponent, w, Q, sums_, &res.issues);
+            res.loss = MemoPipeLoss(pipeFactors_[e], exponent, w, Q, sums_, &res.issues, &power);
           } else {
             res = ElementHeadLoss(p, e, w, Q, sums_, nullptr, &pipeFactors_[e]);
           }
@@ -315,20 +326,11 @@ bool Solution::routePass(int r) {
   const double dq = kGpmPerCfs * dQ;
 
   for (size_t i = 0; i < len; ++i) {
+    float* flow = plan[i].flow;
+    if (!flow) continue;  // a gauge
     const int e = plan[i].elem;
     const int t = p.ElemType[e];
-    float* flow = nullptr;
-    switch (t) {
-      case kGauge: continue;
-      case kSupply: flow = &p.node[e]->Flow; break;
-      case kPipe: flow = &p.pipe[e]->Flow; break;
-      case kFitting:
-      case kValve: flow = &p.valfit[e]->Flow; break;
-      case kPump: flow = &p.pump[e]->Flow; break;  // the weight of a pump or FVH is -Dir
-      case kFVH: flow = &p.fvh[e]->Flow; break;
-      default: continue;
-    }
-    const int factor = plan[i].weight;
+    const int factor = plan[i].weight;  // for a pump or FVH, -Dir
     const float updated = static_cast<float>(*flow + factor * dq);
     if (!std::isfinite(updated)) return runaway();
     *flow = updated;

@@ -66,12 +66,14 @@ std::vector<Outlet> outletsOf(const Project& p, int line) {
     }
   }
   if (anchors.empty()) return {};  // nothing on the line says where it lies
+  // The anchors are in line order: one walk along them finds, for each element, the last anchor at
+  // or before it and the first at or after it (asking every anchor for every element grew with the
+  // square of the line's length).
+  size_t k = 0;  // anchors[k] is the first anchor at or after i
   for (size_t i = 0; i < out.size(); ++i) {
-    int before = -1, after = -1;
-    for (int a : anchors) {
-      if (a <= static_cast<int>(i)) before = a;
-      if (a >= static_cast<int>(i) && after < 0) after = a;
-    }
+    while (k < anchors.size() && anchors[k] < static_cast<int>(i)) ++k;
+    const int after = k < anchors.size() ? anchors[k] : -1;
+    const int before = after == static_cast<int>(i) ? after : (k > 0 ? anchors[k - 1] : -1);
     if (before == static_cast<int>(i)) continue;
     if (before < 0) {
       out[i].elevFt = out[static_cast<size_t>(after)].elevFt;
@@ -107,14 +109,15 @@ void addPressureWarnings(const Project& p, MessageList& list) {
       if (hgl == kNoGrade || !std::isfinite(hgl)) continue;
       seen[static_cast<size_t>(o.n)] = true;
       const double gaugeFt = p.ElemType[o.n] == kGauge ? p.node[o.n]->Pressure : hgl - o.elevFt;
-      const std::string id = p.ElemID(o.n);
       if (vpKnown && gaugeFt + atmFt < vpFt) {
+        const std::string id = p.ElemID(o.n);
         list.add(" ");
         list.add(format(" Warning! Pressure at %s is below vapour pressure: the liquid flashes, not a real flow!(click here)",
                         {id}),
                  o.n);
       } else if (gaugeFt * u.SHeadFactor < -0.005) {
         // Shown only when it reads negative at the two decimals the pressures are shown with.
+        const std::string id = p.ElemID(o.n);
         list.add(" ");
         list.add(format(" Info - Pressure at %s is below atmospheric: %.2f %s gauge (click here)",
                         {id, gaugeFt * u.SHeadFactor, u.SHead.abbrev}),

@@ -162,6 +162,7 @@ class Solution {
   // direction weight, and whether a pipe's loss may come straight from its resistance-factor memo
   // (Hazen-Williams or Manning with usable inputs, checked once by planRoutes).
   struct RouteStep {
+    float* flow;  // the element's Flow field; null for a gauge
     int16_t elem;
     int8_t weight;
     bool memoPipe;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <ostream>
 #include <string_view>
 
 #include "model/project.h"
@@ -116,13 +117,22 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
-}  // namespace
+constexpr size_t kChunk = 16384;
 
-std::string solutionToJson(const Project& p, const MessageList& messages) {
-  // One string, reserved for the usual size of a line, written in place: the document of a large
-  // project is some 200 bytes per element.
-  std::string out;
-  out.reserve(64 + 96 * messages.lines().size() + 220 * static_cast<size_t>(p.tot_elems));
+// Writes the document into `out`, appending in place. With a sink, the text is handed over whenever
+// it passes kChunk, so the document of a large project (some 200 bytes per element) never stands
+// whole in fresh memory; without one, `out` is reserved for the whole document.
+void buildJson(const Project& p, const MessageList& messages, std::string& out, std::ostream* sink) {
+  if (sink)
+    out.reserve(kChunk + 1024);
+  else
+    out.reserve(64 + 96 * messages.lines().size() + 220 * static_cast<size_t>(p.tot_elems));
+  auto handOver = [&] {
+    if (sink && out.size() >= kChunk) {
+      sink->write(out.data(), static_cast<std::streamsize>(out.size()));
+      out.clear();
+    }
+  };
   out += "{\"solved\": ";
   out += p.proj.Solved ? "true" : "false";
   out += ",\n \"messages\": [";
@@ -138,6 +148,7 @@ std::string solutionToJson(const Project& p, const MessageList& messages) {
     else
       out += "null";
     out += '}';
+    handOver();
   }
   out += "],\n \"elements\": [";
   first = true;
@@ -167,9 +178,23 @@ std::string solutionToJson(const Project& p, const MessageList& messages) {
     out += ", \"hgl\": ";
     appendNumber(out, r.hgl);
     out += '}';
+    handOver();
   }
   out += "]}\n";
+  if (sink) sink->write(out.data(), static_cast<std::streamsize>(out.size()));
+}
+
+}  // namespace
+
+std::string solutionToJson(const Project& p, const MessageList& messages) {
+  std::string out;
+  buildJson(p, messages, out, nullptr);
   return out;
+}
+
+void writeSolutionJson(std::ostream& sink, const Project& p, const MessageList& messages) {
+  std::string chunk;
+  buildJson(p, messages, chunk, &sink);
 }
 
 }  // namespace vt

@@ -5,6 +5,7 @@
 // did not compute (-9999) and any value that is not a finite number are null.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 
 namespace vt {
@@ -13,6 +14,8 @@ class Project;
 class MessageList;
 
 std::string solutionToJson(const Project& project, const MessageList& messages);
+// The same document written to `out` piece by piece.
+void writeSolutionJson(std::ostream& out, const Project& project, const MessageList& messages);
 
 // A JSON string literal of UTF-8 text (quotes included).
 std::string jsonString(const std::string& text);

@@ -17,7 +17,9 @@ constexpr double kEqualTolerance = 0.001;
 constexpr double kMmPerFoot = 304.8;
 constexpr double kMillifeetPerFoot = 1000.0;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 // Custom kinds carry a K the user typed; it is not the table's K for any size.
 bool isCustomKind(int code) { return code == -1 || code == -2; }
@@ -281,8 +283,10 @@ bool GroupEdit::checkSetup() {
   if (edit && editProp_ != GroupProp::ID) {
     auto v = numberOf(editValue_);
     if (!v) return refuse("Need a EDIT ACTION value!", Field::EditValue);
-    if (editOp_ == EditOp::Multiply && *v <= 0) return refuse("Cannot multiply by that value!", Field::EditValue);
-    if (editProp_ == GroupProp::InsideDia && *v <= 0) return refuse("Cannot use that value!", Field::EditValue);
+    if (editOp_ == EditOp::Multiply && *v <= 0)
+      return refuse("Cannot multiply by that value!", Field::EditValue);
+    if (editProp_ == GroupProp::InsideDia && *v <= 0)
+      return refuse("Cannot use that value!", Field::EditValue);
   }
   if (filterOn_) {
     if (filterProp_ == GroupProp::ID) {
@@ -344,7 +348,8 @@ std::optional<double> GroupEdit::filterValueOf(int n) {
     case GroupProp::Friction:
       if (type == kPipe) {
         if (pr_.sys.HeadCalc < 1 || pr_.sys.HeadCalc > 3) {
-          if (!headCalcWarned_) pr_.prompter().message(MsgKind::Error, "Bad head calc equation (btnGoClick)!");
+          if (!headCalcWarned_)
+            pr_.prompter().message(MsgKind::Error, "Bad head calc equation (btnGoClick)!");
           headCalcWarned_ = true;
           return 0.0;
         }
@@ -510,7 +515,8 @@ bool GroupEdit::commit(int row) {
       case GroupAction::Untag: {
         const bool on = action_ == GroupAction::Tag;
         if (n == 0 || !pr_.SetElBitNo(n, 1, on, false))
-          pr_.prompter().message(MsgKind::Error, on ? "Cannot tag this element!" : "Cannot untag this element!");
+          pr_.prompter().message(MsgKind::Error,
+                                 on ? "Cannot tag this element!" : "Cannot untag this element!");
         break;
       }
       case GroupAction::Edit:
@@ -620,8 +626,8 @@ bool GroupEdit::editNumber(int n, double v) {
         Node& node = *pr_.node[n];
         const float elev = changed(node.Elev, k);
         if (type == kSupply && isTank(node) && elev < node.InletElev) {
-          pr_.prompter().message(MsgKind::Error,
-                                 "Inlet elevation of " + pr_.ElemID(n) + " cannot be higher than liquid surface!");
+          pr_.prompter().message(MsgKind::Error, "Inlet elevation of " + pr_.ElemID(n) +
+                                                     " cannot be higher than liquid surface!");
           return false;
         }
         node.Elev = elev;

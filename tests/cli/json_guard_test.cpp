@@ -304,6 +304,9 @@ std::vector<Case> allCases() {
   return cases;
 }
 
+// A failing case is named, not dumped as bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class JsonGuard : public ::testing::TestWithParam<Case> {
  protected:
   fs::path dir;

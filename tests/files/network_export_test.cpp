@@ -321,6 +321,7 @@ TEST(NetworkExport, IdsAreMadeValidAndKeptDistinct) {
   b.pipe(0, "P 1", 100, 4, 120);
   b.pipe(0, "P_1", 100, 4, 120);
   b.pipe(0, "J1", 100, 4, 120);  // a link named like a generated junction is no clash
+  b.pipe(0, "[P3]", 100, 4, 120);  // would read as a section heading
   b.gauge(0, "J1x;y", 50);
   b.supply(0, "T\"B", 40);
   auto f = parse(exportOf(p));
@@ -329,6 +330,8 @@ TEST(NetworkExport, IdsAreMadeValidAndKeptDistinct) {
   EXPECT_NE(rowOf(f["[PIPES]"], "P_1"), nullptr);
   EXPECT_NE(rowOf(f["[PIPES]"], "P_1_2"), nullptr);
   EXPECT_NE(rowOf(f["[JUNCTIONS]"], "J1x_y"), nullptr);
+  EXPECT_NE(rowOf(f["[PIPES]"], "_P3]"), nullptr);
+  EXPECT_FALSE(f.count("[P3]"));
   std::set<std::string> nodes;
   for (const auto& r : f["[JUNCTIONS]"]) EXPECT_TRUE(nodes.insert(r[0]).second) << r[0];
   for (const auto& r : f["[RESERVOIRS]"]) EXPECT_TRUE(nodes.insert(r[0]).second) << r[0];

@@ -280,6 +280,15 @@ TEST(Records, WideTextRoundTrips) {
   EXPECT_EQ(fromWide(id, kIdLen), "0123456789ABCDE");
   toWide("\xE2\x82", id, kIdLen);  // truncated UTF-8 must not read past the end
   EXPECT_EQ(id[0], 0xFFFD);
+  // Records written elsewhere: a surrogate pair after ASCII, a lone surrogate, a pair cut by the
+  // field's end, and text after a terminator, which is not part of the field.
+  const char16_t pair[] = {u'A', 0xD83D, 0xDCA7, u'B'};
+  EXPECT_EQ(fromWide(pair, 4), "A\xF0\x9F\x92\xA7" "B");
+  const char16_t lone[] = {u'x', 0xDC00, u'y'};
+  EXPECT_EQ(fromWide(lone, 3), "x\xEF\xBF\xBDy");
+  EXPECT_EQ(fromWide(pair, 2), "A\xEF\xBF\xBD");
+  const char16_t stop[] = {u'G', u'1', 0, u'Z'};
+  EXPECT_EQ(fromWide(stop, 4), "G1");
 }
 
 }  // namespace

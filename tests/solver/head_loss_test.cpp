@@ -147,6 +147,7 @@ TEST_F(HeadLossTest, LossFromTheMemoIsTheFullRoutinesFigure) {
   pipe(2, 500, 6.0, 0.012);
   pipe(3, 1e6, 0.01, 1e-3);  // a loss beyond single precision at any real flow
   const float flows[] = {50.0f, -50.0f, 1e-7f, -2500.5f, 3e7f, std::numeric_limits<float>::quiet_NaN()};
+  PowerMemo sharedPower;
   for (int n : {1, 2, 3}) {
     for (int equation : {1, 3}) {
       PipeFactorMemo memo;
@@ -168,6 +169,18 @@ TEST_F(HeadLossTest, LossFromTheMemoIsTheFullRoutinesFigure) {
           EXPECT_EQ(fromMemo.LoopHeadSum, full.LoopHeadSum);
           EXPECT_EQ(fromMemo.LoopSlopeSum, full.LoopSlopeSum);
           EXPECT_EQ(memoIssues, fullIssues);
+          // Through a power memo that last served another pipe, flow or equation, and again at once.
+          for (int again = 0; again < 2; ++again) {
+            LoopSums viaPower;
+            viaPower.LoopHeadSum = 3.5;
+            unsigned powerIssues = 0;
+            const float g =
+                MemoPipeLoss(memo, equation == 1 ? 1.85 : 2.0, w, Q, viaPower, &powerIssues, &sharedPower);
+            EXPECT_EQ(std::memcmp(&g, &expected, sizeof g), 0) << g << " vs " << expected << " pass " << again;
+            EXPECT_EQ(viaPower.LoopHeadSum, full.LoopHeadSum);
+            EXPECT_EQ(viaPower.LoopSlopeSum, full.LoopSlopeSum);
+            EXPECT_EQ(powerIssues, fullIssues);
+          }
         }
       }
     }

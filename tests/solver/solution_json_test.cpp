@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 #include "solver/builder_support.h"
+#include "solver/large_systems.h"
 #include "solver/message_list.h"
 #include "solver/solution_json.h"
 
@@ -57,6 +59,19 @@ TEST(SolutionJson, SmallDocumentByHand) {
       "  {\"number\": 2, \"id\": \"P\\\\2\", \"type\": \"Pipe\", \"flow\": 12.5, \"headloss\": null, "
       "\"head\": null, \"pressure\": null, \"npsha\": null, \"npshr\": null, \"hgl\": 3.25}]}\n";
   EXPECT_EQ(solutionToJson(p, list), expected);
+}
+
+// The CLI writes the document in pieces: across many piece boundaries it must be the same text.
+TEST(SolutionJson, WrittenInPiecesIsTheSameDocument) {
+  Project p;
+  test::wholeProcessSystem(p);
+  MessageList list;
+  for (int i = 0; i < 300; ++i) list.add("line \"" + std::to_string(i) + "\"", i % 7);
+  const std::string whole = solutionToJson(p, list);
+  ASSERT_GT(whole.size(), 100000u);  // several pieces
+  std::ostringstream pieces;
+  writeSolutionJson(pieces, p, list);
+  EXPECT_TRUE(pieces.str() == whole);  // not EXPECT_EQ: a failure would print 160 kB twice
 }
 
 }  // namespace

@@ -977,6 +977,54 @@ TEST_F(GroupEditTest, DeleteRemovesEachListedElementFromWhicheverLineHoldsIt) {
   EXPECT_EQ(pr.tot_elems, 3);
 }
 
+TEST_F(GroupEditTest, DeletingTheLastElementsClosesTheDialog) {
+  addPipe(pr, 10, "P1");
+  addPipe(pr, 10, "P2");
+  GroupEdit& g = editor();
+  g.chooseAction(GroupAction::Delete);
+  g.chooseClass(GroupClass::Pipes);
+  ASSERT_TRUE(g.list());
+  EXPECT_TRUE(g.commit(-1));
+  EXPECT_EQ(pr.tot_elems, 0);
+  EXPECT_EQ(pr.IDList.size(), 0u);
+}
+
+TEST_F(GroupEditTest, AnEntryWhoseElementIsGoneIsSkippedWithTheActionsMessage) {
+  struct Case {
+    GroupAction a;
+    GroupProp editProp;
+    Ids messages;
+    std::string listedIdAfter;  // the listed element still there is processed as usual
+  };
+  const std::string ask = "This action will alter the listed elements! Proceed?";
+  const Case cases[] = {
+      {GroupAction::Tag, GroupProp::InsideDia, {"Cannot tag this element!"}, "P1"},
+      {GroupAction::Untag, GroupProp::InsideDia, {"Cannot untag this element!"}, "P1"},
+      {GroupAction::Copy, GroupProp::InsideDia, {"Error copying element to clipboard (btnCommitClick)!"}, "P1"},
+      {GroupAction::Edit, GroupProp::ID, {ask, "gone not found in ID list!"}, "3P1"},
+      {GroupAction::Edit, GroupProp::InsideDia, {ask}, "P1"},
+      {GroupAction::Delete, GroupProp::InsideDia, {ask}, ""},
+  };
+  for (const Case& c : cases) {
+    pr.ClearProject();
+    int n = addPipe(pr, 10, "P1");
+    prompter.shown.clear();
+    ge.reset();
+    GroupEdit& g = editor();
+    g.hooks.addToClipboard = [](int) { return true; };
+    g.chooseAction(c.a);
+    g.chooseClass(GroupClass::Pipes);
+    g.chooseEditProp(c.editProp);
+    if (c.editProp == GroupProp::ID) g.chooseEditOp(EditOp::Begin);
+    g.setEditValue("3");
+    ASSERT_TRUE(g.list());
+    selection.push_back("gone");
+    g.commit(-1);
+    EXPECT_EQ(prompter.texts(), c.messages) << groupActionItems()[static_cast<size_t>(c.a)];
+    EXPECT_EQ(pr.ElemID(n), c.listedIdAfter);
+  }
+}
+
 // The window's part of New: records what it is asked to do.
 struct NewHost : ShellHost {
   std::vector<std::string> calls;

@@ -181,6 +181,93 @@ TEST_F(InspectorFixture, PressureReducingValveRowsAndItsResultsWithoutArrow) {
   EXPECT_EQ(rows[3], " Max pressure = 50.07 psi");
 }
 
+TEST_F(InspectorFixture, ValveAndFittingRowsFollowTheirCode) {
+  struct Case {
+    int code;
+    float parm;
+    Lines expected;
+  };
+  // Dia 2 in, K 1.5 entered as K, forward, 30 gpm (3.06 ft/s through 2 in), loss 4.25 ft.
+  const Case cases[] = {
+      {56, 30.0f,
+       {"", " Angle = 30 degrees", "Results=", " K coef = 1.50", " Using dia = 2.000 in", " Flow = 30.00 gpm -->",
+        " Velocity = 3.06 ft/s", " Headloss = 4.25 ft liq"}},
+      {57, 4.0f,
+       {"", " Opening dia = 2.000 in", " Discharge coef = 1.5", " Larger dia = 4.000 in", "Results=",
+        " Flow = 30.00 gpm -->", " Velocity = 3.06 ft/s", " Headloss = 4.25 ft liq"}},
+      {-5, 25.0f,
+       {"", " Diameter = 2.000 in", " Allowable flow direction=-->", " Max flow = 25.00 gpm", "Results=",
+        " K coef = 1.500", " Flow = 30.00 gpm", " Velocity = 3.06 ft/s", " Headloss = 4.25 ft liq"}},
+      {-6, 7.5f, {"", " Fixed Head Loss = 7.50 ft liq", "Results=", " Flow = 30.00 gpm -->", " Headloss = 4.25 ft liq"}},
+      // A swing check valve: its direction, and no arrow on its flow.
+      {45, 0.0f,
+       {"", " Diameter = 2.000 in", " K coef = 1.50", " Allowable flow direction=-->", "Results=", " Flow = 30.00 gpm",
+        " Velocity = 3.06 ft/s", " Headloss = 4.25 ft liq"}},
+  };
+  const int n = addValve(pr, 0, 0, "V1");
+  Valfit& v = *pr.valfit[n];
+  v.Dia = 2;
+  v.Coef = 1.5f;
+  v.CoefMode = 'K';
+  v.Flow = 30;
+  v.HeadLoss = 4.25f;
+  solve();
+  for (const auto& c : cases) {
+    v.Code = static_cast<int16_t>(c.code);
+    v.Parm = c.parm;
+    EXPECT_EQ(inspectElement(pr, n, tables).lines, c.expected) << "code " << c.code;
+  }
+  // Under Darcy-Weisbach with equivalent lengths a plain valve shows its equivalent length.
+  v.Code = 10;
+  v.EqLength = 240;
+  pr.sys.HeadCalc = 2;
+  pr.sys.EqLen = true;
+  Lines rows = inspectElement(pr, n, tables).lines;
+  EXPECT_EQ(rows[3], " Eq len = 20.00 ft");
+  pr.proj.Solved = false;
+  EXPECT_EQ(inspectElement(pr, n, tables).lines, (Lines{"", " Diameter = 2.000 in", " K coef = 1.50"}));
+}
+
+TEST_F(InspectorFixture, FvhShowsItsFlowWithoutArrowAndItsLossInPumpHeadUnits) {
+  const int n = test::addFvh(pr, "COIL", 2);
+  FVH& f = *pr.fvh[n];
+  toWide("Cooling coil", f.Description, kDescLen);
+  f.Flow = -40;
+  f.HeadLoss = 20;
+  pr.units.PHead = {"psi", 0.4335, "Pounds per square inch", "psi"};
+  pr.units.PHeadFactor = 0.4335;
+  InspectorView v = inspectElement(pr, n, tables);
+  EXPECT_EQ(v.caption, "FVH ID: COIL");
+  EXPECT_EQ(v.lines, (Lines{" Description = Cooling coil", " Allowable flow direction=<--"}));
+  solve();
+  // 20 ft at 0.4335 psi/ft = 8.67 psi.
+  EXPECT_EQ(inspectElement(pr, n, tables).lines,
+            (Lines{" Description = Cooling coil", " Allowable flow direction=<--", "Results=", " Flow = 40.00 gpm",
+                   " Headloss = 8.67 psi"}));
+}
+
+TEST_F(InspectorFixture, EachSupplyKindShowsItsOwnInputs) {
+  struct Case {
+    int type;
+    Lines expected;
+  };
+  // Pressure 23.1 ft, surface or outlet at 60 in (5 ft): grade 23.1 + 5 = 28.1 ft; a free
+  // discharge holds pressure 0 and grades at its elevation.
+  const Case cases[] = {
+      {1,
+       {" Type= reservoir/tank (closed)", " Pressure = 23.10 ft liq", " Liq surface elev = 5.00 ft",
+        " Inlet/exit type = No pipe inlet/exit losses", " Inlet/exit elev = 2.00 ft", " HGL = 28.10 ft"}},
+      {2, {" Type= force main", " Pressure = 23.10 ft liq", " Elevation = 5.00 ft", " HGL = 28.10 ft"}},
+      {3, {" Type= free discharge", " Elevation = 5.00 ft", " HGL = 5.00 ft"}},
+  };
+  const int n = addSupply(pr, 0, 60, 24, "S1");
+  for (const auto& c : cases) {
+    pr.node[n]->SupplyType = static_cast<int16_t>(c.type);
+    pr.node[n]->Pressure = c.type == 3 ? 0.0f : 23.1f;
+    EXPECT_EQ(inspectElement(pr, n, tables).lines, c.expected) << "type " << c.type;
+  }
+}
+
 TEST_F(InspectorFixture, CustomKindsAreNamedByTheirElementKind) {
   const int fit = test::addFitting(pr, "F1");
   pr.valfit[fit]->Code = -1;

@@ -20,6 +20,9 @@
 #include "app/ui/help_windows.h"
 #include "app/ui/qt_prompter.h"
 #include "solver/solution.h"
+#include "editors/catalogue_link.h"
+#include "editors/ui/catalogue_link_transport.h"
+#include "editors/ui/element_editors.h"
 #include "output/ui/pump_plot_window.h"
 #include "solver/ui/solution_window.h"
 #include "workspace/layout.h"
@@ -84,7 +87,7 @@ void MainWindow::setServices(ShellServices services) {
                                                         : std::function<void()>();
   auto& hooks = workspace_->hooks();
   hooks.addToClipboard = [this](int n) { return clipboard_.AddToClipboard(project_, n); };
-  hooks.showClipboard = services_.toggleClipboard;
+  hooks.showClipboard = services_.showClipboard ? services_.showClipboard : services_.toggleClipboard;
   hooks.groupEdit = services_.groupEdit ? std::function<void()>([this] { services_.groupEdit(this); })
                                         : std::function<void()>();
   updateAvailability();
@@ -291,8 +294,14 @@ void MainWindow::wireWorkspace() {
   hooks.showBranchHelp = [this] { showBranchHelp(); };
   hooks.canShowLastSolution = [this] { return state_.HasLastSolution && !solution_->isVisible(); };
   hooks.plotElement = [this](int n) {
-    openPumpPlot(this, project_, &solution_->solution(), n);
+    openPumpPlot(this, project_, &solution_->solution(), n, state_.projectName);
     redrawWorkspace();
+  };
+  hooks.rotavex = [this](int n) {
+    std::string unused;
+    std::string& buffer = services_.editorContext ? services_.editorContext->catalogueData : unused;
+    if (sendToCatalogue(project_, solution_->solution(), n, buffer, project_.prompter()))
+      labStatus_->setText(kDataSentText);
   };
   connect(workspace_, &WorkspaceWidget::projectChanged, this, &MainWindow::refresh);
   connect(workspace_, &WorkspaceWidget::lineShown, this, [this](int line) {
@@ -384,6 +393,15 @@ void MainWindow::initialise(const std::string& startupProject) {
   state_.lineText = ShellCommands::lineText(project_.CurLine);
   workspace_->projectReplaced();
   refresh();
+  // The pump catalogue sends its data here (see editors/catalogue_link.h).
+  if (!findChild<CatalogueReceiver*>("catalogueReceiver")) {
+    auto* receiver = new CatalogueReceiver(this);
+    receiver->setObjectName("catalogueReceiver");
+    receiver->onText = [this](const std::string& text) {
+      if (services_.editorContext) takeCatalogueText(*services_.editorContext, text);
+    };
+    receiver->listen(catalogueLinkSettings().ownServer);
+  }
   if (project_.proj.QuickStartShown) showQuickStart();
 }
 

@@ -44,6 +44,8 @@ struct ShellServices {
   std::function<bool(QWidget*)> unitsDialog, systemOptions, projectInfo;
   std::function<void(QWidget*)> pipeSchedules, reports, groupEdit;
   std::function<void()> toggleClipboard, saveClipboard, openClipboard;
+  // Fits and shows the clipboard window (after Copy/Move to Clipboard); toggleClipboard when empty.
+  std::function<void()> showClipboard;
   std::function<bool()> clipboardVisible;
   EditorContext* editorContext = nullptr;
   // Where the bundled help lives (its index.html).

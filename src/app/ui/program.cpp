@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 
@@ -14,10 +15,13 @@
 #include "editors/ui/element_editors.h"
 #include "files/element_clipboard.h"
 #include "files/project_file.h"
+#include "files/ui/clipboard_window.h"
+#include "output/ui/pump_plot_window.h"
 #include "units/ui/units_dialog.h"
 #include "workspace/editing.h"
 #include "workspace/layout.h"
 #include "workspace/ui/group_editor_dialog.h"
+#include "workspace/ui/inspector_widget.h"
 #include "workspace/ui/workspace_widget.h"
 #include "app/data_location.h"
 #include "vortelan_version.h"
@@ -163,6 +167,12 @@ void Program::captureWindowSettings() {
   windowSettings_.font.style = (f.bold() ? 1 : 0) | (f.italic() ? 2 : 0) | (f.underline() ? 4 : 0) |
                                (f.strikeOut() ? 8 : 0);
   windowSettings_.font.color = toBgr(w.workspace()->idColor());
+  if (clipWindow_) {
+    windowSettings_.clipboardWindowExists = true;
+    const QPoint at = clipWindow_->isVisible() ? clipWindow_->pos() : clipWindow_->rememberedPosition();
+    windowSettings_.clipboardLeft = at.x();
+    windowSettings_.clipboardTop = at.y();
+  }
 }
 
 void Program::applyWindowSettings() {
@@ -184,6 +194,8 @@ void Program::applyWindowSettings() {
   f.setUnderline(style & 4);
   f.setStrikeOut(style & 8);
   w.workspace()->setIdFont(f, fromBgr(windowSettings_.font.color));
+  if (clipWindow_ && windowSettings_.clipboardLeft && windowSettings_.clipboardTop)
+    clipWindow_->setRememberedPosition(QPoint(*windowSettings_.clipboardLeft, *windowSettings_.clipboardTop));
 }
 
 namespace {
@@ -194,7 +206,11 @@ GroupEditHooks groupEditHooks(MainWindow& w) {
   h.addToClipboard = [&w](int n) { return w.clipboard().AddToClipboard(w.project(), n); };
   h.showClipboard = [&w] {
     const ShellServices& s = w.services();
-    if (s.toggleClipboard && !(s.clipboardVisible && s.clipboardVisible())) s.toggleClipboard();
+    // Fitted and shown even when already open, so that the new entries appear in its list.
+    if (s.showClipboard)
+      s.showClipboard();
+    else if (s.toggleClipboard && !(s.clipboardVisible && s.clipboardVisible()))
+      s.toggleClipboard();
   };
   h.newProject = [&w] { w.newProject(ShellCommands::Origin::Other); };
   h.drawSystem = [&w] {
@@ -224,21 +240,41 @@ void Program::wireServices() {
   };
   // Older clipboard files name schedules by the same codes as older projects.
   clip.scheduleByOldIndex = scheduleByOldIndex;
-  s.readProject = [&p, &clip, scheduleByOldIndex](const std::string& path) {
+  clipWindow_ = new ClipboardWindow(p, clip, *w->workspace(), w);
+  ClipboardWindow* cw = clipWindow_;
+  cw->setEditorContext(editorCtx_.get());
+  cw->setInspector(w->inspector());
+  cw->projectFileName = [w] { return ShellCommands::bareName(w->state().projectFile); };
+  cw->projectFolder = [w] { return w->state().ProjectFolder; };
+  cw->saveAsFlag = &w->state().SaveAsFlag;
+  cw->plot = [&p, cw](int kind, ElementRecord& record) {
+    if (kind == kPump && std::holds_alternative<Pump>(record)) openPumpPlotOfRecord(cw, p, std::get<Pump>(record));
+    if (kind == kFVH && std::holds_alternative<FVH>(record)) openPumpPlotOfRecord(cw, p, std::get<FVH>(record));
+  };
+  s.readProject = [&p, &clip, scheduleByOldIndex, cw](const std::string& path) {
     ProjectFileHooks hooks;
     hooks.scheduleByOldIndex = scheduleByOldIndex;
-    return openProjectFile(p, clip, path, hooks);
+    ProjReadResult r = openProjectFile(p, clip, path, hooks);
+    // After the main window has named the clipboard after the project.
+    QTimer::singleShot(0, cw, [cw, &clip] {
+      if (clip.empty())
+        cw->entriesChanged();
+      else
+        cw->sizeClipboard();
+    });
+    return r;
   };
   s.writeProject = [&p, &clip](const std::string& path, int16_t slider) {
     SaveOptions o;
     o.sliderPosition = slider;
     return saveProjectFile(p, clip, path, o);
   };
-  s.readClipboardFile = [&p, &clip](const std::string& path) { openClipboardFile(path, p, clip); };
-  s.saveClipboard = [w, &clip] {
-    SaveClipboard1Click(clip, w->project().prompter(), w->state().ProjectFolder, w->state().SaveAsFlag);
-  };
-  s.openClipboard = [w, &p, &clip] { OpenClipboard1Click(p, clip, w->state().ProjectFolder); };
+  s.readClipboardFile = [cw](const std::string& path) { cw->readClipboardFile(path); };
+  s.saveClipboard = [cw] { cw->saveClipboard(); };
+  s.openClipboard = [cw] { cw->openClipboard(); };
+  s.toggleClipboard = [cw] { cw->toggle(); };
+  s.showClipboard = [cw] { cw->sizeClipboard(); };
+  s.clipboardVisible = [cw] { return cw->isVisible(); };
   s.getDefaults = [this, w] {
     DefaultsContext ctx;
     ctx.args = args_;
@@ -271,6 +307,7 @@ void Program::wireServices() {
     };
   }
   w->setServices(std::move(s));
+  w->workspace()->hooks().clipboardChanged = [cw] { cw->entriesChanged(); };
 }
 
 void Program::createMainWindow() {

@@ -14,6 +14,7 @@
 
 namespace vt {
 
+class ClipboardWindow;
 class MainWindow;
 struct EditorContext;
 
@@ -59,6 +60,7 @@ class Program {
   bool tablesOpen_ = false;
   std::unique_ptr<EditorContext> editorCtx_;
   WindowSettings windowSettings_;
+  ClipboardWindow* clipWindow_ = nullptr;  // a child of the main window
 };
 
 }  // namespace vt

@@ -57,9 +57,12 @@ void setUnitLabel(QLabel* label, const std::string& text) {
 
 }  // namespace
 
-GroupEditorDialog::GroupEditorDialog(QWidget* parent, Project& project, std::vector<std::string>& selectionList,
-                                     std::vector<ValfitKind> kinds, GroupEditHooks hooks)
-    : QDialog(parent), ui_(std::make_unique<Ui::GroupEditorDialog>()), model_(project, selectionList, std::move(kinds)) {
+GroupEditorDialog::GroupEditorDialog(QWidget* parent, Project& project,
+                                     std::vector<std::string>& selectionList, std::vector<ValfitKind> kinds,
+                                     GroupEditHooks hooks)
+    : QDialog(parent),
+      ui_(std::make_unique<Ui::GroupEditorDialog>()),
+      model_(project, selectionList, std::move(kinds)) {
   model_.hooks = std::move(hooks);
   ui_->setupUi(this);
   setObjectName("TfGroupEdit");
@@ -104,14 +107,16 @@ void GroupEditorDialog::connectControls() {
           changed([this](int i) { model_.chooseAction(static_cast<GroupAction>(i)); }));
   connect(ui_->cbActionElements, &QComboBox::activated, this,
           changed([this](int i) { model_.chooseClass(static_cast<GroupClass>(i)); }));
-  connect(ui_->checkboxFilterwith, &QCheckBox::toggled, this, changed([this](bool on) { model_.setFilterOn(on); }));
+  connect(ui_->checkboxFilterwith, &QCheckBox::toggled, this,
+          changed([this](bool on) { model_.setFilterOn(on); }));
   connect(ui_->cbFilterProp, &QComboBox::activated, this, changed([this](int i) {
             if (i >= 0 && i < static_cast<int>(model_.filterProps().size()))
               model_.chooseFilterProp(model_.filterProps()[static_cast<size_t>(i)]);
           }));
   connect(ui_->cbFilterOperator, &QComboBox::activated, this, changed([this](int i) {
             auto ops = model_.filterOps();
-            if (i >= 0 && i < static_cast<int>(ops.size())) model_.chooseFilterOp(ops[static_cast<size_t>(i)]);
+            if (i >= 0 && i < static_cast<int>(ops.size()))
+              model_.chooseFilterOp(ops[static_cast<size_t>(i)]);
           }));
   connect(ui_->edFilterValue, &QLineEdit::textEdited, this,
           changed([this](const QString& t) { model_.setFilterValue(t.toStdString()); }));
@@ -144,11 +149,12 @@ void GroupEditorDialog::refresh() {
     QSignalBlocker block(ui_->checkboxFilterwith);
     ui_->checkboxFilterwith->setChecked(m.filterOn());
   }
-  for (QWidget* w : std::initializer_list<QWidget*>{ui_->cbFilterProp, ui_->cbFilterOperator, ui_->edFilterValue,
-                                                    ui_->lbFiltUnits})
+  for (QWidget* w : std::initializer_list<QWidget*>{ui_->cbFilterProp, ui_->cbFilterOperator,
+                                                    ui_->edFilterValue, ui_->lbFiltUnits})
     w->setEnabled(m.filterOn());
   setItems(ui_->cbFilterProp, captions(m.filterProps(), propName), indexOf(m.filterProps(), m.filterProp()));
-  setItems(ui_->cbFilterOperator, captions(m.filterOps(), filterOpName), indexOf(m.filterOps(), m.filterOp()));
+  setItems(ui_->cbFilterOperator, captions(m.filterOps(), filterOpName),
+           indexOf(m.filterOps(), m.filterOp()));
   setText(ui_->edFilterValue, m.filterValue());
   setUnitLabel(ui_->lbFiltUnits, m.filterUnits());
 
@@ -174,7 +180,8 @@ void GroupEditorDialog::refresh() {
 void GroupEditorDialog::fillList() {
   QTreeWidget* list = ui_->ListViewSelElems;
   list->clear();
-  for (const GroupEdit::Row& r : model_.rows()) list->addTopLevelItem(new QTreeWidgetItem({q(r.id), q(r.type)}));
+  for (const GroupEdit::Row& r : model_.rows())
+    list->addTopLevelItem(new QTreeWidgetItem({q(r.id), q(r.type)}));
 }
 
 int GroupEditorDialog::selectedRow() const {

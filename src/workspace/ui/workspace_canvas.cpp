@@ -138,7 +138,11 @@ void WorkspaceCanvas::resizeEvent(QResizeEvent*) { owner_.DrawSystem(); }
 
 void WorkspaceCanvas::hover(int n) {
   Editing& ed = *owner_.edit_;
-  if (n == ed.cur_elem && ed.OverElement == (n != 0)) return;
+  if (n == ed.cur_elem && ed.OverElement == (n != 0)) {
+    // Over the background the inspector goes, even when the clipboard's list showed it.
+    if (n == 0 && owner_.hooks_.showInspector) owner_.hooks_.showInspector(0);
+    return;
+  }
   ed.cur_elem = n;
   ed.OverElement = n != 0;
   if (owner_.hooks_.showInspector) owner_.hooks_.showInspector(n);
@@ -318,12 +322,20 @@ void WorkspaceCanvas::startElementDrag(int n) {
     drag->setPixmap(pm);
     drag->setHotSpot(pressPos_ - r.topLeft());
   }
-  QObject* target = nullptr;
   Qt::DropAction action = drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
-  target = drag->target();
-  // A drop elsewhere (the element clipboard) that took a captured run completes a move.
-  if (action != Qt::IgnoreAction && target != nullptr && target != this && !ed.CaptureList.empty()) {
-    for (auto it = ed.CaptureList.rbegin(); it != ed.CaptureList.rend(); ++it) owner_.project_.RemoveFromLine(*it);
+  QObject* target = drag->target();
+  endElementDrag(n, action, target != nullptr && target != this);
+}
+
+void WorkspaceCanvas::endElementDrag(int n, Qt::DropAction action, bool droppedElsewhere) {
+  Editing& ed = *owner_.edit_;
+  // A drop elsewhere (the element clipboard) took copies of the dragged element or of the captured
+  // run; without Ctrl it was a move, and they leave the line.
+  if (action == Qt::MoveAction && droppedElsewhere) {
+    if (!ed.CaptureList.empty())
+      for (auto it = ed.CaptureList.rbegin(); it != ed.CaptureList.rend(); ++it) owner_.project_.RemoveFromLine(*it);
+    else
+      owner_.project_.RemoveFromLine(n);
     owner_.project_.SetModified(true);
   }
   ed.CaptureList.clear();

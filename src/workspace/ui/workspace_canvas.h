@@ -40,6 +40,10 @@ class WorkspaceCanvas : public QWidget {
   bool dropNew(int type, const QPoint& at);
   bool dropPlaced(int source, const QPoint& at);
   bool dropClipEntries(const std::vector<size_t>& entries, const QPoint& at, bool copies);
+  // The end of a drag of placed element n (or of the captured run it belongs to): a move onto
+  // another window (the element clipboard) takes them out of the line; then the drag state is
+  // cleared and the line redrawn.
+  void endElementDrag(int n, Qt::DropAction action, bool droppedElsewhere);
 
  protected:
   void paintEvent(QPaintEvent*) override;

@@ -23,6 +23,7 @@
 #include "app/startup.h"
 #include "app/ui/help_viewer.h"
 #include "app/ui/help_windows.h"
+#include "workspace/editing.h"
 #include "workspace/ui/workspace_canvas.h"
 #include "workspace/ui/workspace_widget.h"
 #include "app/ui/main_window.h"
@@ -344,6 +345,46 @@ class MainWindowTest : public QObject {
     const Row* r = cfg.findKey({Value("RecentFile0")});
     QVERIFY(r);
     QCOMPARE(q(r->str("Desc")), q(sample_));
+  }
+
+  void clipboardWindowFromF3WithItsPositionKept() {
+    QAction* show = w_->action("ShowClipboard1");
+    QVERIFY(show);
+    QCOMPARE(show->text(), QString("Show &Clipboard"));
+    QCOMPARE(show->shortcut(), QKeySequence(Qt::Key_F3));
+    trigger("ShowClipboard1");
+    auto* clip = w_->findChild<QWidget*>("fClipboard");
+    QVERIFY(clip);
+    QVERIFY(clip->isVisible());
+    QCOMPARE(clip->windowTitle(), q(ShellCommands::bareName(sample_) + " Clipboard"));
+    trigger("ShowClipboard1");
+    QVERIFY(!clip->isVisible());
+
+    // "Copy to Clipboard" from the element menu fits and shows it (never toggles it away).
+    w_->workspace()->editing().PendingElem = w_->project().ElemSeq[1];
+    w_->workspace()->clipboardCommand(false);
+    QVERIFY(clip->isVisible());
+    QCOMPARE(w_->clipboard().count(), size_t(1));
+    w_->workspace()->editing().PendingElem = w_->project().ElemSeq[2];
+    w_->workspace()->clipboardCommand(false);
+    QVERIFY(clip->isVisible());
+    QCOMPARE(w_->clipboard().count(), size_t(2));
+
+    clip->move(321, 234);
+    clip->hide();
+    answer({Answer::Yes});
+    QVERIFY2(w_->close(), dump().c_str());
+    Table cfg = loadConfig(folders().data + kConfigFileName);
+    const Row* r = cfg.findKey({Value("GenClipboardStats")});
+    QVERIFY(r);
+    QCOMPARE(r->str("Val1"), std::string("321"));
+    QCOMPARE(r->str("Val2"), std::string("234"));
+
+    cleanup();
+    start();
+    trigger("ShowClipboard1");
+    clip = w_->findChild<QWidget*>("fClipboard");
+    QCOMPARE(clip->pos(), QPoint(321, 234));
   }
 
   void unitsFromTheMenu() {
