@@ -21,6 +21,7 @@ class QToolBar;
 namespace vt {
 
 class BranchHelpWindow;
+class HelpViewer;
 class InspectorWidget;
 class QtPrompter;
 class QuickStartWindow;
@@ -67,6 +68,7 @@ class MainWindow : public QMainWindow, private ShellHost {
   SolutionWindow* solutionWindow() const { return solution_; }
   QuickStartWindow* quickStartWindow() const { return quick_; }
   BranchHelpWindow* branchHelpWindow() const { return branch_; }
+  HelpViewer* helpViewer() const { return help_; }
   InspectorWidget* inspector() const { return inspector_; }
   // The message boxes of the whole program; tests put a scripted prompter here.
   void setPrompter(Prompter* prompter);
@@ -148,6 +150,7 @@ class MainWindow : public QMainWindow, private ShellHost {
   SolutionWindow* solution_ = nullptr;
   QuickStartWindow* quick_ = nullptr;
   BranchHelpWindow* branch_ = nullptr;
+  HelpViewer* help_ = nullptr;
   InspectorWidget* inspector_ = nullptr;
 
   std::map<std::string, QAction*> actions_;

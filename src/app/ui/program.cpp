@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/project_open.h"
 #include "app/ui/main_window.h"
 #include "output/results_csv.h"
 #include "output/ui/pump_plot_window.h"
@@ -256,7 +257,7 @@ void Program::wireServices() {
   s.readProject = [&p, &clip, scheduleByOldIndex, cw](const std::string& path) {
     ProjectFileHooks hooks;
     hooks.scheduleByOldIndex = scheduleByOldIndex;
-    ProjReadResult r = getProjData(p, clip, path, hooks);
+    ProjReadResult r = openProjectFile(p, clip, path, hooks);
     // After the main window has named the clipboard after the project.
     QTimer::singleShot(0, cw, [cw, &clip] {
       if (clip.empty())
