@@ -12,9 +12,23 @@ cli=$(realpath "${2:-build/release/vortelan-cli}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Two different projects in the current layout, as resave writes them.
-"$cli" resave "data/Projects/Sample 1 - Open system.pzn" "$work/a.pzn"
-"$cli" resave "data/Projects/Sample 4 - Control valves.pzn" "$work/b.pzn"
+# Two different projects in the current layout, as resave writes them. Each carries a clipboard
+# of 40000 pipe entries (about 14 MB), so that writing and flushing take most of a save's time
+# and most kills fall there rather than in starting the program.
+with_clipboard() {
+  python3 - "$1" "$2" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()[:-84]          # the project part: drop the empty section
+blank = lambda units, text="": (text.ljust(units)).encode("utf-16-le")
+entry = blank(15, "CP") + blank(40, "Pipe") + blank(20) + bytes(192)
+section = blank(40, "kill test") + struct.pack("<i", 40000) + entry * 40000
+open(sys.argv[2], "wb").write(data + section + blank(40, "kill test") + struct.pack("<i", 0))
+PY
+}
+with_clipboard "data/Projects/Sample 1 - Open system.pzn" "$work/a0.pzn"
+with_clipboard "data/Projects/Sample 4 - Control valves.pzn" "$work/b0.pzn"
+"$cli" resave "$work/a0.pzn" "$work/a.pzn"
+"$cli" resave "$work/b0.pzn" "$work/b.pzn"
 mkdir "$work/out"
 target=$work/out/project.pzn
 cp "$work/a.pzn" "$target"
