@@ -53,8 +53,9 @@ class PlotCli : public ::testing::Test {
   fs::path dir;
   void SetUp() override {
     ASSERT_TRUE(fs::exists(cliPath())) << "build vortelan-cli first: " << cliPath();
-    if (run("help").err.find("plot FILE ID") == std::string::npos)
-      GTEST_SKIP() << "vortelan-cli was built without the Qt code, so it has no plot command";
+    // vortelan-cli hands drawing to its Qt companion; a build without the Qt code has none.
+    if (!fs::exists(fs::path(cliPath()).parent_path() / "vortelan-cli-draw"))
+      GTEST_SKIP() << "built without the Qt code, so there is no drawing companion";
     dir = fs::temp_directory_path() / ("vt_plot_cli_" + std::to_string(::getpid()));
     fs::create_directories(dir);
   }

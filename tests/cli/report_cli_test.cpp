@@ -73,6 +73,9 @@ TEST(ReportCli, CsvAndPdfOutputs) {
   EXPECT_EQ(csv.exit, 0);
   EXPECT_EQ(csv.out.rfind("ID,Type,Line,Elevation (", 0), 0u);
 
+  // PDF is drawn by vortelan-cli's Qt companion; a build without the Qt code has none.
+  if (!fs::exists(fs::path(cliPath()).parent_path() / "vortelan-cli-draw"))
+    GTEST_SKIP() << "built without the Qt code, so there is no drawing companion";
   const fs::path pdf = fs::temp_directory_path() / ("vt_report_cli_" + std::to_string(::getpid()) + ".pdf");
   auto r = run("report '" + sample("Sample 3 - Closed loop.pzn") +
                "' --kind complete --solve --landscape --pdf '" + pdf.string() + "'");
