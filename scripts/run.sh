@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target vortelan vortelan-cli
+cmake --build --preset release -j "$(nproc)" --target vortelan vortelan-cli vortelan-cli-draw
 bin=build/release
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$bin/vortelan" "$@"
@@ -20,8 +20,19 @@ for f in data/Projects/*.pzn; do
   "$bin/vortelan-cli" solve "$f" || status=1
   echo
 done
+# What leaves the program: a complete report as PDF, the pump plot as a picture, results as CSV.
+out=build/demo
+mkdir -p "$out"
+s1="data/Projects/Sample 1 - Open system.pzn"
+if [ -e "$s1" ]; then
+  echo "== Output of $(basename "$s1")"
+  "$bin/vortelan-cli" report "$s1" --kind complete --solve --pdf "$out/sample1-report.pdf" && echo "  complete report: $out/sample1-report.pdf" || status=1
+  "$bin/vortelan-cli" plot "$s1" PU1 --solve --png "$out/sample1-PU1.png" && echo "  pump plot: $out/sample1-PU1.png" || status=1
+  "$bin/vortelan-cli" report "$s1" --solve --csv > "$out/sample1-results.csv" && echo "  results: $out/sample1-results.csv" || status=1
+  echo
+fi
 if [ $status -eq 0 ]; then
-  echo "Demonstration finished: every sample project was read and solved."
+  echo "Demonstration finished: every sample project was read and solved, and its output written."
 else
   echo "Demonstration finished with problems (see above)."
 fi

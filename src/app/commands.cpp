@@ -78,6 +78,7 @@ bool ShellCommands::offerSave(const std::string& question, bool cancelContinues)
 }
 
 void ShellCommands::New(Origin origin) {
+  s_.statusText.clear();  // "... saved!" spoke of the project being left
   if (p_.proj.Modified) {
     if (!offerSave("Current project has been modified, save before clearing?", false)) return;
   } else if (!p_.proj.Expert) {
@@ -117,6 +118,7 @@ void ShellCommands::Open() {
 void ShellCommands::Reopen(int k) {
   if (k < 0 || k >= kRecentFiles || s_.RecentFiles[k].empty()) return;
   const std::string path = s_.RecentFiles[k];  // the list changes while the file is read
+  s_.statusText.clear();
   if (p_.proj.Modified && !offerSave("Current project has been modified, save first?", false)) return;
   openProject(path);
   host_.repaint();
@@ -127,17 +129,12 @@ ReadResult ShellCommands::openProject(const std::string& path) {
   const bool hadElements = p_.tot_elems > 0;
   const std::string previous = s_.projectFile;
   const ReadResult r = host_.readProject(path);
-  if (r == ReadResult::NotRead) return r;
+  // A refused file has left the project as it was: so are its label, its list and its solution.
+  if (r != ReadResult::Ok) return r;
   if (hadElements) host_.closeSolutionWindow();
   UpdateFileList(previous, path);
-  if (r == ReadResult::Ok) {
-    s_.projectFile = path;
-    s_.projectName = bareName(path);
-  } else {
-    // Nothing usable was read: the label must not name a file that is not the project shown.
-    s_.projectFile.clear();
-    s_.projectName.clear();
-  }
+  s_.projectFile = path;
+  s_.projectName = bareName(path);
   s_.HasLastSolution = false;
   s_.sysTypeText = sysTypeText(p_.sys.SysType, false);
   s_.lineText = lineText(p_.CurLine);
@@ -265,13 +262,15 @@ void ShellCommands::ResetPipeSchedules() {
 }
 
 void ShellCommands::CreateFolderShortcut() {
-  if (ask(MsgKind::Confirmation,
-          "This will create a shortcut to your MyDocuments\\VORTELAN\\Projects folder on your Desktop. Continue?",
-          Buttons::YesNo) != Answer::Yes)
-    return;
   std::string target = s_.ProjectFolder;
   while (target.size() > 1 && target.back() == '/') target.pop_back();
   const fs::path link = fs::path(s_.DesktopFolder) / "VT Projects";
+  // Name the folders of this desktop, not another system's.
+  if (ask(MsgKind::Confirmation,
+          "This will create a shortcut to your " + target + " folder on your Desktop (" + link.string() +
+              "). Continue?",
+          Buttons::YesNo) != Answer::Yes)
+    return;
   std::error_code ec;
   fs::create_directories(fs::path(s_.DesktopFolder), ec);
   ec.clear();

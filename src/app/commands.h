@@ -33,7 +33,7 @@ struct ShellState {
 // How reading a project file ended.
 enum class ReadResult {
   NotRead,  // nothing was touched (no name, or no such file)
-  Failed,   // the project is empty (not a project file, or damaged): the label is cleared
+  Failed,   // refused (not a project file, damaged): the project, label and lists are as they were
   Ok,
 };
 
@@ -41,7 +41,8 @@ enum class ReadResult {
 class ShellHost {
  public:
   virtual ~ShellHost() = default;
-  // getProjData: empties the project and reads the file into it (messages shown by the reader).
+  // getProjData: empties the project and reads the file into it (messages shown by the reader); a
+  // refused file must leave the project untouched.
   virtual ReadResult readProject(const std::string& path) = 0;
   // SaveProj into a new file of that name (clipboard question included); false when it failed
   // (the failure has been shown).

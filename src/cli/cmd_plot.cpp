@@ -140,18 +140,21 @@ int plot(const std::vector<std::string>& args) {
     std::cerr << "the output file of --" << a.ext << " must end in ." << a.ext << "\n";
     return kExitRefused;
   }
-  if (!writePumpPlotFile(input, out, QSize(a.width, a.height), &error)) {
+  std::string warning;
+  if (!writePumpPlotFile(input, out, QSize(a.width, a.height), &error, &warning)) {
     std::cerr << error.toStdString() << "\n";
     return kExitRefused;
   }
+  if (!warning.empty()) std::cerr << warning << "\n";
   if (!solved) std::cerr << "The project was not solved; the plot shows the curves only.\n";
   return solved ? kExitOk : kExitFailed;
 }
 
-const Register kPlot("plot", {"plot FILE ID [--solve] --png OUT.png|--svg OUT.svg|--pdf OUT.pdf [--size WxH]",
-                              "draws the plot of pump or FVH ID as a picture (PNG/SVG) or printed page (PDF); "
-                              "exit 0, 1 when --solve ends unsolved (the plot is still drawn), 2 when refused",
-                              plot});
+const Register kPlot("plot",
+                     {"plot FILE ID [--solve] --png OUT.png|--svg OUT.svg|--pdf OUT.pdf [--size WxH]",
+                      "draws the plot of pump or FVH ID as a picture (PNG/SVG) or printed page (PDF); "
+                      "exit 0, 1 when --solve ends unsolved (the plot is still drawn), 2 when refused",
+                      plot});
 
 }  // namespace
 

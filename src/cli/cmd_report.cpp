@@ -4,6 +4,7 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 
 #include "cli/command.h"
@@ -15,11 +16,14 @@
 #include "files/project_file.h"
 #include "output/report.h"
 #include "output/report_sources.h"
+#include "output/results_csv.h"
 #include "output/text_page_writer.h"
 #include "solver/solution.h"
-#include "units/units_catalogue.h"
 #include "cli/input_files.h"
+#include "units/units_catalogue.h"
+#include "vortelan_version.h"
 #ifdef VORTELAN_CLI_PDF
+#include "output/ui/pump_report_page.h"
 #include "output/ui/report_pdf.h"
 #endif
 
@@ -29,7 +33,7 @@ namespace {
 
 const char* const kUsage =
     "usage: vortelan-cli report FILE [--kind type|sequence|id|complete|line[=N]] [--solve] [--landscape] "
-    "[--pdf OUT.pdf]\n";
+    "[--pdf OUT.pdf | --csv]\n";
 
 class QuietHost : public PlainSolveHost {
  public:
@@ -43,7 +47,7 @@ struct Options {
   std::string file, pdf;
   ReportKind kind = ReportKind::ByType;
   int line = 0;
-  bool solve = false, landscape = false;
+  bool solve = false, landscape = false, csv = false;
 };
 
 std::optional<Options> parse(const std::vector<std::string>& args) {
@@ -52,17 +56,24 @@ std::optional<Options> parse(const std::vector<std::string>& args) {
     const std::string& a = args[i];
     if (a == "--solve") {
       o.solve = true;
+    } else if (a == "--csv") {
+      o.csv = true;
     } else if (a == "--landscape") {
       o.landscape = true;
     } else if (a == "--pdf" && i + 1 < args.size()) {
       o.pdf = args[++i];
     } else if (a == "--kind" && i + 1 < args.size()) {
       const std::string k = args[++i];
-      if (k == "type") o.kind = ReportKind::ByType;
-      else if (k == "sequence") o.kind = ReportKind::InSequence;
-      else if (k == "id") o.kind = ReportKind::ById;
-      else if (k == "complete") o.kind = ReportKind::Complete;
-      else if (k == "line") o.kind = ReportKind::LinePlot;
+      if (k == "type")
+        o.kind = ReportKind::ByType;
+      else if (k == "sequence")
+        o.kind = ReportKind::InSequence;
+      else if (k == "id")
+        o.kind = ReportKind::ById;
+      else if (k == "complete")
+        o.kind = ReportKind::Complete;
+      else if (k == "line")
+        o.kind = ReportKind::LinePlot;
       else if (k.size() == 6 && k.rfind("line=", 0) == 0 && k[5] >= '0' && k[5] <= '9') {
         o.kind = ReportKind::LinePlot;
         o.line = k[5] - '0';
@@ -75,7 +86,7 @@ std::optional<Options> parse(const std::vector<std::string>& args) {
       return std::nullopt;
     }
   }
-  if (o.file.empty()) return std::nullopt;
+  if (o.file.empty() || (o.csv && !o.pdf.empty())) return std::nullopt;
   return o;
 }
 
@@ -124,20 +135,26 @@ int report(const std::vector<std::string>& args) {
 
   ReportInput in;
   in.fileName = bareFileName(opts->file);
-  in.version = "3.0.0";
+  in.version = VORTELAN_VERSION;
   in.dateTime = nowText();
   in.landscape = opts->landscape;
   in.plotLine = opts->line;
 
   int exitCode = kExitOk;
+  QuietHost host;
+  std::unique_ptr<Solution> solution;
   if (opts->solve) {
-    QuietHost host;
-    Solution s(project, host);
-    const bool ran = s.solveCommand(prompter);
+    solution = std::make_unique<Solution>(project, host);
+    const bool ran = solution->solveCommand(prompter);
     if (!ran || !project.proj.Solved) exitCode = kExitFailed;
-    in.totalStaticHead = s.StaticHeadDiff;
+    in.totalStaticHead = solution->StaticHeadDiff;
   } else {
     project.ComputeLines();
+  }
+
+  if (opts->csv) {
+    std::cout << resultsCsv(project);
+    return exitCode;
   }
 
   const std::filesystem::path data(shippedDataFolder());
@@ -160,6 +177,8 @@ int report(const std::vector<std::string>& args) {
 
   if (!opts->pdf.empty()) {
 #ifdef VORTELAN_CLI_PDF
+    PumpReportPages pumpPages(solution.get());
+    in.pumpPages = &pumpPages;
     std::string error;
     if (!writeReportPdf(project, opts->kind, in, opts->pdf, prompter, error)) {
       std::cerr << error << "\n";
@@ -176,11 +195,12 @@ int report(const std::vector<std::string>& args) {
   return exitCode;
 }
 
-const Register kReport("report", {"report FILE [--kind type|sequence|id|complete|line[=N]] [--solve] [--landscape] "
-                                  "[--pdf OUT.pdf]",
-                                  "prints a report as text (pages separated by a form feed), or writes it as PDF; "
-                                  "--solve solves first (exit 1 when it ends unsolved)",
-                                  report});
+const Register kReport("report",
+                       {"report FILE [--kind type|sequence|id|complete|line[=N]] [--solve] [--landscape] "
+                        "[--pdf OUT.pdf | --csv]",
+                        "prints a report as text (pages separated by a form feed), writes it as PDF, or "
+                        "prints the results as CSV; --solve solves first (exit 1 when it ends unsolved)",
+                        report});
 
 }  // namespace
 

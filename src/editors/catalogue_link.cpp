@@ -10,8 +10,12 @@ namespace {
 
 constexpr const char* kUnknown = "-19999";
 
-std::string number(double v) { return format("%-9.2f ", {v}); }
-std::string numberOrUnknown(double v) { return v == kBlank ? std::string(kUnknown) : number(v); }
+std::string number(double v) {
+  return format("%-9.2f ", {v});
+}
+std::string numberOrUnknown(double v) {
+  return v == kBlank ? std::string(kUnknown) : number(v);
+}
 
 // The first `chars` characters (code points) of a UTF-8 text.
 std::string prefixChars(const std::string& s, size_t chars) {
@@ -180,7 +184,8 @@ std::vector<uint8_t> encodeReply(uint32_t value) {
 CopyDataReader::State CopyDataReader::feed(const uint8_t* data, size_t size) {
   if (state_ != State::Incomplete) return state_;
   // Take only what the message still needs, so a peer cannot make us hold more than its size.
-  const size_t want = bytes_.size() < 8 ? 8 - bytes_.size() : 8 + static_cast<size_t>(cbData_) - bytes_.size();
+  const size_t want =
+      bytes_.size() < 8 ? 8 - bytes_.size() : 8 + static_cast<size_t>(cbData_) - bytes_.size();
   const size_t take = std::min(size, want);
   bytes_.insert(bytes_.end(), data, data + take);
   if (bytes_.size() >= 8 && take == want && bytes_.size() == 8) {

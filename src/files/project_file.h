@@ -28,7 +28,7 @@ enum class ProjectVersion { Unknown, V10, V20, V30 };
 inline constexpr uint64_t kLargestProjectPart = 892 + 2 * (kMaxElem + 1) + 2 * (kMaxSeq + 1) + kMaxElem * 212;
 inline constexpr uint64_t kLargestProjectFile = kLargestProjectPart + kLargestClipboardSection + 84;
 
-// What getProjData needs from the reference tables. May be left empty (tests, tools): older files'
+// What getProjData needs from the reference tables. Left empty (some tests), older files'
 // four-character schedule codes then stay as they are.
 struct ProjectFileHooks {
   // The schedule key (`Index`) of the schedule table row whose `OldIndex` is the given four-character

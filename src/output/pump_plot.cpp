@@ -18,9 +18,15 @@ namespace vt {
 
 namespace {
 
-bool given(float v) { return v != kBlank; }
-bool givenSpeed(int16_t s) { return s != kBlankSmall && s > 0; }
-int px(double v) { return static_cast<int>(std::lround(v)); }
+bool given(float v) {
+  return v != kBlank;
+}
+bool givenSpeed(int16_t s) {
+  return s != kBlankSmall && s > 0;
+}
+int px(double v) {
+  return static_cast<int>(std::lround(v));
+}
 
 std::string trimmedText(const std::string& s) {
   const auto b = s.find_first_not_of(" \t\r\n");
@@ -29,7 +35,7 @@ std::string trimmedText(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
-constexpr double kNiceSteps[] = {0.01, 0.05, 0.1, 0.5, 1,    2,    5,    10,   20,   50,
+constexpr double kNiceSteps[] = {0.01, 0.05, 0.1, 0.5, 1,    2,    5,    10,    20,   50,
                                  100,  200,  250, 500, 1000, 2500, 5000, 10000, 50000};
 
 // The fractions that place a chart inside its region (the main plot's drawing area, or the NPSHR
@@ -78,8 +84,8 @@ class Builder {
   void line(PlotRole role, PlotColour c, int width, PlotPoint p1, PlotPoint p2) {
     sc_.items.push_back(PlotPolyline{role, c, width, {p1, p2}, {true}});
   }
-  void text(PlotRole role, double px_, double py, std::string t, PlotFont font, PlotColour c = PlotColour::Black,
-            HAlign h = HAlign::Left, VAlign v = VAlign::Top) {
+  void text(PlotRole role, double px_, double py, std::string t, PlotFont font,
+            PlotColour c = PlotColour::Black, HAlign h = HAlign::Left, VAlign v = VAlign::Top) {
     sc_.items.push_back(PlotText{role, px(px_), px(py), std::move(t), font, c, h, v});
   }
   void rect(const PlotRect& r) {
@@ -92,7 +98,8 @@ class Builder {
     line(PlotRole::EnteredPoint, c, sc_.thin, {p.x - s, p.y + s}, {p.x + s, p.y - s});
   }
   void marker(PlotRole role, PlotColour c, int width, PlotPoint p, double dx, double dy) {
-    sc_.items.push_back(PlotPolyline{role, c, width, {{px(p.x - dx), p.y}, p, {p.x, px(p.y + dy)}}, {true, true}});
+    sc_.items.push_back(
+        PlotPolyline{role, c, width, {{px(p.x - dx), p.y}, p, {p.x, px(p.y + dy)}}, {true, true}});
   }
   int markerWidth() const { return sc_.target == PlotTarget::Printer ? 10 : sc_.thick; }
 
@@ -105,8 +112,8 @@ class Builder {
   void textOutput();
   int liquidBox(double left, double top, Fonts f);
   void operatingBox(double left, double top, Fonts f);
-  void box(double left, double top, const std::string& title, const std::vector<std::string>& lines, PlotFont font,
-           int* right);
+  void box(double left, double top, const std::string& title, const std::vector<std::string>& lines,
+           PlotFont font, int* right);
 
   // Ticks, labels and grid of one axis, shared by the main plot and the NPSHR chart.
   void flowTicks(const Frame& f, const AxisScale& s, PlotFont font);
@@ -123,9 +130,15 @@ void Builder::setState() {
   main_ = Frame{0, sc_.a, W, H, 0.125, 0.9, in_.landscapeReport ? 0.6 : 0.77, 0.65};
   Fonts f{8, 10, 14};
   switch (sc_.target) {
-    case PlotTarget::Screen: f = screenFonts(H); break;
-    case PlotTarget::Printer: f = {8, 10, 14}; break;
-    case PlotTarget::ReportPicture: f = {14, 16, 20}; break;
+    case PlotTarget::Screen:
+      f = screenFonts(H);
+      break;
+    case PlotTarget::Printer:
+      f = {8, 10, 14};
+      break;
+    case PlotTarget::ReportPicture:
+      f = {14, 16, 20};
+      break;
   }
   sc_.small = f.small;
   sc_.medium = f.medium;
@@ -190,8 +203,8 @@ void Builder::headTicks(const Frame& f, const AxisScale& s, PlotFont font) {
     line(PlotRole::Tick, PlotColour::Black, sc_.thin, {px(f.rx + (f.xo - half) * f.rw), px(ty)},
          {px(f.rx + (f.xo + (even ? 0.006 : 0.004)) * f.rw), px(ty)});
     if (even && ty >= f.top() + 35)
-      text(PlotRole::AxisLabel, f.rx + (f.xo - 0.015) * f.rw, ty, tickLabel(t * s.step / 2.0 + s.minimum), font,
-           PlotColour::Black, HAlign::Right, VAlign::Middle);
+      text(PlotRole::AxisLabel, f.rx + (f.xo - 0.015) * f.rw, ty, tickLabel(t * s.step / 2.0 + s.minimum),
+           font, PlotColour::Black, HAlign::Right, VAlign::Middle);
   }
 }
 
@@ -257,8 +270,8 @@ void Builder::plotAxis() {
   flowTicks(main_, sc_.flow, labelFont);
   headTicks(main_, sc_.head, labelFont);
   line(PlotRole::Axis, PlotColour::Black, sc_.thick, {sc_.xOrigin, sc_.yOrigin}, {sc_.xEnd, sc_.yOrigin});
-  text(PlotRole::Title, 0.5 * sc_.W - 0.125 * sc_.W, sc_.a + 0.93 * sc_.H, "Flow (" + in_.units.Flow.abbrev + ")",
-       titleFont, PlotColour::Blue);
+  text(PlotRole::Title, 0.5 * sc_.W - 0.125 * sc_.W, sc_.a + 0.93 * sc_.H,
+       "Flow (" + in_.units.Flow.abbrev + ")", titleFont, PlotColour::Blue);
   line(PlotRole::Axis, PlotColour::Black, sc_.thick, {sc_.xOrigin, sc_.yOrigin}, {sc_.xOrigin, sc_.top});
   text(PlotRole::Title, 0.015 * sc_.W, sc_.a + 0.5 * sc_.H, "Head", titleFont, PlotColour::Blue);
   text(PlotRole::Title, 0.015 * sc_.W, sc_.a + 0.57 * sc_.H, "(" + in_.units.PHead.abbrev + ")", titleFont,
@@ -302,13 +315,15 @@ void Builder::plotCurve(const Pump* pump, bool seriesRecord) {
   const PlotFont font{sc_.small, false, false};
   const double th = m_.height(font);
   if (seriesRecord) {
-    text(PlotRole::SeriesCurve, end.x + 0.005 * sc_.W, end.y - th, " Combined Series curve ", font, PlotColour::Blue);
-  } else if (pump && givenSpeed(pump->Speed)) {
-    text(PlotRole::Curve, end.x + 0.005 * sc_.W, end.y - 0.8 * th, " " + std::to_string(pump->Speed) + " rpm ", font,
+    text(PlotRole::SeriesCurve, end.x + 0.005 * sc_.W, end.y - th, " Combined Series curve ", font,
          PlotColour::Blue);
+  } else if (pump && givenSpeed(pump->Speed)) {
+    text(PlotRole::Curve, end.x + 0.005 * sc_.W, end.y - 0.8 * th,
+         " " + std::to_string(pump->Speed) + " rpm ", font, PlotColour::Blue);
   }
   if (pump) {
-    for (int i = 1; i <= 3; ++i) cross(at(i * delta, i == 1 ? pump->Head1 : i == 2 ? pump->Head2 : pump->Head3), PlotColour::Blue);
+    for (int i = 1; i <= 3; ++i)
+      cross(at(i * delta, i == 1 ? pump->Head1 : i == 2 ? pump->Head2 : pump->Head3), PlotColour::Blue);
   } else {
     cross(at(delta, in_.fvh.HeadLoss1), PlotColour::Blue);
     cross(at(2 * delta, in_.fvh.HeadLoss2), PlotColour::Blue);
@@ -343,8 +358,8 @@ void Builder::speedCurves() {
     if (curve.points.empty()) continue;
     const PlotPoint start = curve.points.front();
     sc_.items.push_back(std::move(curve));
-    text(PlotRole::SpeedCurve, start.x + 0.005 * sc_.W, start.y - 0.5 * th - th, " " + std::to_string(speed) + " rpm ",
-         font, PlotColour::Blue);
+    text(PlotRole::SpeedCurve, start.x + 0.005 * sc_.W, start.y - 0.5 * th - th,
+         " " + std::to_string(speed) + " rpm ", font, PlotColour::Blue);
     for (int i = 1; i <= 3; ++i) {
       const double Q = i * scaled.FlowIncr;
       if (Q * ff <= sc_.flow.max)
@@ -355,7 +370,8 @@ void Builder::speedCurves() {
 
 // Step 4 of the drawing; false when the static head error stops it.
 bool Builder::systemCurveAndTsh() {
-  if (!(in_.solved && isPump() && (in_.supplies == 2 || in_.sysType == 3) && in_.linesInUse == 1)) return true;
+  if (!(in_.solved && isPump() && (in_.supplies == 2 || in_.sysType == 3) && in_.linesInUse == 1))
+    return true;
   const Pump& pump = in_.pump;
   const double hf = headFactor();
   if (pump.Flow <= 0.01f) {
@@ -365,7 +381,8 @@ bool Builder::systemCurveAndTsh() {
       sc_.warning = kStaticHeadErrorText;
       return false;
     }
-    const double H = in_.inSeries && given(in_.series.Head) && in_.tsh <= in_.series.Head ? in_.series.Head : pump.Head;
+    const double H =
+        in_.inSeries && given(in_.series.Head) && in_.tsh <= in_.series.Head ? in_.series.Head : pump.Head;
     const double Q = pump.Flow;
     const double ratio = sc_.halfFlowLoss / (H - in_.tsh);
     // Several pumps against a static head above this one's: no curve can be formed through it.
@@ -377,10 +394,11 @@ bool Builder::systemCurveAndTsh() {
   }
   if (given(in_.tsh) && in_.tsh != 0) {
     const int ty = y(in_.tsh * hf);
-    line(PlotRole::TshLine, PlotColour::Red, sc_.thick, {sc_.xOrigin, ty}, {px(sc_.xOrigin + 0.4 * sc_.W), ty});
+    line(PlotRole::TshLine, PlotColour::Red, sc_.thick, {sc_.xOrigin, ty},
+         {px(sc_.xOrigin + 0.4 * sc_.W), ty});
     text(PlotRole::TshLine, sc_.xOrigin + 0.42 * sc_.W, ty - 0.01 * sc_.H,
-         "TSH=" + format(" %-.2f", {in_.tsh * hf}) + in_.units.PHead.abbrev + "   ", PlotFont{sc_.medium, false, false},
-         PlotColour::Black, HAlign::Left, VAlign::Middle);
+         "TSH=" + format(" %-.2f", {in_.tsh * hf}) + in_.units.PHead.abbrev + "   ",
+         PlotFont{sc_.medium, false, false}, PlotColour::Black, HAlign::Left, VAlign::Middle);
   }
   if (sc_.system && given(sc_.halfFlowLoss) && sc_.halfFlowLoss > 0) {
     const double tsh = given(in_.tsh) ? in_.tsh : 0.0;
@@ -408,25 +426,26 @@ void Builder::operatingPoints() {
   auto point = [&](double Q, double h) {
     const PlotPoint p = at(Q, h);
     marker(PlotRole::Marker, PlotColour::Green, w, p, 0.02 * sc_.W, 0.021 * sc_.H);
-    text(PlotRole::OperatingLabel, (0.125 + 0.01) * sc_.W, p.y, format("%-.2f ", {h * hf}), font, PlotColour::Black,
-         HAlign::Left, VAlign::Middle);
-    text(PlotRole::OperatingLabel, p.x, sc_.yOrigin - 2 * th, format("%-.2f ", {Q * ff}), font, PlotColour::Black,
-         HAlign::Centre, VAlign::Top);
+    text(PlotRole::OperatingLabel, (0.125 + 0.01) * sc_.W, p.y, format("%-.2f ", {h * hf}), font,
+         PlotColour::Black, HAlign::Left, VAlign::Middle);
+    text(PlotRole::OperatingLabel, p.x, sc_.yOrigin - 2 * th, format("%-.2f ", {Q * ff}), font,
+         PlotColour::Black, HAlign::Centre, VAlign::Top);
   };
   if (isPump()) {
     point(in_.pump.Flow, in_.pump.Head);
     if (in_.inSeries && given(in_.series.Head)) {
       const PlotPoint p = at(in_.series.Flow, in_.series.Head);
       marker(PlotRole::Marker, PlotColour::Green, w, p, 0.02 * sc_.W, 0.021 * sc_.H);
-      text(PlotRole::OperatingLabel, (0.125 + 0.01) * sc_.W, p.y, format("%-.2f ", {in_.series.Head * hf}), font,
-           PlotColour::Black, HAlign::Left, VAlign::Middle);
+      text(PlotRole::OperatingLabel, (0.125 + 0.01) * sc_.W, p.y, format("%-.2f ", {in_.series.Head * hf}),
+           font, PlotColour::Black, HAlign::Left, VAlign::Middle);
     }
   } else {
     point(in_.fvh.Flow, in_.fvh.HeadLoss);
   }
   const double ly = sc_.a + 0.97 * sc_.H;
   marker(PlotRole::Legend, PlotColour::Green, w, {px(0.226 * sc_.W), px(ly)}, 0.02 * sc_.W, 0.021 * sc_.H);
-  text(PlotRole::Legend, 0.24 * sc_.W, ly, "Operating Pt", font, PlotColour::Black, HAlign::Left, VAlign::Middle);
+  text(PlotRole::Legend, 0.24 * sc_.W, ly, "Operating Pt", font, PlotColour::Black, HAlign::Left,
+       VAlign::Middle);
 }
 
 void Builder::npshPlot(const Frame& f, Fonts fonts, bool fillRegion) {
@@ -442,7 +461,8 @@ void Builder::npshPlot(const Frame& f, Fonts fonts, bool fillRegion) {
   fs.step = niceStep(fmax, true);
   fs.perUnit = 0.6 * f.rw / fmax;
   double nmax = (in_.solved ? PumpNpshr(pump, static_cast<float>(1.3 * pump.Flow))
-                            : PumpNpshr(pump, static_cast<float>(4.0 * pump.FlowIncr))) * hf;
+                            : PumpNpshr(pump, static_cast<float>(4.0 * pump.FlowIncr))) *
+                hf;
   if (!(nmax > 0) || !std::isfinite(nmax)) nmax = 1.0;
   hs.max = nmax;
   hs.span = 1.2 * nmax;
@@ -458,8 +478,8 @@ void Builder::npshPlot(const Frame& f, Fonts fonts, bool fillRegion) {
   const PlotPoint o{px(f.xOrigin()), px(f.yOrigin())};
   line(PlotRole::Axis, PlotColour::Black, sc_.thick, o, {px(f.xEnd()), o.y});
   line(PlotRole::Axis, PlotColour::Black, sc_.thick, o, {o.x, px(f.top())});
-  text(PlotRole::Title, f.rx + (f.xo + f.xext / 2) * f.rw, f.ry + f.rh - 1, "Flow (" + in_.units.Flow.abbrev + ")",
-       titleFont, PlotColour::Blue, HAlign::Centre, VAlign::Bottom);
+  text(PlotRole::Title, f.rx + (f.xo + f.xext / 2) * f.rw, f.ry + f.rh - 1,
+       "Flow (" + in_.units.Flow.abbrev + ")", titleFont, PlotColour::Blue, HAlign::Centre, VAlign::Bottom);
   text(PlotRole::Title, f.xOrigin(), f.ry + 0.02 * f.rh, "NPSHR (" + in_.units.PHead.abbrev + ")", titleFont,
        PlotColour::Blue);
 
@@ -514,8 +534,9 @@ int Builder::liquidBox(double left, double top, Fonts f) {
   } else {
     lines.push_back("Temp: NA");
   }
-  lines.push_back(given(L.LiqSpecHeat) ? "Spec Heat: " + formatFixed(L.LiqSpecHeat, 7, 2) + " " + u.SpecHeatLabel
-                                       : "Spec Heat: NA");
+  lines.push_back(given(L.LiqSpecHeat)
+                      ? "Spec Heat: " + formatFixed(L.LiqSpecHeat, 7, 2) + " " + u.SpecHeatLabel
+                      : "Spec Heat: NA");
   if (L.LiqKVis != kBlank) {
     const std::string v = u.Viscosity.abbrev == "cpoises" && given(L.LiqSG)
                               ? formatFixed(L.LiqKVis * L.LiqSG, 7, 2)
@@ -524,10 +545,12 @@ int Builder::liquidBox(double left, double top, Fonts f) {
   } else {
     lines.push_back("Vis: NA");
   }
-  lines.push_back(given(L.LiqVP) ? "Vap Press: " + formatFixed(L.LiqVP * u.VP.factor, 4, 2) + " " + u.VP.abbrev
-                                 : "Vap Press: NA");
+  lines.push_back(given(L.LiqVP)
+                      ? "Vap Press: " + formatFixed(L.LiqVP * u.VP.factor, 4, 2) + " " + u.VP.abbrev
+                      : "Vap Press: NA");
   int right = 0;
-  box(left, top, " Liquid Properties ", lines, PlotFont{f.small, sc_.target == PlotTarget::Printer, false}, &right);
+  box(left, top, " Liquid Properties ", lines, PlotFont{f.small, sc_.target == PlotTarget::Printer, false},
+      &right);
   return right;
 }
 
@@ -546,8 +569,10 @@ void Builder::operatingBox(double left, double top, Fonts f) {
     lines.push_back("TDH: " + format("%-.2f ", {in_.fvh.HeadLoss * hf}) + hu);
     lines.push_back("Flow: " + format("%-.2f ", {in_.fvh.Flow * ff}) + fu);
   }
-  if (in_.sysType == 1 && given(in_.tsh)) lines.push_back("Tot Static Hd: " + format("%-.2f ", {in_.tsh * hf}) + hu);
-  box(left, top, " Operating Results ", lines, PlotFont{f.small, sc_.target == PlotTarget::Printer, false}, nullptr);
+  if (in_.sysType == 1 && given(in_.tsh))
+    lines.push_back("Tot Static Hd: " + format("%-.2f ", {in_.tsh * hf}) + hu);
+  box(left, top, " Operating Results ", lines, PlotFont{f.small, sc_.target == PlotTarget::Printer, false},
+      nullptr);
 }
 
 void Builder::textOutput() {
@@ -577,9 +602,11 @@ void Builder::textOutput() {
   const double lh = m_.height(pf);
   const double valueX = 0.01 * W + m_.width("Engineer: ", pf);
   double yy = idY + m_.height(idFont);
+  double widest = 0;  // right end of the longest project line
   auto row = [&](const std::string& label, const std::string& value) {
     text(PlotRole::TextBlock, valueX, yy, label, pf, PlotColour::Black, HAlign::Right);
     text(PlotRole::TextBlock, valueX, yy, value, pf);
+    widest = std::max(widest, valueX + m_.width(value, pf));
     yy += lh;
   };
   const auto& info = in_.info;
@@ -600,32 +627,37 @@ void Builder::textOutput() {
     text(PlotRole::TextBlock, valueX, yy, "Phone: ", pf, PlotColour::Black, HAlign::Right);
     text(PlotRole::TextBlock, valueX, yy, phone, pf);
     lineEnd = valueX + m_.width(phone, pf);
+    widest = std::max(widest, lineEnd);
   }
   if (!fax.empty()) {
     if (lineEnd >= 0 && fits) {
       const double fx = valueX + m_.width(phone, pf) + 0.02 * W;
       text(PlotRole::TextBlock, fx, yy, "  Fax: " + fax, pf);
       lineEnd = fx + m_.width("  Fax: " + fax, pf);
+      widest = std::max(widest, lineEnd);
     } else {
       if (lineEnd >= 0) yy += lh;
       text(PlotRole::TextBlock, valueX, yy, "Fax: ", pf, PlotColour::Black, HAlign::Right);
       text(PlotRole::TextBlock, valueX, yy, fax, pf);
       lineEnd = valueX + m_.width(fax, pf);
+      widest = std::max(widest, lineEnd);
     }
   }
   if (!ninth.empty()) {
     if (lineEnd >= 0 && fits) {
       text(PlotRole::TextBlock, lineEnd + 0.01 * W, yy, "   " + ninth, pf);
+      widest = std::max(widest, lineEnd + 0.01 * W + m_.width("   " + ninth, pf));
     } else {
       if (lineEnd >= 0) yy += lh;
       text(PlotRole::TextBlock, valueX, yy, ninth, pf);
+      widest = std::max(widest, valueX + m_.width(ninth, pf));
     }
   }
 
-  // The two boxes stand in the band above the plot area, between the project lines and the NPSHR
-  // chart.
+  // The two boxes stand in the band above the plot area, right of the project lines and left of
+  // the NPSHR chart.
   const double boxTop = idY + m_.height(idFont) + 0.5 * lh;
-  const int right = liquidBox(0.36 * W, boxTop, f);
+  const int right = liquidBox(std::max(0.36 * W, widest + 0.02 * W), boxTop, f);
   if (in_.solved) operatingBox(right + 0.02 * W, boxTop, f);
 }
 
@@ -763,13 +795,15 @@ PumpPlotInput pumpPlotInput(Project& p, const Solution* s, int n) {
 }
 
 std::string printedDateText(int year, int month, int day, int weekday, int hour, int minute) {
-  static const char* const days[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+  static const char* const days[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                     "Thursday", "Friday", "Saturday"};
   static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
                                        "July",    "August",   "September", "October", "November", "December"};
   const int h12 = hour % 12 == 0 ? 12 : hour % 12;
-  return format("%s, %s %d, %d, ", {days[((weekday % 7) + 7) % 7], months[std::clamp(month, 1, 12) - 1], day, year}) +
-         (h12 < 10 ? "0" : "") + std::to_string(h12) + ":" + (minute < 10 ? "0" : "") + std::to_string(minute) +
-         (hour < 12 ? " AM" : " PM");
+  return format("%s, %s %d, %d, ",
+                {days[((weekday % 7) + 7) % 7], months[std::clamp(month, 1, 12) - 1], day, year}) +
+         (h12 < 10 ? "0" : "") + std::to_string(h12) + ":" + (minute < 10 ? "0" : "") +
+         std::to_string(minute) + (hour < 12 ? " AM" : " PM");
 }
 
 }  // namespace vt

@@ -24,7 +24,8 @@ namespace vt {
 
 class Solution;
 
-inline constexpr const char* kStaticHeadErrorText = "Error - static head cannot be greater than system or pump head!";
+inline constexpr const char* kStaticHeadErrorText =
+    "Error - static head cannot be greater than system or pump head!";
 
 enum class PlotTarget { Screen = 1, Printer = 2, ReportPicture = 3 };
 
@@ -39,18 +40,18 @@ struct PumpPlotInput {
   float tsh = kBlank;           // total static head, ft
   float halfFlowLoss = kBlank;  // system loss of the pump's line at half the solved flows, ft
   bool inSeries = false;
-  Pump series = newPump();      // combined record; its Flow/Head set to this pump's operating point
-  int supplies = 0;             // distinct supplies the solution found
+  Pump series = newPump();  // combined record; its Flow/Head set to this pump's operating point
+  int supplies = 0;         // distinct supplies the solution found
   int linesInUse = 0;
-  bool lineInUse = false;       // the plotted element's line is in use
+  bool lineInUse = false;  // the plotted element's line is in use
   int totPumps = 0;
   int sysType = 1;
-  bool landscapeReport = false; // the report menu exists and its orientation is landscape
+  bool landscapeReport = false;  // the report menu exists and its orientation is landscape
   UnitsInUse units;
   TLiquid liquid;
   std::array<std::string, 9> info;
   std::string version = "3.0.0";
-  std::string printedAt;        // date line of the printed page, already formatted
+  std::string printedAt;  // date line of the printed page, already formatted
 };
 
 // The opening step: the element's record and the solution values; for a pump of a solved project
@@ -68,8 +69,25 @@ std::string printedDateText(int year, int month, int day, int weekday, int hour,
 
 enum class PlotColour { Black, Blue, Green, Red, LightBlue, White };
 enum class PlotRole {
-  Axis, Tick, Grid, AxisLabel, Title, Curve, SeriesCurve, SpeedCurve, EnteredPoint, SystemCurve, TshLine,
-  Marker, Legend, OperatingLabel, NpshrRegion, NpshrCurve, NpshrMarker, TextBlock, Box
+  Axis,
+  Tick,
+  Grid,
+  AxisLabel,
+  Title,
+  Curve,
+  SeriesCurve,
+  SpeedCurve,
+  EnteredPoint,
+  SystemCurve,
+  TshLine,
+  Marker,
+  Legend,
+  OperatingLabel,
+  NpshrRegion,
+  NpshrCurve,
+  NpshrMarker,
+  TextBlock,
+  Box
 };
 enum class HAlign { Left, Centre, Right };
 enum class VAlign { Top, Middle, Bottom };
@@ -124,11 +142,11 @@ class TextMeasure {
 };
 
 struct AxisScale {
-  double max = 0;       // display units (head: the M whose 1.2 M the axis spans)
-  double span = 0;      // what the step and the scale are formed from
+  double max = 0;   // display units (head: the M whose 1.2 M the axis spans)
+  double span = 0;  // what the step and the scale are formed from
   double step = 0;
-  double minimum = 0;   // head axis only
-  double perUnit = 0;   // pixels per display unit
+  double minimum = 0;  // head axis only
+  double perUnit = 0;  // pixels per display unit
 };
 
 struct SystemCurve {

@@ -30,10 +30,10 @@ class PumpPageWriter {
 };
 
 struct ReportInput {
-  std::string fileName;                 // the current project file's name, empty when none
-  std::string version;                  // the program's version text for the header
-  std::string dateTime;                 // "mmmm d, yyyy, hh:mm AM/PM" (see headerDateTime)
-  float totalStaticHead = kBlank;       // ft; the solution's result, kBlank before a solution
+  std::string fileName;            // the current project file's name, empty when none
+  std::string version;             // the program's version text for the header
+  std::string dateTime;            // "mmmm d, yyyy, hh:mm AM/PM" (see headerDateTime)
+  float totalStaticHead = kBlank;  // ft; the solution's result, kBlank before a solution
   const ScheduleSource* schedules = nullptr;
   // "Desc" of the valve and fitting table row whose "ID" is the code; nullopt when there is none.
   std::function<std::optional<std::string>(int code)> valfitDescription;
@@ -47,6 +47,10 @@ struct ReportInput {
 // The date and time of a report header: "December 12, 2026, 07:05 PM".
 std::string headerDateTime(int year, int month, int day, int hour24, int minute);
 
+// The main window's direct line-plot command: recomputes the line tables; without elements shows
+// "No project to report on!" (error) and returns false.
+bool linePlotAllowed(Project& project, Prompter& prompter);
+
 // One report from its first header to the footer of its last page.
 void runReport(Project& project, PageWriter& writer, ReportKind kind, const ReportInput& input,
                Prompter& prompter);
@@ -54,7 +58,8 @@ void runReport(Project& project, PageWriter& writer, ReportKind kind, const Repo
 // The state of a running report, shared by its writers.
 class ReportRun {
  public:
-  ReportRun(Project& project, PageWriter& writer, ReportKind kind, const ReportInput& input, Prompter& prompter);
+  ReportRun(Project& project, PageWriter& writer, ReportKind kind, const ReportInput& input,
+            Prompter& prompter);
 
   void run();
 
@@ -110,7 +115,7 @@ class ReportRun {
   std::string rowText_;
   std::vector<std::string> schedList_;
   double tableMargin_ = 0.7;
-  int typeSection_ = 0;        // the part of the by-type report being printed
+  int typeSection_ = 0;  // the part of the by-type report being printed
   const char* listingTitle_ = "";
   int sourceSide_ = 0;
 };

@@ -18,13 +18,20 @@ enum Part { kSupplies, kPipes, kValfits, kPumps, kFvhs, kGauges, kPartCount };
 
 bool inPart(int part, int type) {
   switch (part) {
-    case kSupplies: return type == kSupply;
-    case kPipes: return type == kPipe;
-    case kValfits: return type == kFitting || type == kValve;
-    case kPumps: return type == kPump;
-    case kFvhs: return type == kFVH;
-    case kGauges: return type == kGauge;
-    default: return false;
+    case kSupplies:
+      return type == kSupply;
+    case kPipes:
+      return type == kPipe;
+    case kValfits:
+      return type == kFitting || type == kValve;
+    case kPumps:
+      return type == kPump;
+    case kFvhs:
+      return type == kFVH;
+    case kGauges:
+      return type == kGauge;
+    default:
+      return false;
   }
 }
 
@@ -32,7 +39,8 @@ bool metricLength(const UnitsInUse& u) {
   return u.Len.abbrev == "mtr" || u.Len.abbrev == "mm" || u.Len.abbrev == "cm";
 }
 
-const char* const kUnsolvedPumpHeading = "Pumps:  Flow inc  Shut hd     2nd       3rd       4th         Direction";
+const char* const kUnsolvedPumpHeading =
+    "Pumps:  Flow inc  Shut hd     2nd       3rd       4th         Direction";
 
 }  // namespace
 
@@ -81,63 +89,88 @@ void ReportRun::typePart(int part) {
       std::string heading, units;
       switch (part) {
         case kSupplies:
-          heading = solved ? "Supplys:                                    Pressure     Elev      Flow               HGL"
+          heading = solved ? "Supplys:                                    Pressure     Elev      Flow        "
+                             "       HGL"
                            : "Supplys:                                    Pressure     Elev";
-          units = solved ? format("ID                Type                       (%-4s)     (%-4s)    (%-4s)   In/Out   (%-4s)",
-                                  {u.SHead.shortLabel, u.Len.shortLabel, u.Flow.shortLabel, u.Len.shortLabel})
+          units = solved ? format(
+                               "ID                Type                       (%-4s)     (%-4s)    (%-4s)   "
+                               "In/Out   (%-4s)",
+                               {u.SHead.shortLabel, u.Len.shortLabel, u.Flow.shortLabel, u.Len.shortLabel})
                          : format("ID                Type                       (%-4s)     (%-4s)",
                                   {u.SHead.shortLabel, u.Len.shortLabel});
           break;
         case kPipes: {
-          heading = solved ? "Pipes:                    Length   Fric     Nom D  In Dia     Flow   Direction          Vel    Head Loss"
+          heading = solved ? "Pipes:                    Length   Fric     Nom D  In Dia     Flow   Direction "
+                             "         Vel    Head Loss"
                            : "Pipes:                    Length    Fric   Nom D  In Dia";
           const int eq = p_.sys.HeadCalc;
           const bool metric = metricLength(u);
           if (solved) {
-            const char* fric = eq == 1 ? "   HW C    " : eq == 2 ? (metric ? "   (mm)    " : "  (mlft)   ") : "  Mann n   ";
+            const char* fric = eq == 1   ? "   HW C    "
+                               : eq == 2 ? (metric ? "   (mm)    " : "  (mlft)   ")
+                                         : "  Mann n   ";
             units = format(std::string("ID               Sched    (%-4s)") + fric +
                                "(%-4s)  (%-4s)    (%-4s)  ->ID              (%-4s)    (%-4s)",
                            {u.Len.shortLabel, u.Dia.shortLabel, u.Dia.shortLabel, u.Flow.shortLabel,
                             u.Vel.shortLabel, u.SHead.shortLabel});
           } else {
-            const char* fric = eq == 1 ? "    HW C  " : eq == 2 ? (metric ? "    (mm)  " : "   (mlft) ") : "  Mann n  ";
+            const char* fric = eq == 1   ? "    HW C  "
+                               : eq == 2 ? (metric ? "    (mm)  " : "   (mlft) ")
+                                         : "  Mann n  ";
             units = format(std::string("ID               Sched    (%-4s)") + fric + "(%-4s)  (%-4s)",
                            {u.Len.shortLabel, u.Dia.shortLabel, u.Dia.shortLabel});
           }
           break;
         }
         case kValfits:
-          heading = solved ? "Valves & Fittings:                                Fric   Diameter     Flow   Direction           Head Loss"
-                           : "Valves & Fittings:                               Fric    Diameter     Direction";
-          units = solved ? format("ID                Description                       K     (%-4s)     (%-4s)  ->ID                 (%-4s)",
-                                  {u.Dia.shortLabel, u.Flow.shortLabel, u.SHead.shortLabel})
-                         : format("ID                Description                      K      (%-4s)      ->ID", {u.Dia.shortLabel});
+          heading = solved
+                        ? "Valves & Fittings:                                Fric   Diameter     Flow   "
+                          "Direction           Head Loss"
+                        : "Valves & Fittings:                               Fric    Diameter     Direction";
+          units = solved
+                      ? format(
+                            "ID                Description                       K     (%-4s)     (%-4s)  "
+                            "->ID                 (%-4s)",
+                            {u.Dia.shortLabel, u.Flow.shortLabel, u.SHead.shortLabel})
+                      : format("ID                Description                      K      (%-4s)      ->ID",
+                               {u.Dia.shortLabel});
           break;
         case kPumps:
-          heading = solved ? "Pumps:               Flow inc  Shut hd     2nd      3rd       4th        Flow  Direction         Oper Head"
-                           : "Pumps:              Flow inc  Shut hd     2nd       3rd       4th        Direction";
-          units = solved ? format("ID                   (%-4s)    (%-4s)    (%-4s)    (%-4s)    (%-4s)     (%-4s) ->ID                (%-4s)",
-                                  {u.Flow.shortLabel, u.PHead.shortLabel, u.PHead.shortLabel, u.PHead.shortLabel,
-                                   u.PHead.shortLabel, u.Flow.shortLabel, u.PHead.shortLabel})
-                         : format("ID                   (%-4s)    (%-4s)    (%-4s)    (%-4s)    (%-4s)      ->ID",
-                                  {u.Flow.shortLabel, u.PHead.shortLabel, u.PHead.shortLabel, u.PHead.shortLabel,
-                                   u.PHead.shortLabel});
+          heading =
+              solved ? "Pumps:               Flow inc  Shut hd     2nd      3rd       4th        Flow  "
+                       "Direction         Oper Head"
+                     : "Pumps:              Flow inc  Shut hd     2nd       3rd       4th        Direction";
+          units =
+              solved ? format(
+                           "ID                   (%-4s)    (%-4s)    (%-4s)    (%-4s)    (%-4s)     (%-4s) "
+                           "->ID                (%-4s)",
+                           {u.Flow.shortLabel, u.PHead.shortLabel, u.PHead.shortLabel, u.PHead.shortLabel,
+                            u.PHead.shortLabel, u.Flow.shortLabel, u.PHead.shortLabel})
+                     : format("ID                   (%-4s)    (%-4s)    (%-4s)    (%-4s)    (%-4s)      ->ID",
+                              {u.Flow.shortLabel, u.PHead.shortLabel, u.PHead.shortLabel, u.PHead.shortLabel,
+                               u.PHead.shortLabel});
           break;
         case kFvhs:
-          heading = solved ? "FVHs:                 Flow inc   Zero flow    2nd       3rd       Flow   Direction          Head Loss"
+          heading = solved ? "FVHs:                 Flow inc   Zero flow    2nd       3rd       Flow   "
+                             "Direction          Head Loss"
                            : "FVHs:                 Flow inc   Zero flow    2nd       3rd        Direction";
-          units = solved ? format("ID                     (%-4s)     (%-4s)     (%-4s)    (%-4s)    (%-4s)  ->ID                 (%-4s)",
-                                  {u.Flow.shortLabel, u.PHead.shortLabel, u.PHead.shortLabel, u.PHead.shortLabel,
-                                   u.Flow.shortLabel, u.PHead.shortLabel})
-                         : format("ID                     (%-4s)     (%-4s)     (%-4s)    (%-4s)      ->ID",
-                                  {u.Flow.shortLabel, u.PHead.shortLabel, u.PHead.shortLabel, u.PHead.shortLabel});
+          units =
+              solved
+                  ? format(
+                        "ID                     (%-4s)     (%-4s)     (%-4s)    (%-4s)    (%-4s)  ->ID       "
+                        "          (%-4s)",
+                        {u.Flow.shortLabel, u.PHead.shortLabel, u.PHead.shortLabel, u.PHead.shortLabel,
+                         u.Flow.shortLabel, u.PHead.shortLabel})
+                  : format("ID                     (%-4s)     (%-4s)     (%-4s)    (%-4s)      ->ID",
+                           {u.Flow.shortLabel, u.PHead.shortLabel, u.PHead.shortLabel, u.PHead.shortLabel});
           break;
         default:
           heading = solved ? "Gauges:                  Elevation    Demand    Pressure      HGL"
                            : "Gauges:                   Elevation   Demand";
           units = solved ? format("ID                         (%-4s)     (%-4s)     (%-4s)     (%-4s)",
                                   {u.Len.shortLabel, u.Flow.shortLabel, u.SHead.shortLabel, u.Len.shortLabel})
-                         : format("ID                          (%-4s)    (%-4s)", {u.Len.shortLabel, u.Flow.shortLabel});
+                         : format("ID                          (%-4s)    (%-4s)",
+                                  {u.Len.shortLabel, u.Flow.shortLabel});
           break;
       }
       w_.printLine(heading);
@@ -147,12 +180,24 @@ void ReportRun::typePart(int part) {
     }
     if (!typeRowStart(n)) continue;
     switch (part) {
-      case kSupplies: supplyRow(n); break;
-      case kPipes: pipeRow(n); break;
-      case kValfits: valfitRow(n); break;
-      case kPumps: pumpRow(n); break;
-      case kFvhs: fvhRow(n); break;
-      default: gaugeRow(n); break;
+      case kSupplies:
+        supplyRow(n);
+        break;
+      case kPipes:
+        pipeRow(n);
+        break;
+      case kValfits:
+        valfitRow(n);
+        break;
+      case kPumps:
+        pumpRow(n);
+        break;
+      case kFvhs:
+        fvhRow(n);
+        break;
+      default:
+        gaugeRow(n);
+        break;
     }
     if (part != kGauges) printDescription(n, 8);
   }
@@ -183,12 +228,22 @@ bool ReportRun::typeRowStart(int n) {
 void ReportRun::printDescription(int n, int indent) {
   const char16_t* desc = nullptr;
   switch (p_.ElemType[n]) {
-    case kPipe: desc = p_.pipe[n]->Description; break;
+    case kPipe:
+      desc = p_.pipe[n]->Description;
+      break;
     case kFitting:
-    case kValve: desc = p_.valfit[n]->Description; break;
-    case kPump: desc = p_.pump[n]->Description; break;
-    case kFVH: desc = p_.fvh[n]->Description; break;
-    default: desc = p_.node[n]->Description; break;
+    case kValve:
+      desc = p_.valfit[n]->Description;
+      break;
+    case kPump:
+      desc = p_.pump[n]->Description;
+      break;
+    case kFVH:
+      desc = p_.fvh[n]->Description;
+      break;
+    default:
+      desc = p_.node[n]->Description;
+      break;
   }
   const std::string text = fromWide(desc, kDescLen);
   if (!text.empty()) w_.printLine(blanks(indent) + text);
@@ -230,8 +285,9 @@ void ReportRun::supplyRow(int n) {
   }
   w_.printLine(rowText_);
   if (nd.SupplyType == kOpenTank || nd.SupplyType == kClosedTank) {
-    std::string line = format("        Inlet/Exit: %-.24s, Elev=%-.2f %-s",
-                              {inletExitText(nd.InletExitType), len(p_, nd.InletElev), p_.units.Len.shortLabel});
+    std::string line =
+        format("        Inlet/Exit: %-.24s, Elev=%-.2f %-s",
+               {inletExitText(nd.InletExitType), len(p_, nd.InletElev), p_.units.Len.shortLabel});
     if (nd.InletExitType != 0) line += format(", dia=%-.3f %s", {dia(p_, nd.InletDia), p_.units.Dia.abbrev});
     if (solved) line += format(", hl=%-.2f %s", {shead(p_, nd.InletHeadLoss), p_.units.SHead.abbrev});
     w_.printLine(line);
@@ -254,13 +310,17 @@ void ReportRun::pipeRow(int n) {
   }
   rowText_ += format("%10.2f ", {len(p_, pp.Length)});
   switch (p_.sys.HeadCalc) {
-    case 1: rowText_ += format(" %5d  ", {std::lround(pp.Friction)}); break;
+    case 1:
+      rowText_ += format(" %5d  ", {std::lround(pp.Friction)});
+      break;
     case 2: {
       const double shown = pp.Friction * (metricLength(p_.units) ? 304.8 : 1000.0);
       rowText_ += pp.Friction * 304.8 < 0.001 ? format("%1.1e", {shown}) : format("  %.3f ", {shown});
       break;
     }
-    default: rowText_ += format("  %.3f ", {pp.Friction}); break;
+    default:
+      rowText_ += format("  %.3f ", {pp.Friction});
+      break;
   }
   if (pp.NomIndex == -1)
     rowText_ += "   NA ";
@@ -270,7 +330,8 @@ void ReportRun::pipeRow(int n) {
   if (solved) {
     rowText_ += format("%10.2f ", {std::fabs(flow(p_, pp.Flow))});
     rowText_ += directionCell(n, pp.Flow >= 0 ? 1 : -1, true);
-    const double v = pp.InsideDia > 0 ? vel(p_, std::fabs(pp.Flow) * 0.4085 / (pp.InsideDia * pp.InsideDia)) : 0.0;
+    const double v =
+        pp.InsideDia > 0 ? vel(p_, std::fabs(pp.Flow) * 0.4085 / (pp.InsideDia * pp.InsideDia)) : 0.0;
     rowText_ += bigOr(v, 9999, "%7.2g ", "%7.2f ");
     rowText_ += bigOr(shead(p_, pp.HeadLoss), 9999, " %8.2g ", " %8.2f ");
   }
@@ -285,7 +346,8 @@ void ReportRun::scheduleLegend() {
     if (!in_.schedules) continue;
     auto row = in_.schedules->schedule(schedList_[i]);
     if (row)
-      w_.printLine("        " + format(" SP%-2d", {static_cast<int>(i) + 1}) + " = " + row->description.substr(0, 50));
+      w_.printLine("        " + format(" SP%-2d", {static_cast<int>(i) + 1}) + " = " +
+                   row->description.substr(0, 50));
   }
 }
 
@@ -294,13 +356,27 @@ std::string ReportRun::valfitDescCell(const Valfit& v, bool fitting, int width) 
   const std::string fmt = " %-" + std::to_string(width) + "." + std::to_string(width) + "s";
   std::string text;
   switch (v.Code) {
-    case 56: text = format("Enlarge/Contract (Angle=%-4.4g)", {v.Parm}); break;
-    case 57: text = "Nozzle/Orifice-Discharge Coef:"; break;
-    case -2: text = "Custom Check Valve"; break;
-    case -3: text = format("PRV (max press=%-.2f %-s)", {shead(p_, v.Parm), u.SHead.shortLabel}); break;
-    case -4: text = format("PSV (min press=%-.2f %-s)", {shead(p_, v.Parm), u.SHead.shortLabel}); break;
-    case -5: text = format("FCV (max flow=%-.2f %-s)", {flow(p_, v.Parm), u.Flow.shortLabel}); break;
-    case -6: text = format("Fixed head loss=%-.2f %-s", {shead(p_, v.Parm), u.SHead.shortLabel}); break;
+    case 56:
+      text = format("Enlarge/Contract (Angle=%-4.4g)", {v.Parm});
+      break;
+    case 57:
+      text = "Nozzle/Orifice-Discharge Coef:";
+      break;
+    case -2:
+      text = "Custom Check Valve";
+      break;
+    case -3:
+      text = format("PRV (max press=%-.2f %-s)", {shead(p_, v.Parm), u.SHead.shortLabel});
+      break;
+    case -4:
+      text = format("PSV (min press=%-.2f %-s)", {shead(p_, v.Parm), u.SHead.shortLabel});
+      break;
+    case -5:
+      text = format("FCV (max flow=%-.2f %-s)", {flow(p_, v.Parm), u.Flow.shortLabel});
+      break;
+    case -6:
+      text = format("Fixed head loss=%-.2f %-s", {shead(p_, v.Parm), u.SHead.shortLabel});
+      break;
     default: {
       std::optional<std::string> desc;
       if (in_.valfitDescription) desc = in_.valfitDescription(v.Code);
@@ -352,7 +428,7 @@ void ReportRun::pumpRow(int n) {
     rowText_ += format(" %9.2f", {flow(p_, pm.FlowIncr)});
     if (pm.CurveCoef[0] != kBlank)
       rowText_ += format(" %9.2f %9.2f %9.2f %9.2f ", {phead(p_, pm.ShutoffHead), phead(p_, pm.Head1),
-                                                        phead(p_, pm.Head2), phead(p_, pm.Head3)});
+                                                       phead(p_, pm.Head2), phead(p_, pm.Head3)});
   } else {
     rowText_ += format(" %-50.50s", {format("Undefined pump, design flow = %-.2f %-s",
                                             {flow(p_, pm.DesignFlow), u.Flow.shortLabel})});
@@ -371,9 +447,12 @@ void ReportRun::pumpRow(int n) {
 
   std::string npsh;
   const bool haveR = pm.NPSHR != kBlank, haveA = pm.NPSHA != kBlank;
-  if (pm.CurveDefined && solved && haveR) npsh += format("        NPSHR = %-.2f %-4s", {phead(p_, pm.NPSHR), u.PHead.shortLabel});
-  if (solved && haveA) npsh += format("        NPSHA = %-.2f %-4s", {phead(p_, pm.NPSHA), u.PHead.shortLabel});
-  if (pm.CurveDefined && solved && haveR && haveA && pm.NPSHR > pm.NPSHA) npsh += " <-WARNING: NPSHR greater than NPSHA!";
+  if (pm.CurveDefined && solved && haveR)
+    npsh += format("        NPSHR = %-.2f %-4s", {phead(p_, pm.NPSHR), u.PHead.shortLabel});
+  if (solved && haveA)
+    npsh += format("        NPSHA = %-.2f %-4s", {phead(p_, pm.NPSHA), u.PHead.shortLabel});
+  if (pm.CurveDefined && solved && haveR && haveA && pm.NPSHR > pm.NPSHA)
+    npsh += " <-WARNING: NPSHR greater than NPSHA!";
   if (!npsh.empty()) w_.printLine(npsh);
 }
 

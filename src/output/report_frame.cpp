@@ -42,7 +42,15 @@ std::string headerDateTime(int year, int month, int day, int hour24, int minute)
          (hour24 < 12 ? " AM" : " PM");
 }
 
-void runReport(Project& project, PageWriter& writer, ReportKind kind, const ReportInput& input, Prompter& prompter) {
+bool linePlotAllowed(Project& project, Prompter& prompter) {
+  project.ComputeLines();
+  if (project.tot_elems > 0) return true;
+  prompter.message(MsgKind::Error, "No project to report on!");
+  return false;
+}
+
+void runReport(Project& project, PageWriter& writer, ReportKind kind, const ReportInput& input,
+               Prompter& prompter) {
   ReportRun(project, writer, kind, input, prompter).run();
 }
 
@@ -55,10 +63,18 @@ void ReportRun::run() {
   const int k = static_cast<int>(kind_);
   if (k <= 3) projectInfo();
   switch (kind_) {
-    case ReportKind::ByType: elemsByType(); break;
-    case ReportKind::InSequence: elemsInSequence(); break;
-    case ReportKind::ById: elemsByID(); break;
-    case ReportKind::LinePlot: plotLine(in_.plotLine); break;
+    case ReportKind::ByType:
+      elemsByType();
+      break;
+    case ReportKind::InSequence:
+      elemsInSequence();
+      break;
+    case ReportKind::ById:
+      elemsByID();
+      break;
+    case ReportKind::LinePlot:
+      plotLine(in_.plotLine);
+      break;
     case ReportKind::PumpPage:
       if (in_.pumpPages) in_.pumpPages->writePumpPage(*this, in_.pumpElem);
       break;
@@ -107,7 +123,9 @@ void ReportRun::header() {
 }
 
 void ReportRun::pageEnd(int n) {
-  if (w_.linesLeft() >= n) {
+  // 98 asks for a page of its own (a plot): on a tall sheet in a small font a page can hold 98
+  // lines, so the count alone would not give it one.
+  if (n != 98 && w_.linesLeft() >= n) {
     newPageFlag_ = false;
     return;
   }
@@ -179,15 +197,22 @@ void ReportRun::projectInfo() {
         values[row + 1] = {fixed(shead(p_, nd.Pressure)), p_.units.SHead.abbrev};
         values[row + 2] = {fixed(hglLen(p_, nd.Pressure, nd.Elev)), p_.units.Len.abbrev};
       };
-      labels = {"Source Elev: ",        "Source Pressure: ",    "Source HGL: ",
-                "Discharge Elev: ",     "Discharge Pressure: ", "Discharge HGL: ",
-                "Total Static Head: ",  "",                     ""};
+      labels = {"Source Elev: ",
+                "Source Pressure: ",
+                "Source HGL: ",
+                "Discharge Elev: ",
+                "Discharge Pressure: ",
+                "Discharge HGL: ",
+                "Total Static Head: ",
+                "",
+                ""};
       supplyValues(source, 0);
       supplyValues(discharge, 3);
       if (isSupply(source) && isSupply(discharge)) {
         const Node& s = *p_.node[source];
         const Node& d = *p_.node[discharge];
-        values[6] = {fixed(hglLen(p_, d.Pressure, d.Elev) - hglLen(p_, s.Pressure, s.Elev)), p_.units.Len.abbrev};
+        values[6] = {fixed(hglLen(p_, d.Pressure, d.Elev) - hglLen(p_, s.Pressure, s.Elev)),
+                     p_.units.Len.abbrev};
       } else {
         values[6] = {"NA", ""};
       }
@@ -216,8 +241,8 @@ void ReportRun::projectInfo() {
   w_.addTab(kAddAfterPrevious, Justify::Right, 2.0);
   w_.addTab(kAddAfterPrevious, Justify::Right, 0.75);
   w_.addTab(kAddAfterPrevious, Justify::Left, 1.75);
-  static const char* const kInfoLabels[] = {"Project: ", "Client: ", "Engineer: ", "Firm: ", "Address: ",
-                                            "",          "Phone: ",  "Fax: ",      "email: "};
+  static const char* const kInfoLabels[] = {
+      "Project: ", "Client: ", "Engineer: ", "Firm: ", "Address: ", "", "Phone: ", "Fax: ", "email: "};
   for (int row = 0; row < 9; ++row) {
     w_.printTab(kInfoLabels[row]);
     w_.printTab(p_.proj.Info[static_cast<size_t>(row)]);
@@ -249,9 +274,15 @@ void ReportRun::projectInfo() {
 
   w_.printTab("Pipe Head Loss Eq.: ");
   switch (p_.sys.HeadCalc) {
-    case 1: w_.printTab("Hazen-Williams"); break;
-    case 2: w_.printTab("Darcy-Weisbach"); break;
-    case 3: w_.printTab("Chezy-Manning"); break;
+    case 1:
+      w_.printTab("Hazen-Williams");
+      break;
+    case 2:
+      w_.printTab("Darcy-Weisbach");
+      break;
+    case 3:
+      w_.printTab("Chezy-Manning");
+      break;
     default:
       prompter_.message(MsgKind::Error, "Bad head calc equation!");
       w_.printTab("");
@@ -264,19 +295,13 @@ void ReportRun::projectInfo() {
   w_.printTab("Flow Tolerance: ");
   w_.printTab(formatGeneral(flow(p_, p_.sys.FlowTol), 5) + " " + u.Flow.abbrev);
   w_.printTab("Temperature: ");
-  if (liq.LiqTemp != kBlank) {
-    double t = liq.LiqTemp;
-    if (u.LiqTemp.abbrev == "C") t = (t - 32.0) * 5.0 / 9.0;
-    w_.printTab(formatFixed(t, 4, 2) + " " + u.LiqTemp.abbrev);
-  } else {
-    w_.printTab("NA");
-  }
+  w_.printTab(temperatureText(p_));
   w_.newLine();
 
   w_.printTab("Atmospheric Press: ");
   w_.printTab(formatFixed(p_.sys.AtmPress * u.VP.factor, 7, 2) + " " + u.VP.abbrev);
   w_.printTab("Specific Gravity: ");
-  w_.printTab(liq.LiqSG != kBlank ? formatFixed(liq.LiqSG, 7, 2) : "NA");
+  w_.printTab(specificGravityText(p_));
   w_.newLine();
 
   w_.printTab("Total Elements: ");
@@ -288,14 +313,7 @@ void ReportRun::projectInfo() {
     w_.printTab(std::to_string(p_.tot_elems));
   }
   w_.printTab("Viscosity: ");
-  if (liq.LiqKVis != kBlank) {
-    if (u.Viscosity.abbrev == "cpoises")
-      w_.printTab(formatFixed(liq.LiqKVis * liq.LiqSG, 7, 2) + " " + u.Viscosity.abbrev);
-    else
-      w_.printTab(formatGeneral(liq.LiqKVis * u.Viscosity.factor, 3) + " " + u.Viscosity.abbrev);
-  } else {
-    w_.printTab("NA");
-  }
+  w_.printTab(viscosityText(p_));
   w_.newLine();
 
   int branches = 0;
@@ -304,13 +322,13 @@ void ReportRun::projectInfo() {
   w_.printTab("Total Branches: ");
   w_.printTab(std::to_string(branches) + (p_.proj.Solved ? " (used in solution)" : ""));
   w_.printTab("Vapor Pressure: ");
-  w_.printTab(liq.LiqVP != kBlank ? formatFixed(liq.LiqVP * u.VP.factor, 4, 2) + " " + u.VP.abbrev + " (abs)" : "NA");
+  w_.printTab(vapourPressureText(p_));
   w_.newLine();
 
   w_.printTab("");
   w_.printTab("");
   w_.printTab("Specific Heat: ");
-  w_.printTab(liq.LiqSpecHeat != kBlank ? formatFixed(liq.LiqSpecHeat, 7, 2) + " " + u.SpecHeatLabel : "NA");
+  w_.printTab(specificHeatText(p_));
   w_.newLine();
 
   w_.newLine();

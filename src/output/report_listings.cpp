@@ -13,13 +13,19 @@ using namespace report;
 
 namespace {
 const char* const kByIdSolved =
-    "Elements by ID                                                       Pressure    Elev    Head Change    HGL";
-const char* const kByIdUnsolved = "Elements by ID                                                       Pressure    Elev";
+    "Elements by ID                                                       Pressure    Elev    Head Change    "
+    "HGL";
+const char* const kByIdUnsolved =
+    "Elements by ID                                                       Pressure    Elev";
 const char* const kSeqSolved =
-    "Elements in sequence                                                 Pressure    Elev    Head Change    HGL";
-const char* const kSeqUnsolved = "Elements in sequence                                                 Pressure    Elev";
+    "Elements in sequence                                                 Pressure    Elev    Head Change    "
+    "HGL";
+const char* const kSeqUnsolved =
+    "Elements in sequence                                                 Pressure    Elev";
 
-bool directionalCode(int code) { return (code >= 43 && code <= 55) || (code <= -2 && code >= -5); }
+bool directionalCode(int code) {
+  return (code >= 43 && code <= 55) || (code <= -2 && code >= -5);
+}
 
 // Head change across an element that loses head: negative in the flow's direction.
 std::string lossChangeCell(double headLoss, double flowValue) {
@@ -28,7 +34,9 @@ std::string lossChangeCell(double headLoss, double flowValue) {
 }
 }  // namespace
 
-bool ReportRun::resultsAvailable(int n) const { return p_.proj.Solved && p_.ElemHGL[n] != kNoGrade; }
+bool ReportRun::resultsAvailable(int n) const {
+  return p_.proj.Solved && p_.ElemHGL[n] != kNoGrade;
+}
 
 void ReportRun::listingTitle(const char* title, bool first) {
   w_.setFont("Arial", 12);
@@ -47,12 +55,15 @@ void ReportRun::listingHeadings(const char* solvedHeading, const char* unsolvedH
   w_.setBold(true);
   if (p_.proj.Solved) {
     w_.printLine(solvedHeading);
-    w_.printLine(format("ID              Type   Desc                                           (%-4s)    (%-4s)     (%-4s)     (%-4s)",
-                        {u.PHead.shortLabel, u.Len.shortLabel, u.PHead.shortLabel, u.PHead.shortLabel}));
+    w_.printLine(
+        format("ID              Type   Desc                                           (%-4s)    (%-4s)     "
+               "(%-4s)     (%-4s)",
+               {u.PHead.shortLabel, u.Len.shortLabel, u.PHead.shortLabel, u.PHead.shortLabel}));
   } else {
     w_.printLine(unsolvedHeading);
-    w_.printLine(format("ID              Type   Desc                                           (%-4s)    (%-4s)",
-                        {u.PHead.shortLabel, u.Len.shortLabel}));
+    w_.printLine(
+        format("ID              Type   Desc                                           (%-4s)    (%-4s)",
+               {u.PHead.shortLabel, u.Len.shortLabel}));
   }
   w_.setBold(false);
   headingPending_ = false;
@@ -60,7 +71,8 @@ void ReportRun::listingHeadings(const char* solvedHeading, const char* unsolvedH
 
 void ReportRun::inletExitLine(int n) {
   const Node& nd = *p_.node[n];
-  std::string line = format("                       Inlet/Exit: Type=%-48.48s", {inletExitText(nd.InletExitType)});
+  std::string line =
+      format("                       Inlet/Exit: Type=%-48.48s", {inletExitText(nd.InletExitType)});
   if (resultsAvailable(n)) {
     const double ihl = phead(p_, nd.InletHeadLoss);
     const double hgl = phead(p_, p_.ElemHGL[n]);
@@ -165,21 +177,33 @@ void ReportRun::listingRows(int n) {
       row += format(" %9.2f", {len(p_, g.Elev)});
       if (solved) {
         row += blanks(13);
-        if (p_.ElemHGL[n] != kNoGrade) row += bigOr(phead(p_, g.Elev / 12.0 + g.Pressure), 9999, "%8.2e", " %8.2f");
+        if (p_.ElemHGL[n] != kNoGrade)
+          row += bigOr(phead(p_, g.Elev / 12.0 + g.Pressure), 9999, "%8.2e", " %8.2f");
       }
       w_.printLine(row);
       break;
     }
-    default: return;
+    default:
+      return;
   }
   std::string desc;
   switch (p_.ElemType[n]) {
-    case kPipe: desc = fromWide(p_.pipe[n]->Description, kDescLen); break;
+    case kPipe:
+      desc = fromWide(p_.pipe[n]->Description, kDescLen);
+      break;
     case kFitting:
-    case kValve: desc = fromWide(p_.valfit[n]->Description, kDescLen); break;
-    case kPump: desc = fromWide(p_.pump[n]->Description, kDescLen); break;
-    case kFVH: desc = fromWide(p_.fvh[n]->Description, kDescLen); break;
-    default: desc = fromWide(p_.node[n]->Description, kDescLen); break;
+    case kValve:
+      desc = fromWide(p_.valfit[n]->Description, kDescLen);
+      break;
+    case kPump:
+      desc = fromWide(p_.pump[n]->Description, kDescLen);
+      break;
+    case kFVH:
+      desc = fromWide(p_.fvh[n]->Description, kDescLen);
+      break;
+    default:
+      desc = fromWide(p_.node[n]->Description, kDescLen);
+      break;
   }
   if (!desc.empty()) w_.printLine(blanks(23) + desc);
 }
@@ -248,7 +272,7 @@ void ReportRun::elemsInSequence() {
       if (!skipToMarker) rowText_.clear();
       if (e == -1) {
         if (sysType == 1)
-          rowText_ = !solved              ? "     End of Main Line... "
+          rowText_ = !solved             ? "     End of Main Line... "
                      : sourceSide_ == -1 ? "     End of Main Line - source side... "
                                          : "     End of Main Line - discharge side... ";
         else if (sysType == 2)
@@ -291,9 +315,11 @@ void ReportRun::elemsInSequence() {
                   const bool reversed = first > 0 && p_.ElemType[first] == kSupply && p_.node[first] &&
                                         p_.node[first]->Flow < 0;
                   sourceSide_ = reversed ? -1 : 1;
-                  start = reversed ? "     Start of Main Line - discharge side..." : "     Start of Main Line - source side...";
+                  start = reversed ? "     Start of Main Line - discharge side..."
+                                   : "     Start of Main Line - source side...";
                 } else if (sysType == 2) {
-                  start = p_.ElemType[e] == kSupply ? "     Start of Line..." : "     Start of Line (assuming zero starting HGL)...";
+                  start = p_.ElemType[e] == kSupply ? "     Start of Line..."
+                                                    : "     Start of Line (assuming zero starting HGL)...";
                 } else {
                   start = "     Start of Main Line...";
                 }
@@ -402,8 +428,8 @@ void ReportRun::plotLine(int line) {
   }
   // The caption goes under the picture, in the room left for it above the bottom margin.
   w_.setXY(lm, bottom + 0.05);
-  w_.printCenter(line == 0 ? "Main Line (not to scale)" : "Branch " + std::to_string(line) + " (not to scale)",
-                 pw / 2);
+  w_.printCenter(
+      line == 0 ? "Main Line (not to scale)" : "Branch " + std::to_string(line) + " (not to scale)", pw / 2);
   w_.newLine();
 }
 

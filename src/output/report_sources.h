@@ -34,7 +34,8 @@ class SizedPicture : public Picture {
 // given size in pixels.
 class LayoutPictureProvider : public PictureProvider {
  public:
-  LayoutPictureProvider(int clientWidth = 1000, int drawHeight = 500) : clientW_(clientWidth), drawH_(drawHeight) {}
+  LayoutPictureProvider(int clientWidth = 1000, int drawHeight = 500)
+      : clientW_(clientWidth), drawH_(drawHeight) {}
   std::unique_ptr<Picture> linePicture(Project& project, int line) override;
   int lineScaleWidth() const override { return kScaleWidth; }
   static constexpr int kScaleWidth = 60;

@@ -99,7 +99,7 @@ class PageWriter {
   virtual void printLine(const std::string& text) = 0;
   virtual void newLine() = 0;
   virtual void printCenter(const std::string& text, double x) = 0;
-  // Printed on the bottom line of the page, inside the margins.
+  // Printed in the bottom margin of the page.
   virtual void printFooter(const std::string& text, Justify justify) = 0;
 
   // ---- drawing ----

@@ -8,7 +8,9 @@
 namespace vt {
 
 namespace {
-bool isMonospace(const std::string& font) { return font.find("Courier") != std::string::npos; }
+bool isMonospace(const std::string& font) {
+  return font.find("Courier") != std::string::npos;
+}
 
 void rtrim(std::string& s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -33,7 +35,9 @@ void TextPageWriter::setXY(double x, double y) {
   y_ = y;
 }
 
-double TextPageWriter::lineHeight() const { return points_ * 1.2 / 72.0; }
+double TextPageWriter::lineHeight() const {
+  return points_ * 1.2 / 72.0;
+}
 
 int TextPageWriter::linesLeft() const {
   double room = height_ - bottom_ - y_;
@@ -80,7 +84,9 @@ void TextPageWriter::printTab(const std::string& text) {
     return;
   }
   const Tab& t = tabs_[nextTab_++];
-  double at = t.justify == Justify::Left ? t.x : t.justify == Justify::Center ? t.x + t.width / 2 : t.x + t.width;
+  double at = t.justify == Justify::Left     ? t.x
+              : t.justify == Justify::Center ? t.x + t.width / 2
+                                             : t.x + t.width;
   place(text, at, t.justify);
 }
 
@@ -103,7 +109,9 @@ void TextPageWriter::newLine() {
   nextTab_ = 0;
 }
 
-void TextPageWriter::printCenter(const std::string& text, double x) { place(text, x, Justify::Center); }
+void TextPageWriter::printCenter(const std::string& text, double x) {
+  place(text, x, Justify::Center);
+}
 
 void TextPageWriter::printFooter(const std::string& text, Justify justify) {
   (justify == Justify::Right ? pages_.back().footerRight : pages_.back().footerLeft) = text;
@@ -124,7 +132,8 @@ std::string TextPageWriter::text() const {
     const Page& pg = pages_[i];
     for (const auto& l : pg.lines) out += l + "\n";
     if (i + 1 == pages_.size() && lineUsed_) out += line_ + "\n";  // a last text without its new line
-    std::string footer = std::string(static_cast<size_t>(std::lround(left_ * kColumnsPerInch)), ' ') + pg.footerLeft;
+    std::string footer =
+        std::string(static_cast<size_t>(std::lround(left_ * kColumnsPerInch)), ' ') + pg.footerLeft;
     const size_t rightStart = footerCols > pg.footerRight.size() ? footerCols - pg.footerRight.size() : 0;
     footer.resize(std::max(footer.size() + (pg.footerRight.empty() ? 0 : 1), rightStart), ' ');
     footer += pg.footerRight;

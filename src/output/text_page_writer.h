@@ -14,14 +14,14 @@ namespace vt {
 class TextPageWriter : public PageWriter {
  public:
   struct PictureOp {
-    int width, height;                // pixels
-    double x1, y1, x2, y2;            // inches
+    int width, height;      // pixels
+    double x1, y1, x2, y2;  // inches
   };
   struct Page {
     std::vector<std::string> lines;
     std::string footerLeft, footerRight;
     std::vector<PictureOp> pictures;
-    int drawnLines = 0;               // lineTo calls
+    int drawnLines = 0;  // lineTo calls
   };
 
   explicit TextPageWriter(bool landscape = false);
@@ -53,7 +53,10 @@ class TextPageWriter : public PageWriter {
   void setItalic(bool) override {}
   double textWidth(const std::string& text) const override;
 
-  void clearTabs() override { tabs_.clear(); nextTab_ = 0; }
+  void clearTabs() override {
+    tabs_.clear();
+    nextTab_ = 0;
+  }
   void addTab(double x, Justify justify, double width) override;
   void printTab(const std::string& text) override;
   void printLine(const std::string& text) override;

@@ -112,8 +112,7 @@ void addPressureWarnings(const Project& p, MessageList& list) {
       if (vpKnown && gaugeFt + atmFt < vpFt) {
         const std::string id = p.ElemID(o.n);
         list.add(" ");
-        list.add(format(" Warning! Absolute pressure at %s is below the vapour pressure of the liquid: it flashes or "
-                        "the column separates, and the solution does not hold there!(click here)",
+        list.add(format(" Warning! Pressure at %s is below vapour pressure: the liquid flashes, not a real flow!(click here)",
                         {id}),
                  o.n);
       } else if (gaugeFt * u.SHeadFactor < -0.005) {

@@ -41,6 +41,7 @@ struct FakeHost : ShellHost {
   ReadResult readProject(const std::string& path) override {
     calls.push_back("read " + path);
     if (!fs::exists(path)) return ReadResult::NotRead;
+    if (readAs == ReadResult::Failed) return readAs;  // a refused file touches nothing
     p.ClearProject();
     if (readAs == ReadResult::Ok) buildSmallSystem(p);
     p.SetModified(false);
@@ -205,7 +206,7 @@ TEST_F(ShellCommandsTest, ReopenOpensTheListedFileAndReordersTheList) {
   EXPECT_TRUE(prompter.shown.empty());
 }
 
-TEST_F(ShellCommandsTest, AFileThatCouldNotBeReadLeavesNoLabel) {
+TEST_F(ShellCommandsTest, ARefusedFileLeavesTheLabelTheListAndTheSolutionAsTheyWere) {
   const fs::path good = dir / "proj" / "good.pzn";
   const fs::path bad = dir / "proj" / "bad.pzn";
   touch(good);
@@ -214,12 +215,39 @@ TEST_F(ShellCommandsTest, AFileThatCouldNotBeReadLeavesNoLabel) {
   EXPECT_EQ(cmds.openProject((dir / "proj" / "none.pzn").string()), ReadResult::NotRead);
   EXPECT_EQ(state.projectFile, "");
   ASSERT_EQ(cmds.openProject(good.string()), ReadResult::Ok);
+  state.HasLastSolution = true;
+  host.calls.clear();
   host.readAs = ReadResult::Failed;
   EXPECT_EQ(cmds.openProject(bad.string()), ReadResult::Failed);
-  EXPECT_EQ(state.projectFile, "");
-  EXPECT_EQ(state.RecentFiles[0], good.string());
-  EXPECT_TRUE(host.called("closeSolution"));  // the old project was emptied
-  EXPECT_EQ(project.tot_elems, 0);
+  EXPECT_EQ(state.projectFile, good.string());
+  EXPECT_EQ(state.projectName, "good.pzn");
+  EXPECT_EQ(state.RecentFiles[0], "");  // the refused file did not push the open one into the list
+  EXPECT_FALSE(host.called("closeSolution"));
+  EXPECT_TRUE(state.HasLastSolution);
+  EXPECT_EQ(project.tot_elems, 3);
+}
+
+TEST_F(ShellCommandsTest, TheSavedMessageGoesWithNewAndReopen) {
+  const fs::path other = dir / "proj" / "other.pzn";
+  touch(other);
+  ASSERT_EQ(cmds.openProject(other.string()), ReadResult::Ok);
+  for (int step = 0; step < 2; ++step) {
+    buildSmallSystem(project);
+    project.SetModified(true);
+    prompter.fileNames.push_back(state.ProjectFolder + "kept.pzn");
+    prompter.answers.push_back(Answer::Yes);  // overwrite, the second time
+    state.SaveAsFlag = true;
+    ASSERT_TRUE(cmds.Save());
+    ASSERT_NE(state.statusText, "");
+    if (step == 0) {
+      prompter.answers.push_back(Answer::Yes);  // "Clear Workspace?"
+      cmds.New();
+    } else {
+      ASSERT_FALSE(state.RecentFiles[0].empty());
+      cmds.Reopen(0);
+    }
+    EXPECT_EQ(state.statusText, "") << step;
+  }
 }
 
 TEST_F(ShellCommandsTest, SaveWritesOnceWithASingleExtensionAndAsksBeforeOverwriting) {
@@ -404,7 +432,8 @@ TEST_F(ShellCommandsTest, FolderShortcutLinksTheProjectFolder) {
   EXPECT_EQ(fs::read_symlink(link), dir / "proj");
   EXPECT_EQ(prompter.texts(),
             (std::vector<std::string>{
-                "This will create a shortcut to your MyDocuments\\VORTELAN\\Projects folder on your Desktop. Continue?",
+                "This will create a shortcut to your " + (dir / "proj").string() + " folder on your Desktop (" +
+                    link.string() + "). Continue?",
                 "Project folder link was created on your Desktop!"}));
   // Made again over the old link.
   prompter.answers.push_back(Answer::Yes);

@@ -1,11 +1,12 @@
 // The pump-catalogue link's texts and message bytes: the 20 lines sent for a solved pump (numbers
 // checked against a hand calculation of the line's loss at half the flow), and the framing of a
 // message byte by byte.
+#include "editors/catalogue_link.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "editors/catalogue_link.h"
 #include "solver/solution.h"
 // The solver tests' fixture builder, compiled into this binary as well.
 #include "solver/builder_support.cpp"
@@ -100,13 +101,13 @@ TEST(CatalogueText, SystemPointsNeedOneLineAndTwoSuppliesOrAClosedLoop) {
 
 TEST(CatalogueFraming, MessageBytesCarryIdSizeAndUtf16Text) {
   const std::vector<uint8_t> ascii = encodeCopyData("AB\r\n");
-  const std::vector<uint8_t> expected = {0x5C, 0x11, 0, 0,  // 4444
-                                         9,    0,    0, 0,  // 2 × 4 + 1
+  const std::vector<uint8_t> expected = {0x5C, 0x11, 0,   0,  // 4444
+                                         9,    0,    0,   0,  // 2 × 4 + 1
                                          'A',  0,    'B', 0, '\r', 0, '\n', 0, 0};
   EXPECT_EQ(ascii, expected);
   // A degree sign, a euro sign and a character outside the basic plane (two code units).
   const std::vector<uint8_t> wide = encodeCopyData("\xC2\xB0\xE2\x82\xAC\xF0\x9D\x84\x9E");
-  const std::vector<uint8_t> wideExpected = {0x5C, 0x11, 0,    0,    9,    0,    0, 0, 0xB0,
+  const std::vector<uint8_t> wideExpected = {0x5C, 0x11, 0,    0,    9,    0,    0,    0, 0xB0,
                                              0x00, 0xAC, 0x20, 0x34, 0xD8, 0x1E, 0xDD, 0};
   EXPECT_EQ(wide, wideExpected);
   EXPECT_EQ(encodeReply(2006), (std::vector<uint8_t>{0xD6, 0x07, 0, 0}));
@@ -145,7 +146,12 @@ TEST(CatalogueFraming, ReaderTakesMessagesInPiecesAndRefusesOversizedOnes) {
 }
 
 TEST(CatalogueFraming, Utf8AndUtf16RoundTrip) {
-  const std::string samples[] = {"", "plain", "\xC2\xB0" "F", "\xE2\x82\xAC" "5", "\xF0\x9D\x84\x9E"};
+  const std::string samples[] = {"", "plain",
+                                 "\xC2\xB0"
+                                 "F",
+                                 "\xE2\x82\xAC"
+                                 "5",
+                                 "\xF0\x9D\x84\x9E"};
   for (const auto& s : samples) EXPECT_EQ(utf8Of(utf16Of(s)), s);
   EXPECT_EQ(utf16Of("\xF0\x9D\x84\x9E").size(), 2u);
 }

@@ -8,7 +8,7 @@
 #include "output/pump_plot.h"
 #include "solver/curves.h"
 #include "solver/solution.h"
-// The solver tests' fixture builder, compiled into this binary as well.
+// The solver tests' fixture builder, linked in by the folder's support file.
 #include "solver/builder_support.h"
 
 namespace vt {

@@ -2,12 +2,13 @@
 // origin sits at (125, 900), the flow axis ends at x = 895, the head axis at y = 250, and the
 // scales are 600 / flow maximum and 600 / (1.2 × head maximum) pixels per unit. Display units are
 // gpm and ft (factor 1) throughout.
+#include "output/pump_plot.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "output/pump_plot.h"
 #include "solver/curves.h"
 
 namespace vt {
@@ -16,7 +17,9 @@ namespace {
 // Every character 0.5 em wide, lines 1.5 em high: enough to place the text block predictably.
 class FixedMeasure : public TextMeasure {
  public:
-  double width(const std::string& text, const PlotFont& f) const override { return 0.5 * f.points * text.size(); }
+  double width(const std::string& text, const PlotFont& f) const override {
+    return 0.5 * f.points * text.size();
+  }
   double height(const PlotFont& f) const override { return 1.5 * f.points; }
 };
 
@@ -92,8 +95,8 @@ TEST(PumpPlotAxes, NiceStepIsTheFirstListValueReachingAnEighth) {
     double max;
     bool inclusive;
     double step;
-  } cases[] = {{400, true, 50},  {400, false, 100},   {180, false, 50},    {160, true, 20},
-               {8, true, 1},     {8, false, 2},       {0.3, true, 0.05},   {3000, true, 500},
+  } cases[] = {{400, true, 50},     {400, false, 100},     {180, false, 50},  {160, true, 20},
+               {8, true, 1},        {8, false, 2},         {0.3, true, 0.05}, {3000, true, 500},
                {16000, true, 2500}, {100000, true, 50000}, {1e6, true, 10000}};
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(niceStep(c.max, c.inclusive), c.step) << c.max;
 }
@@ -147,7 +150,7 @@ TEST(PumpPlotAxes, NegativeStaticHeadLowersTheHeadAxisByWholeSteps) {
   const auto tsh = sc.polylines(PlotRole::TshLine);
   ASSERT_EQ(tsh.size(), 1u);
   EXPECT_EQ(tsh[0]->points[0], (PlotPoint{125, static_cast<int>(std::lround(900 - 20 * pph))}));
-  EXPECT_EQ(tsh[0]->points[1].x, 525);  // 0.4 W further right
+  EXPECT_EQ(tsh[0]->points[1].x, 525);                  // 0.4 W further right
   EXPECT_EQ(labelsAt(sc, HAlign::Right).front(), "0");  // t = 2: -50 + 50
   // System curve: n = ln(40 / (130 + 30)) / ln 0.5 = 2, k = 40 / 100² = 0.004.
   ASSERT_TRUE(sc.system.has_value());
@@ -160,10 +163,10 @@ TEST(PumpPlotCurve, PassesThroughTheEnteredPointsAndEndsAtTheAxisMaximum) {
   const auto curves = sc.polylines(PlotRole::Curve);
   ASSERT_EQ(curves.size(), 1u);
   const PlotPolyline& c = *curves[0];
-  ASSERT_EQ(c.points.size(), 81u);  // 0 .. 400 gpm in 5 gpm steps
-  EXPECT_EQ(c.points[0], (PlotPoint{125, 400}));    // 150 ft: 900 − 150 × 600/180
-  EXPECT_EQ(c.points[40], (PlotPoint{425, 467}));   // 200 gpm, 130 ft
-  EXPECT_EQ(c.points[80], (PlotPoint{725, 733}));   // 400 gpm, 50 ft
+  ASSERT_EQ(c.points.size(), 81u);                 // 0 .. 400 gpm in 5 gpm steps
+  EXPECT_EQ(c.points[0], (PlotPoint{125, 400}));   // 150 ft: 900 − 150 × 600/180
+  EXPECT_EQ(c.points[40], (PlotPoint{425, 467}));  // 200 gpm, 130 ft
+  EXPECT_EQ(c.points[80], (PlotPoint{725, 733}));  // 400 gpm, 50 ft
   EXPECT_TRUE(std::all_of(c.drawn.begin(), c.drawn.end(), [](bool d) { return d; }));
   // Three crosses of two strokes, centred on the entered points.
   const auto crosses = sc.polylines(PlotRole::EnteredPoint);
@@ -322,7 +325,7 @@ TEST(PumpPlotNpshr, ChartRangeFollowsTheFitAtFourIncrementsOrOnePointThreeTimesT
   PumpPlotScene sc = draw(in);
   EXPECT_DOUBLE_EQ(sc.npshFlow.max, 400);
   EXPECT_NEAR(sc.npshHead.max, npshr(400), 1e-4);  // 19.2
-  EXPECT_DOUBLE_EQ(sc.npshHead.step, 5);             // first > 23.04 / 8
+  EXPECT_DOUBLE_EQ(sc.npshHead.step, 5);           // first > 23.04 / 8
   EXPECT_EQ(sc.polylines(PlotRole::NpshrCurve).size(), 1u);
   EXPECT_TRUE(hasText(sc, "NPSHR (ft liq)"));
   in.solved = true;
@@ -366,7 +369,7 @@ TEST(PumpPlotText, IdentificationProjectLinesAndBoxes) {
   EXPECT_TRUE(has("Pump ID: P1 - Booster A"));
   EXPECT_TRUE(has("Project: "));
   EXPECT_TRUE(has("Mill"));
-  EXPECT_FALSE(has("Client: "));  // empty texts are left out
+  EXPECT_FALSE(has("Client: "));   // empty texts are left out
   EXPECT_TRUE(has("  Fax: 556"));  // fits beside the phone
   EXPECT_TRUE(has(" Liquid Properties "));
   EXPECT_TRUE(has("Temp: 20.00 C"));

@@ -26,7 +26,9 @@ struct MainLine : ReportSystem {
   }
 };
 
-void setSchedule(Project& p, int n, const std::string& key) { toShort(key, p.pipe[n]->Schedule); }
+void setSchedule(Project& p, int n, const std::string& key) {
+  toShort(key, p.pipe[n]->Schedule);
+}
 
 TEST(ElemsByType, SchedulesAreNumberedByFirstAppearanceAndOnlyKnownOnesAreInTheLegend) {
   MainLine s;
@@ -45,8 +47,9 @@ TEST(ElemsByType, SchedulesAreNumberedByFirstAppearanceAndOnlyKnownOnesAreInTheL
   ReportInput in;
   in.schedules = &schedules;
   auto r = render(s.p, ReportKind::ByType, in);
-  const std::pair<const char*, const char*> expected[] = {{"P1 ", " SP1 "}, {"P2 ", " SP2 "}, {"P3 ", " SP1 "},
-                                                          {"P4 ", "  NA "}, {"P5 ", "  NA "}, {"P6 ", " SP3 "}};
+  const std::pair<const char*, const char*> expected[] = {{"P1 ", " SP1 "}, {"P2 ", " SP2 "},
+                                                          {"P3 ", " SP1 "}, {"P4 ", "  NA "},
+                                                          {"P5 ", "  NA "}, {"P6 ", " SP3 "}};
   for (const auto& [id, cell] : expected) {
     std::string row = r->writer.lineStartingWith(id);
     ASSERT_GE(row.size(), 22u) << id;
@@ -67,9 +70,9 @@ TEST(ElemsByType, DarcyRoughnessInThousandthsOfAFootOrMillimetresAndZeroInExpone
   };
   const Case cases[] = {
       {0.0, "ft", "0E+000"},
-      {0.00015, "ft", "  0.150 "},    // 0.00015 ft x 1000
-      {0.00015, "mtr", "  0.046 "},   // 0.00015 ft x 304.8 = 0.04572 mm
-      {0.000001, "ft", "1E-003"},     // 0.001 mlft, and 0.0003048 mm is below 0.001
+      {0.00015, "ft", "  0.150 "},   // 0.00015 ft x 1000
+      {0.00015, "mtr", "  0.046 "},  // 0.00015 ft x 304.8 = 0.04572 mm
+      {0.000001, "ft", "1E-003"},    // 0.001 mlft, and 0.0003048 mm is below 0.001
   };
   for (const auto& c : cases) {
     MainLine s;
@@ -174,10 +177,11 @@ TEST(ElemsByType, UnsolvedReportUsesUnsolvedHeadingsAndNoResultColumns) {
   MainLine s;
   s.b.pump(0, "PU1", {100, 95, 85, 70}, 100);
   auto r = render(s.p, ReportKind::ByType);
-  for (const char* heading : {"Supplys:                                    Pressure     Elev",
-                              "Pipes:                    Length    Fric   Nom D  In Dia",
-                              "Pumps:              Flow inc  Shut hd     2nd       3rd       4th        Direction",
-                              "Gauges:                   Elevation   Demand"})
+  for (const char* heading :
+       {"Supplys:                                    Pressure     Elev",
+        "Pipes:                    Length    Fric   Nom D  In Dia",
+        "Pumps:              Flow inc  Shut hd     2nd       3rd       4th        Direction",
+        "Gauges:                   Elevation   Demand"})
     EXPECT_GE(r->writer.find(heading), 0) << heading;
   // P1: ID, schedule, length 100 ft, C 120, nominal, inside diameter; nothing after it.
   std::string row = r->writer.lineStartingWith("P1 ");

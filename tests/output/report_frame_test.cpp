@@ -52,12 +52,16 @@ TEST(ProjectInfo, OpenSystemShowsSourceAndDischargeOnlyAfterASolutionAndSwapsThe
   };
   const Case cases[] = {
       {false, 0, {"", "", "", "", "", "", "", "", "", "", "", "", "", ""}},
-      {true, 50,
-       {"Source Elev: ", "100.00 ", "Source Pressure: ", "0.00 ", "Source HGL: ", "100.00 ", "Discharge Elev: ",
-        "20.00 ", "Discharge Pressure: ", "5.00 ", "Discharge HGL: ", "25.00 ", "Total Static Head: ", "-75.00 "}},
-      {true, -50,
-       {"Source Elev: ", "20.00 ", "Source Pressure: ", "5.00 ", "Source HGL: ", "25.00 ", "Discharge Elev: ",
-        "100.00 ", "Discharge Pressure: ", "0.00 ", "Discharge HGL: ", "100.00 ", "Total Static Head: ", "75.00 "}},
+      {true,
+       50,
+       {"Source Elev: ", "100.00 ", "Source Pressure: ", "0.00 ", "Source HGL: ", "100.00 ",
+        "Discharge Elev: ", "20.00 ", "Discharge Pressure: ", "5.00 ", "Discharge HGL: ", "25.00 ",
+        "Total Static Head: ", "-75.00 "}},
+      {true,
+       -50,
+       {"Source Elev: ", "20.00 ", "Source Pressure: ", "5.00 ", "Source HGL: ", "25.00 ",
+        "Discharge Elev: ", "100.00 ", "Discharge Pressure: ", "0.00 ", "Discharge HGL: ", "100.00 ",
+        "Total Static Head: ", "75.00 "}},
   };
   for (const auto& c : cases) {
     OpenPair s;

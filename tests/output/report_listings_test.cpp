@@ -11,7 +11,8 @@ using test::render;
 using test::ReportSystem;
 
 bool isMarkerText(const std::string& t) {
-  return t.rfind("     ", 0) == 0 && (t.find("Start of") != std::string::npos || t.find("End") != std::string::npos);
+  return t.rfind("     ", 0) == 0 &&
+         (t.find("Start of") != std::string::npos || t.find("End") != std::string::npos);
 }
 
 std::vector<std::string> markerLines(const test::RecordingWriter& w) {
@@ -63,8 +64,12 @@ TEST(ElemsInSequence, EndAndStartTextsShareALineAndUnusedBranchesArePassedOver) 
       {{1, 2},
        {"     Start of Main Line...", "     End of Main Line...      Start of branch #1...",
         "     End of branch #1...     Start of branch #2...", "     End of branch #2..."}},
-      {{2}, {"     Start of Main Line...", "     End of Main Line...      Start of branch #2...", "     End of branch #2..."}},
-      {{9}, {"     Start of Main Line...", "     End of Main Line...      Start of branch #9...", "     End of branch #9..."}},
+      {{2},
+       {"     Start of Main Line...", "     End of Main Line...      Start of branch #2...",
+        "     End of branch #2..."}},
+      {{9},
+       {"     Start of Main Line...", "     End of Main Line...      Start of branch #9...",
+        "     End of branch #9..."}},
   };
   for (const auto& c : cases) {
     OpenSystem s(c.branches);
@@ -73,7 +78,7 @@ TEST(ElemsInSequence, EndAndStartTextsShareALineAndUnusedBranchesArePassedOver) 
   }
   OpenSystem s({1, 2});
   auto r = render(s.p, ReportKind::InSequence);
-  const std::vector<std::string> order = {"S1", "P1",  "G1", "P2", "G2",  "P3", "S2",
+  const std::vector<std::string> order = {"S1", "P1",  "G1",  "P2", "G2",  "P3", "S2",
                                           "G1", "BP1", "BS1", "G2", "BP2", "BS2"};
   EXPECT_EQ(rowIds(r->writer, "Elements in sequence..."), order);
 }
@@ -147,7 +152,8 @@ TEST(ElemsInSequence, ClosedLoopIsListedFromItsReferenceGaugeAroundTheLoop) {
     auto markers = markerLines(r->writer);
     ASSERT_FALSE(markers.empty());
     EXPECT_EQ(markers.front(), "     Start of Main Line...");
-    EXPECT_NE(std::find(markers.begin(), markers.end(), "     End...      Start of branch #1..."), markers.end());
+    EXPECT_NE(std::find(markers.begin(), markers.end(), "     End...      Start of branch #1..."),
+              markers.end());
   }
 }
 
@@ -178,9 +184,9 @@ TEST(ElementRows, SupplyInletLinesAndResultCells) {
   // S1 starts the line: its row, then its inlet with -0.25 and 50 - 0.25.
   int row1 = at("S1 ");
   ASSERT_GE(row1, 0);
-  EXPECT_EQ(lines[static_cast<size_t>(row1)],
-            "S1" + std::string(14, ' ') + "Supply reservoir/tank (open)" + std::string(28, ' ') + "0.00    100.00" +
-                std::string(16, ' ') + "100.00");
+  EXPECT_EQ(lines[static_cast<size_t>(row1)], "S1" + std::string(14, ' ') + "Supply reservoir/tank (open)" +
+                                                  std::string(28, ' ') + "0.00    100.00" +
+                                                  std::string(16, ' ') + "100.00");
   EXPECT_EQ(lines[static_cast<size_t>(row1 + 1)].rfind(inlet, 0), 0u);
   EXPECT_EQ(lines[static_cast<size_t>(row1 + 1)].substr(inlet.size() + 48), "    -0.25      49.75");
   // S2 ends the line: its inlet comes first.
@@ -200,12 +206,15 @@ TEST(ElemsById, SortedWithoutRegardToCaseAndUnsolvedRowsWithoutResults) {
   s.b.supply(0, "D4", 0);
   auto r = render(s.p, ReportKind::ById);
   EXPECT_EQ(rowIds(r->writer, "Elements By ID..."), (std::vector<std::string>{"a1", "B2", "c3", "D4"}));
-  EXPECT_GE(r->writer.find("Elements by ID                                                       Pressure    Elev"), 0);
-  EXPECT_LT(r->writer.find(
-                "Elements by ID                                                       Pressure    Elev    Head Change    HGL"),
+  EXPECT_GE(
+      r->writer.find("Elements by ID                                                       Pressure    Elev"),
+      0);
+  EXPECT_LT(r->writer.find("Elements by ID                                                       Pressure    "
+                           "Elev    Head Change    HGL"),
             0);
-  EXPECT_EQ(r->writer.lineStartingWith("B2 "),
-            "B2              Pump   Defined pump curve                                         0.00    no flow");
+  EXPECT_EQ(
+      r->writer.lineStartingWith("B2 "),
+      "B2              Pump   Defined pump curve                                         0.00    no flow");
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST(PlotLine, NarrowSchematicIsOnePictureFittedToThePageWidth) {
   EXPECT_EQ(r->writer.pages()[0].drawnLines, 4);  // its frame
   EXPECT_EQ(pictures.requested, std::vector<int>{0});
   EXPECT_EQ(pictures.currentWhile, std::vector<int>{0});  // drawn as the shown line
-  EXPECT_EQ(s.p.CurLine, 1);                             // and the shown line put back
+  EXPECT_EQ(s.p.CurLine, 1);                              // and the shown line put back
   EXPECT_EQ(r->writer.texts("center").back(), "Main Line (not to scale)");
   EXPECT_EQ(r->writer.find("Project Information"), -1);
 }
@@ -112,7 +112,8 @@ TEST(CompleteReport, SectionsInOrderWithEveryUsedLinePlottedOnItsOwnPage) {
     int at = w.find(text, last + 1);
     ASSERT_GT(at, last) << text;
     last = at;
-    if (std::string(text).find("not to scale") != std::string::npos || std::string(text).rfind("pump", 0) == 0) {
+    if (std::string(text).find("not to scale") != std::string::npos ||
+        std::string(text).rfind("pump", 0) == 0) {
       EXPECT_GT(w.log[static_cast<size_t>(at)].page, lastPage) << text;
     }
     lastPage = w.log[static_cast<size_t>(at)].page;
@@ -128,6 +129,29 @@ TEST(CompleteReport, SectionsInOrderWithEveryUsedLinePlottedOnItsOwnPage) {
   in.pumpPages = &solvedPumps;
   render(s.p, ReportKind::Complete, in);
   EXPECT_EQ(solvedPumps.elems.size(), 2u);
+}
+
+}  // namespace
+}  // namespace vt
+
+namespace vt {
+namespace {
+
+using test::ReportSystem;
+
+TEST(LinePlotCommand, RefusesAnEmptyProjectWithItsMessage) {
+  ReportSystem empty;
+  ScriptedPrompter prompter;
+  EXPECT_FALSE(linePlotAllowed(empty.p, prompter));
+  ASSERT_EQ(prompter.shown.size(), 1u);
+  EXPECT_EQ(prompter.shown[0].text, "No project to report on!");
+  EXPECT_EQ(prompter.shown[0].kind, MsgKind::Error);
+
+  ReportSystem one;
+  one.b.pipe(0, "P1", 10, 2, 120);
+  ScriptedPrompter quiet;
+  EXPECT_TRUE(linePlotAllowed(one.p, quiet));
+  EXPECT_TRUE(quiet.shown.empty());
 }
 
 }  // namespace

@@ -63,7 +63,8 @@ std::optional<ScheduleRow> FakeSchedules::schedule(const std::string& key) const
 namespace {
 class FakePicture : public Picture {
  public:
-  FakePicture(int w, int h, std::shared_ptr<std::vector<FakePictures::Cut>> cuts) : w_(w), h_(h), cuts_(cuts) {}
+  FakePicture(int w, int h, std::shared_ptr<std::vector<FakePictures::Cut>> cuts)
+      : w_(w), h_(h), cuts_(cuts) {}
   int width() const override { return w_; }
   int height() const override { return h_; }
   std::unique_ptr<Picture> strip(int x0, int x1, int scale) const override {

@@ -55,11 +55,9 @@ TEST(PressureWarnings, SiphonCrestBelowVapourPressureWarnsAndSubAtmosphericPoint
       {f.p1, MessageLevel::Information, " Info - Pressure at P1 is below atmospheric: -15.00 ft liq gauge (click here)"},
       {f.gx, MessageLevel::Information, " Info - Pressure at Gx is below atmospheric: -15.00 ft liq gauge (click here)"},
       {f.p1b, MessageLevel::ErrorOrWarning,
-       " Warning! Absolute pressure at P1b is below the vapour pressure of the liquid: it flashes or the column "
-       "separates, and the solution does not hold there!(click here)"},
+       " Warning! Pressure at P1b is below vapour pressure: the liquid flashes, not a real flow!(click here)"},
       {f.crest, MessageLevel::ErrorOrWarning,
-       " Warning! Absolute pressure at Crest is below the vapour pressure of the liquid: it flashes or the column "
-       "separates, and the solution does not hold there!(click here)"},
+       " Warning! Pressure at Crest is below vapour pressure: the liquid flashes, not a real flow!(click here)"},
   };
   ASSERT_EQ(lines.size(), std::size(expected));
   for (size_t i = 0; i < lines.size(); ++i) {

@@ -16,9 +16,13 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include "app/ui/help_viewer.h"
 #include "app/ui/help_windows.h"
 #include "app/ui/qt_prompter.h"
 #include "solver/solution.h"
+#include "editors/catalogue_link.h"
+#include "editors/ui/catalogue_link_transport.h"
+#include "editors/ui/element_editors.h"
 #include "output/ui/pump_plot_window.h"
 #include "solver/ui/solution_window.h"
 #include "workspace/layout.h"
@@ -116,17 +120,17 @@ void MainWindow::buildActions() {
   };
   auto fileOpen = [this] { cmds_->Open(); afterProjectReplaced(); };
   auto fileSave = [this] { cmds_->Save(); refresh(); };
-  makeAction("New1", "&New Project", fileNew);
-  makeAction("Open1", "O&pen Project...", fileOpen);
-  makeAction("Save1", "S&ave Project", fileSave);
-  makeAction("SaveAs1", "Sa&ve Project As...", [this] { cmds_->SaveAs(); refresh(); });
+  makeAction("New1", "&New Project", fileNew, QKeySequence("Ctrl+N"));
+  makeAction("Open1", "O&pen Project...", fileOpen, QKeySequence("Ctrl+O"));
+  makeAction("Save1", "S&ave Project", fileSave, QKeySequence("Ctrl+S"));
+  makeAction("SaveAs1", "Sa&ve Project As...", [this] { cmds_->SaveAs(); refresh(); }, QKeySequence("Ctrl+Shift+S"));
   makeAction("SaveWorkspaceasjpg1", "Save Workspace as jpg", [this] { workspace_->saveWorkspaceAsJpg(); });
   makeAction("SaveClipboard1", "Save Clipboard", [this] { if (services_.saveClipboard) services_.saveClipboard(); });
   makeAction("OpenClipboard1", "Open Clipboard...", [this] { if (services_.openClipboard) services_.openClipboard(); });
   makeAction("CreateFolderShortcut1", "Create Folder Shortcut", [this] { cmds_->CreateFolderShortcut(); });
   makeAction("ResetPipeSchedules1", "Reset Pipe Schedules", [this] { cmds_->ResetPipeSchedules(); });
   makeAction("ResetConfigFile1", "Reset Config File", [this] { cmds_->ResetConfigFile(); });
-  makeAction("Exit1", "E&xit", [this] { close(); });
+  makeAction("Exit1", "E&xit", [this] { close(); }, QKeySequence("Ctrl+Q"));
 
   QAction* ids = makeAction("ShowElementnumbers1", "Show Element &IDs", [this] {
     workspace_->setShowElementIDs(!project_.proj.ShowElementIDs);
@@ -156,8 +160,18 @@ void MainWindow::buildActions() {
   makeAction("PipeSchedules1", "Pipe S&chedules...", [this] {
     if (services_.pipeSchedules) services_.pipeSchedules(this);
   });
-  makeAction("Report1", "&Report", [this] { cmds_->Report(); refresh(); });
-  makeAction("Help1", "&Help F1", [this] { showHelp(); }, QKeySequence(Qt::Key_F1));
+  makeAction("Report1", "&Report", [this] { cmds_->Report(); refresh(); }, QKeySequence(Qt::CTRL | Qt::Key_P));
+  makeAction("PlotCurrentLine1", "Plot Current Li&ne...", [this] {
+    if (services_.linePlot) services_.linePlot(this);
+    project_.idBranches(project_.CurLine);
+    redrawWorkspace();
+    refresh();
+  });
+  makeAction("ExportResultsCSV1", "Export Results (CSV)...", [this] {
+    if (services_.exportResults) services_.exportResults(this);
+  });
+  // The menu shows the key beside the caption itself.
+  makeAction("Help1", "&Help", [this] { showHelp(); }, QKeySequence(Qt::Key_F1));
   makeAction("About1", "&About VORTELAN", [this] { showAbout(); });
 
   // The command toolbar's buttons.
@@ -193,6 +207,8 @@ void MainWindow::buildMenus() {
   file->addAction(action("Save1"));
   file->addAction(action("SaveAs1"));
   file->addAction(action("SaveWorkspaceasjpg1"));
+  file->addAction(action("PlotCurrentLine1"));
+  file->addAction(action("ExportResultsCSV1"));
   file->addSeparator();
   file->addAction(action("SaveClipboard1"));
   file->addAction(action("OpenClipboard1"));
@@ -227,6 +243,12 @@ void MainWindow::buildMenus() {
   options->addAction(action("System1"));
   options->addAction(action("PipeSchedules1"));
 
+  // Solve and Analyze in a menu too, with F8 shown beside Solve.
+  QMenu* solution = menuBar()->addMenu("So&lution");
+  solution->setObjectName("SolutionMenu");
+  solution->addAction(action("sbtnSolve"));
+  solution->addAction(action("sbtnAnalyze"));
+
   menuBar()->addAction(action("Report1"));
   QMenu* help = menuBar()->addMenu("&Help");
   help->setObjectName("HelpMenu");
@@ -252,6 +274,7 @@ void MainWindow::buildToolBar() {
 void MainWindow::buildStatusBar() {
   labStatus_ = new QLabel(this);
   labStatus_->setObjectName("labStatus");
+  labStatus_->setContentsMargins(0, 0, 16, 0);  // a gap before the project-file label
   LabProjFileDat_ = new QLabel(this);
   LabProjFileDat_->setObjectName("LabProjFileDat");
   labSysType_ = new QLabel(this);
@@ -277,15 +300,23 @@ void MainWindow::wireWorkspace() {
   inspector_ = new InspectorWidget(project_, *workspace_, this);
   hooks.showInspector = [this](int n) { inspector_->showElement(n); };
   hooks.showLastSolution = [this] { showLastSolution(); };
+  // Only a branch picked in the line selector brings the branch help up: not a solve, a key or a
+  // jump to an element that shows a branch again.
+  hooks.showBranchHelp = [this] { showBranchHelp(); };
   hooks.canShowLastSolution = [this] { return state_.HasLastSolution && !solution_->isVisible(); };
   hooks.plotElement = [this](int n) {
-    openPumpPlot(this, project_, &solution_->solution(), n);
+    openPumpPlot(this, project_, &solution_->solution(), n, state_.projectName);
     redrawWorkspace();
+  };
+  hooks.rotavex = [this](int n) {
+    std::string unused;
+    std::string& buffer = services_.editorContext ? services_.editorContext->catalogueData : unused;
+    if (sendToCatalogue(project_, solution_->solution(), n, buffer, project_.prompter()))
+      labStatus_->setText(kDataSentText);
   };
   connect(workspace_, &WorkspaceWidget::projectChanged, this, &MainWindow::refresh);
   connect(workspace_, &WorkspaceWidget::lineShown, this, [this](int line) {
     state_.lineText = ShellCommands::lineText(line);
-    if (line > 0 && project_.proj.BranchHelpShown) showBranchHelp();
     refresh();
   });
 }
@@ -310,6 +341,8 @@ void MainWindow::updateAvailability() {
   enable({"System1", "sbtnSystem"}, bool(services_.systemOptions));
   enable({"PipeSchedules1", "sbtnSched"}, bool(services_.pipeSchedules));
   enable({"Report1", "sbtnReport"}, bool(services_.reports));
+  enable({"PlotCurrentLine1"}, bool(services_.linePlot));
+  enable({"ExportResultsCSV1"}, bool(services_.exportResults));
 }
 
 // ---------------------------------------------------------------- state shown
@@ -330,7 +363,10 @@ void MainWindow::refresh() {
     recent_[i]->setVisible(!f.empty());
   }
   reopenMenuAction_->setVisible(state_.reopenMenuVisible());
-  if (solution_ && !solution_->running() && solution_->windowTitle() != "Analyzing...") solution_->refreshCaption();
+  if (solution_ && !solution_->running()) solution_->refreshCaption();
+  // The project's file name and the modified mark, as desktop programs show them.
+  setWindowTitle((state_.projectName.empty() ? QString("Untitled") : q(state_.projectName)) + "[*] - VORTELAN");
+  setWindowModified(project_.proj.Modified);
   if (quick_) quick_->refresh();
   updateAvailability();
 }
@@ -370,6 +406,15 @@ void MainWindow::initialise(const std::string& startupProject) {
   state_.lineText = ShellCommands::lineText(project_.CurLine);
   workspace_->projectReplaced();
   refresh();
+  // The pump catalogue sends its data here (see editors/catalogue_link.h).
+  if (!findChild<CatalogueReceiver*>("catalogueReceiver")) {
+    auto* receiver = new CatalogueReceiver(this);
+    receiver->setObjectName("catalogueReceiver");
+    receiver->onText = [this](const std::string& text) {
+      if (services_.editorContext) takeCatalogueText(*services_.editorContext, text);
+    };
+    receiver->listen(catalogueLinkSettings().ownServer);
+  }
   if (project_.proj.QuickStartShown) showQuickStart();
 }
 
@@ -450,9 +495,8 @@ void MainWindow::showHelp() {
     project_.prompter().message(MsgKind::Error, "Help file " + services_.helpFile + " doesn't exist!", Buttons::Ok);
     return;
   }
-  QUrl url = QUrl::fromLocalFile(file);
-  url.setFragment("topic200");
-  QDesktopServices::openUrl(url);
+  if (!help_) help_ = new HelpViewer(this);
+  help_->showPage(file, "topic200");
 }
 
 void MainWindow::showAbout() {

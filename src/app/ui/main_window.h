@@ -21,6 +21,7 @@ class QToolBar;
 namespace vt {
 
 class BranchHelpWindow;
+class HelpViewer;
 class InspectorWidget;
 class QtPrompter;
 class QuickStartWindow;
@@ -42,6 +43,8 @@ struct ShellServices {
   // Dialogs; the bool ones return whether the project was changed.
   std::function<bool(QWidget*)> unitsDialog, systemOptions, projectInfo;
   std::function<void(QWidget*)> pipeSchedules, reports, groupEdit;
+  // The direct line plot of the shown line and "Export Results (CSV)...".
+  std::function<void(QWidget*)> linePlot, exportResults;
   std::function<void()> toggleClipboard, saveClipboard, openClipboard;
   // Fits and shows the clipboard window (after Copy/Move to Clipboard); toggleClipboard when empty.
   std::function<void()> showClipboard;
@@ -65,6 +68,7 @@ class MainWindow : public QMainWindow, private ShellHost {
   SolutionWindow* solutionWindow() const { return solution_; }
   QuickStartWindow* quickStartWindow() const { return quick_; }
   BranchHelpWindow* branchHelpWindow() const { return branch_; }
+  HelpViewer* helpViewer() const { return help_; }
   InspectorWidget* inspector() const { return inspector_; }
   // The message boxes of the whole program; tests put a scripted prompter here.
   void setPrompter(Prompter* prompter);
@@ -146,6 +150,7 @@ class MainWindow : public QMainWindow, private ShellHost {
   SolutionWindow* solution_ = nullptr;
   QuickStartWindow* quick_ = nullptr;
   BranchHelpWindow* branch_ = nullptr;
+  HelpViewer* help_ = nullptr;
   InspectorWidget* inspector_ = nullptr;
 
   std::map<std::string, QAction*> actions_;

@@ -8,13 +8,18 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/project_open.h"
 #include "app/ui/main_window.h"
+#include "output/results_csv.h"
+#include "output/ui/pump_plot_window.h"
+#include "output/ui/report_menu.h"
 #include "app/ui/qt_prompter.h"
 #include "editors/pipe_schedule_db.h"
 #include "editors/ui/element_editors.h"
 #include "files/element_clipboard.h"
 #include "files/project_file.h"
 #include "files/ui/clipboard_window.h"
+#include "output/ui/pump_plot_window.h"
 #include "units/ui/units_dialog.h"
 #include "workspace/editing.h"
 #include "workspace/layout.h"
@@ -245,10 +250,14 @@ void Program::wireServices() {
   cw->projectFileName = [w] { return ShellCommands::bareName(w->state().projectFile); };
   cw->projectFolder = [w] { return w->state().ProjectFolder; };
   cw->saveAsFlag = &w->state().SaveAsFlag;
+  cw->plot = [&p, cw](int kind, ElementRecord& record) {
+    if (kind == kPump && std::holds_alternative<Pump>(record)) openPumpPlotOfRecord(cw, p, std::get<Pump>(record));
+    if (kind == kFVH && std::holds_alternative<FVH>(record)) openPumpPlotOfRecord(cw, p, std::get<FVH>(record));
+  };
   s.readProject = [&p, &clip, scheduleByOldIndex, cw](const std::string& path) {
     ProjectFileHooks hooks;
     hooks.scheduleByOldIndex = scheduleByOldIndex;
-    ProjReadResult r = getProjData(p, clip, path, hooks);
+    ProjReadResult r = openProjectFile(p, clip, path, hooks);
     // After the main window has named the clipboard after the project.
     QTimer::singleShot(0, cw, [cw, &clip] {
       if (clip.empty())
@@ -300,6 +309,23 @@ void Program::wireServices() {
       ui::openGroupEditor(parent, w->project(), *selection, std::move(kinds), groupEditHooks(*w));
     };
   }
+  s.reports = [this, w](QWidget* parent) {
+    ReportSession session = reportSession(*w, editorCtx_.get());
+    openReportMenu(parent, session);
+  };
+  s.linePlot = [this, w](QWidget* parent) {
+    ReportSession session = reportSession(*w, editorCtx_.get());
+    plotShownLine(parent, session);
+  };
+  // The pump plot window's "&Report": the page of its element.
+  PumpPlotWindow::reportRunner() = [this, w](QWidget* parent, int elem) {
+    ReportSession session = reportSession(*w, editorCtx_.get());
+    session.pumpElem = elem;
+    runReportOutput(parent, session, ReportKind::PumpPage, false, w->project().CurLine);
+  };
+  s.exportResults = [w](QWidget*) {
+    exportResultsCsv(w->project(), w->project().prompter(), w->state().ProjectFolder, w->state().projectFile);
+  };
   w->setServices(std::move(s));
   w->workspace()->hooks().clipboardChanged = [cw] { cw->entriesChanged(); };
 }

@@ -282,6 +282,9 @@ void PumpEditorDialog::refresh() {
   put(ui_->labHeadUnitValue, model_.headUnit());
   ui_->btnRXData->setVisible(model_.catalogueAvailable());
   ui_->btnRXData->setText(qs(model_.catalogueCaption()));
+  // Fit the dialog to the rows now shown at once, rather than whenever the posted layout request
+  // happens to run: until then the hidden rows' space would go to the choice box.
+  layout()->activate();
 }
 
 void PumpEditorDialog::collect() {

@@ -1,5 +1,6 @@
 #include "editors/ui/form_dialogs.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
@@ -216,6 +217,12 @@ PipeScheduleDialog::PipeScheduleDialog(QWidget* parent, Project& project, PipeSc
   put(ui_->noteRough, model_.roughNote());
   ui_->EditHW->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), ui_->EditHW));
   ui_->SizeGrid->installEventFilter(this);
+  // The state labels come and go with the first edit: their room stays, so the panel does not jump.
+  for (QWidget* w : {static_cast<QWidget*>(ui_->labModified), static_cast<QWidget*>(ui_->labEditing)}) {
+    QSizePolicy sp = w->sizePolicy();
+    sp.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(sp);
+  }
   for (QPushButton* b : {ui_->btnNew, ui_->btnClone, ui_->btnRemove, ui_->btnExport, ui_->btnImport, ui_->btnUpdate,
                          ui_->btnCancel, ui_->btnClose})
     b->setAutoDefault(false);
@@ -304,7 +311,14 @@ bool PipeScheduleDialog::eventFilter(QObject* watched, QEvent* e) {
     auto* k = static_cast<QKeyEvent*>(e);
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
       int row = ui_->SizeGrid->currentRow();
-      if (row + 1 < ui_->SizeGrid->rowCount()) ui_->SizeGrid->setCurrentCell(row + 1, 1);
+      if (row + 1 >= ui_->SizeGrid->rowCount()) return true;
+      // From an open cell editor the view commits it later, in a queued call: moving on now would
+      // close the editor under that call. Move after it.
+      QWidget* focused = QApplication::focusWidget();
+      if (focused && focused != ui_->SizeGrid && ui_->SizeGrid->isAncestorOf(focused))
+        QMetaObject::invokeMethod(this, [this, row] { ui_->SizeGrid->setCurrentCell(row + 1, 1); }, Qt::QueuedConnection);
+      else
+        ui_->SizeGrid->setCurrentCell(row + 1, 1);
       return true;
     }
   }

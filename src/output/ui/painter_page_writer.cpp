@@ -9,7 +9,9 @@
 namespace vt {
 
 namespace {
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+QString qs(const std::string& s) {
+  return QString::fromStdString(s);
+}
 }  // namespace
 
 PainterPageWriter::PainterPageWriter(QPainter& painter, QPagedPaintDevice& device)
@@ -114,11 +116,14 @@ void PainterPageWriter::newLine() {
   nextTab_ = 0;
 }
 
-void PainterPageWriter::printCenter(const std::string& text, double x) { drawText(text, x - textWidth(text) / 2); }
+void PainterPageWriter::printCenter(const std::string& text, double x) {
+  drawText(text, x - textWidth(text) / 2);
+}
 
 void PainterPageWriter::printFooter(const std::string& text, Justify justify) {
   const double keepX = x_, keepY = y_;
-  y_ = pageH_ - bottom_ - lineHeight();
+  // In the bottom margin, as the header sits in the top one, so a page can be filled to its margin.
+  y_ = pageH_ - bottom_ + std::max(0.0, (bottom_ - lineHeight()) / 2);
   const double w = textWidth(text);
   drawText(text, justify == Justify::Right ? pageW_ - right_ - w : left_);
   x_ = keepX;
@@ -128,7 +133,18 @@ void PainterPageWriter::printFooter(const std::string& text, Justify justify) {
 void PainterPageWriter::drawPicture(const Picture& picture, double x1, double y1, double x2, double y2) {
   const auto* qp = dynamic_cast<const QtPicture*>(&picture);
   if (!qp) return;
-  painter_.drawImage(QRectF(dots(x1), dots(y1), dots(x2 - x1), dots(y2 - y1)), qp->image());
+  const QRectF target(dots(x1), dots(y1), dots(x2 - x1), dots(y2 - y1));
+  // Pictures go onto the page at no more than 200 pixels per inch: a finer one only makes the
+  // file larger and the printer slower, without a visible difference.
+  constexpr double kPictureDpi = 200.0;
+  const QSize most(std::max(1, static_cast<int>(std::ceil((x2 - x1) * kPictureDpi))),
+                   std::max(1, static_cast<int>(std::ceil((y2 - y1) * kPictureDpi))));
+  const QImage& image = qp->image();
+  if (image.width() > most.width() || image.height() > most.height())
+    painter_.drawImage(
+        target, image.scaled(most.boundedTo(image.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  else
+    painter_.drawImage(target, image);
 }
 
 void PainterPageWriter::lineTo(double x, double y) {

@@ -63,7 +63,7 @@ class PainterPageWriter : public PageWriter {
     Justify justify;
     double width;
   };
-  double lineHeight() const;     // inches, current font
+  double lineHeight() const;                         // inches, current font
   void drawText(const std::string& text, double x);  // x: left edge, y: the current line's top
   double dots(double inches) const { return inches * dpi_; }
 

@@ -11,18 +11,26 @@
 #include <QPolygon>
 #include <QSvgGenerator>
 
+#include "output/ui/qt_picture.h"
+
 namespace vt {
 
 namespace {
 
 QColor colourOf(PlotColour c) {
   switch (c) {
-    case PlotColour::Black: return Qt::black;
-    case PlotColour::Blue: return Qt::blue;
-    case PlotColour::Green: return QColor(0, 128, 0);
-    case PlotColour::Red: return Qt::red;
-    case PlotColour::LightBlue: return QColor(173, 216, 230);
-    case PlotColour::White: return Qt::white;
+    case PlotColour::Black:
+      return Qt::black;
+    case PlotColour::Blue:
+      return Qt::blue;
+    case PlotColour::Green:
+      return QColor(0, 128, 0);
+    case PlotColour::Red:
+      return Qt::red;
+    case PlotColour::LightBlue:
+      return QColor(173, 216, 230);
+    case PlotColour::White:
+      return Qt::white;
   }
   return Qt::black;
 }
@@ -117,13 +125,53 @@ PumpPlotScene paintPumpPlotPage(QPainter& painter, const QRectF& rect, const Pum
     in.printedAt = printedDateText(d.year(), d.month(), d.day(), d.dayOfWeek() % 7, now.time().hour(),
                                    now.time().minute());
   }
-  PumpPlotScene scene = buildPumpPlot(in, target, rect.width(), drawingHeight(target, rect.height(), 0), 0, measure);
+  PumpPlotScene scene =
+      buildPumpPlot(in, target, rect.width(), drawingHeight(target, rect.height(), 0), 0, measure);
   paintPlotScene(painter, scene);
   painter.restore();
   return scene;
 }
 
-bool writePumpPlotFile(const PumpPlotInput& input, const QString& path, QSize size, QString* error) {
+namespace {
+
+QImage pictureImage(int width, int height) {
+  QImage image(QSize(width, height), QImage::Format_ARGB32_Premultiplied);
+  image.setDotsPerMeterX(3780);
+  image.setDotsPerMeterY(3780);
+  image.fill(Qt::white);
+  return image;
+}
+
+}  // namespace
+
+std::unique_ptr<Picture> QtPumpPlotPictures::chart(const PumpPlotInput& input, int width, int height) {
+  if (width <= 0 || height <= 0 || width > 20000 || height > 20000) return nullptr;
+  QImage image = pictureImage(width, height);
+  {
+    QPainter painter(&image);
+    const QtTextMeasure measure(&image);
+    paintPlotScene(painter, buildPumpPlot(input, PlotTarget::ReportPicture, width, height, 0, measure));
+  }
+  return std::make_unique<QtPicture>(std::move(image));
+}
+
+std::unique_ptr<Picture> QtPumpPlotPictures::npshrChart(const PumpPlotInput& input, int width, int height) {
+  if (width <= 0 || height <= 0 || width > 20000 || height > 20000) return nullptr;
+  QImage image = pictureImage(width, height);
+  {
+    QPainter painter(&image);
+    const QtTextMeasure measure(&image);
+    paintPlotScene(painter, buildNpshrPicture(input, width, height, measure));
+  }
+  return std::make_unique<QtPicture>(std::move(image));
+}
+
+bool writePumpPlotFile(const PumpPlotInput& input, const QString& path, QSize size, QString* error,
+                       std::string* warning) {
+  if (warning) warning->clear();
+  auto note = [&](const PumpPlotScene& scene) {
+    if (warning) *warning = scene.warning;
+  };
   const QString ext = QFileInfo(path).suffix().toLower();
   auto fail = [&](const QString& text) {
     if (error) *error = text;
@@ -139,7 +187,7 @@ bool writePumpPlotFile(const PumpPlotInput& input, const QString& path, QSize si
     image.fill(Qt::white);
     {
       QPainter painter(&image);
-      paintPumpPlotPage(painter, QRectF(QPointF(0, 0), QSizeF(size)), input, PlotTarget::Screen);
+      note(paintPumpPlotPage(painter, QRectF(QPointF(0, 0), QSizeF(size)), input, PlotTarget::Screen));
     }
     if (!image.save(path, "PNG")) return fail("Cannot write " + path);
     return true;
@@ -153,7 +201,7 @@ bool writePumpPlotFile(const PumpPlotInput& input, const QString& path, QSize si
     svg.setTitle("VORTELAN - Pump Plot");
     QPainter painter;
     if (!painter.begin(&svg)) return fail("Cannot write " + path);
-    paintPumpPlotPage(painter, QRectF(QPointF(0, 0), QSizeF(size)), input, PlotTarget::Screen);
+    note(paintPumpPlotPage(painter, QRectF(QPointF(0, 0), QSizeF(size)), input, PlotTarget::Screen));
     painter.end();
     if (!QFileInfo::exists(path)) return fail("Cannot write " + path);
     return true;
@@ -168,7 +216,7 @@ bool writePumpPlotFile(const PumpPlotInput& input, const QString& path, QSize si
     QPainter painter;
     if (!painter.begin(&pdf)) return fail("Cannot write " + path);
     const QRect page(QPoint(0, 0), QSize(pdf.width(), pdf.height()));
-    paintPumpPlotPage(painter, page, input, PlotTarget::Printer);
+    note(paintPumpPlotPage(painter, page, input, PlotTarget::Printer));
     painter.end();
     return true;
   }

@@ -7,8 +7,10 @@
 #include <QRectF>
 #include <QSize>
 #include <QString>
+#include <string>
 
 #include "output/pump_plot.h"
+#include "output/pump_plot_page.h"
 
 class QPainter;
 class QPaintDevice;
@@ -36,9 +38,19 @@ void paintPlotScene(QPainter& painter, const PumpPlotScene& scene);
 PumpPlotScene paintPumpPlotPage(QPainter& painter, const QRectF& rect, const PumpPlotInput& input,
                                 PlotTarget target);
 
+// The pictures of the report page: images drawn with the report picture's sizes, wrapped for the
+// painter backend.
+class QtPumpPlotPictures : public PumpPlotPictures {
+ public:
+  std::unique_ptr<Picture> chart(const PumpPlotInput& input, int width, int height) override;
+  std::unique_ptr<Picture> npshrChart(const PumpPlotInput& input, int width, int height) override;
+};
+
 // Picture files of the plot: ".png" and ".svg" are drawn as the window shows them at `size`
 // pixels, ".pdf" as the printed page on a Letter sheet. False with a message in *error when the
-// extension is not one of these or the file cannot be written.
-bool writePumpPlotFile(const PumpPlotInput& input, const QString& path, QSize size, QString* error);
+// extension is not one of these or the file cannot be written. `warning`, when given, receives the
+// drawing's warning (the static head above a single pump's head), empty when there was none.
+bool writePumpPlotFile(const PumpPlotInput& input, const QString& path, QSize size, QString* error,
+                       std::string* warning = nullptr);
 
 }  // namespace vt

@@ -1,16 +1,23 @@
 #include "output/ui/pump_plot_window.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
+#include "output/pump_plot_page.h"
+#include "output/report.h"
 #include "output/ui/pump_plot_painter.h"
+#include "output/ui/report_pdf.h"
 #include "units/number_format.h"
 
 #ifndef VORTELAN_VERSION
@@ -61,7 +68,7 @@ PumpPlotWindow::PumpPlotWindow(PumpPlotInput input, Prompter& prompter, QWidget*
   for (QWidget* w : {static_cast<QWidget*>(headLabel_), static_cast<QWidget*>(flowLabel_),
                      static_cast<QWidget*>(headValue_), static_cast<QWidget*>(flowValue_)})
     w->setMouseTracking(true);
-  btnReport_->setEnabled(bool(reportRunner()));
+  btnReport_->setEnabled(input_.elem > 0 && bool(reportRunner()));
   connect(btnReport_, &QPushButton::clicked, this, &PumpPlotWindow::ReportClick);
   connect(btnPrint_, &QPushButton::clicked, this, &PumpPlotWindow::PrintClick);
   connect(btnClose_, &QPushButton::clicked, this, &QDialog::accept);
@@ -144,8 +151,47 @@ void PumpPlotWindow::PrintClick() {
   QApplication::restoreOverrideCursor();
 }
 
+void PumpPlotWindow::setReportSource(Project* project, const Solution* solution, std::string fileName) {
+  project_ = project;
+  solution_ = solution;
+  fileName_ = std::move(fileName);
+  btnReport_->setEnabled(input_.elem > 0 && (project_ != nullptr || bool(reportRunner())));
+}
+
+void PumpPlotWindow::paintReportOn(QPrinter& printer) {
+  if (!project_) return;
+  QPainter painter;
+  if (!painter.begin(&printer)) return;
+  ReportInput in;
+  in.fileName = fileName_;
+  in.version = input_.version;
+  const QDateTime now = QDateTime::currentDateTime();
+  in.dateTime = headerDateTime(now.date().year(), now.date().month(), now.date().day(), now.time().hour(),
+                               now.time().minute());
+  in.totalStaticHead = input_.tsh;
+  in.landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+  QtPumpPlotPictures pictures;
+  PumpPlotPages pages(solution_, &pictures);
+  in.pumpPages = &pages;
+  in.pumpElem = input_.elem;
+  paintReport(painter, printer, *project_, ReportKind::PumpPage, in, prompter_);
+  painter.end();
+}
+
 void PumpPlotWindow::ReportClick() {
-  if (reportRunner()) reportRunner()(this, input_.elem);
+  if (input_.elem <= 0) return;
+  if (reportRunner()) {
+    reportRunner()(this, input_.elem);
+    return;
+  }
+  if (!project_) return;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setResolution(300);
+  printer.setDocName("VORTELAN - Pump Plot");
+  QPrintPreviewDialog preview(&printer, this);
+  preview.setWindowTitle("VORTELAN - Report");
+  connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { paintReportOn(*p); });
+  preview.exec();
 }
 
 bool PumpPlotWindow::savePicture(const QString& path, QString* error) {
@@ -154,7 +200,8 @@ bool PumpPlotWindow::savePicture(const QString& path, QString* error) {
 }
 
 void PumpPlotWindow::SavePictureClick() {
-  const auto chosen = prompter_.saveFileName("Save Picture", "Pictures (*.png *.svg *.pdf)", "", "pump plot.png");
+  const auto chosen =
+      prompter_.saveFileName("Save Picture", "Pictures (*.png *.svg *.pdf)", "", "pump plot.png");
   if (!chosen) return;
   QString path = QString::fromStdString(*chosen);
   if (QFileInfo(path).suffix().isEmpty()) path += ".png";
@@ -164,9 +211,15 @@ void PumpPlotWindow::SavePictureClick() {
 
 namespace {
 
-void showModal(QWidget* parent, PumpPlotInput input, Prompter& prompter) {
+void showModal(QWidget* parent, PumpPlotInput input, Prompter& prompter,
+               const std::function<void(PumpPlotWindow&)>& setUp = {}) {
   input.version = VORTELAN_VERSION;
   PumpPlotWindow window(std::move(input), prompter, parent);
+  if (setUp) setUp(window);
+  // Maximised at the screen's top left; the geometry is set as well, for desktops whose window
+  // manager leaves the maximised state to the program.
+  if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+    window.setGeometry(screen->availableGeometry());
   window.move(0, 0);
   window.setWindowState(window.windowState() | Qt::WindowMaximized);
   window.exec();
@@ -174,10 +227,13 @@ void showModal(QWidget* parent, PumpPlotInput input, Prompter& prompter) {
 
 }  // namespace
 
-void openPumpPlot(QWidget* parent, Project& project, const Solution* solution, int n) {
+void openPumpPlot(QWidget* parent, Project& project, const Solution* solution, int n,
+                  const std::string& fileName) {
   if (n < 1 || n > kMaxElem) return;
-  if (!(project.ElemType[n] == kPump && project.pump[n]) && !(project.ElemType[n] == kFVH && project.fvh[n])) return;
-  showModal(parent, pumpPlotInput(project, solution, n), project.prompter());
+  if (!(project.ElemType[n] == kPump && project.pump[n]) && !(project.ElemType[n] == kFVH && project.fvh[n]))
+    return;
+  showModal(parent, pumpPlotInput(project, solution, n), project.prompter(),
+            [&](PumpPlotWindow& w) { w.setReportSource(&project, solution, fileName); });
 }
 
 PumpPlotInput pumpPlotInputOfRecord(const Project& project, const Pump* pump, const FVH* fvh) {

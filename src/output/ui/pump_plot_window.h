@@ -37,9 +37,15 @@ class PumpPlotWindow : public QDialog {
   // "Save Picture...": a PNG or SVG of the plot as the window shows it (PDF: the printed page).
   bool savePicture(const QString& path, QString* error);
 
-  // Runs report kind 5 for the plotted element; set by whoever owns the reports. While it is
-  // empty, "&Report" is disabled.
+  // Runs report kind 5 for the plotted element through the program's report output; set by
+  // whoever owns the reports. While it is empty, "&Report" previews the page itself from the
+  // report source below.
   static std::function<void(QWidget* parent, int elem)>& reportRunner();
+  // What "&Report" prints from without a runner: the project, its solution (may be null) and the
+  // project file's name for the page header. With neither, "&Report" stays disabled.
+  void setReportSource(Project* project, const Solution* solution, std::string fileName);
+  // The report of the plotted element (report kind 5) on a printer or PDF device.
+  void paintReportOn(QPrinter& printer);
 
  public slots:
   void PrintClick();
@@ -56,6 +62,9 @@ class PumpPlotWindow : public QDialog {
 
   PumpPlotInput input_;
   Prompter& prompter_;
+  Project* project_ = nullptr;
+  const Solution* solution_ = nullptr;
+  std::string fileName_;
   PumpPlotScene scene_;
   bool warned_ = false;
   QPushButton* btnReport_ = nullptr;
@@ -70,7 +79,9 @@ class PumpPlotWindow : public QDialog {
 
 // The plot of element n (a pump or an FVH) of the project, with the solution's values when the
 // project is solved (solution may be null: then only the curves are drawn).
-void openPumpPlot(QWidget* parent, Project& project, const Solution* solution, int n);
+// `fileName` is the project file's name for the header of the "&Report" page.
+void openPumpPlot(QWidget* parent, Project& project, const Solution* solution, int n,
+                  const std::string& fileName = "");
 // The plot of a record outside the store (an element clipboard entry): its curves only.
 void openPumpPlotOfRecord(QWidget* parent, Project& project, const Pump& pump);
 void openPumpPlotOfRecord(QWidget* parent, Project& project, const FVH& fvh);

@@ -20,7 +20,17 @@ std::unique_ptr<Picture> WorkspacePictures::linePicture(Project& project, int) {
   Workspace screen = screen_;
   // The picture is the drawing area's height plus room below it for the lowest labels.
   screen.clientHeight = std::max(screen.clientHeight, 1) + 101;
-  return std::make_unique<QtPicture>(renderReportPicture(project, screen));
+  // A line short enough for one picture is printed larger than it is drawn: render it at twice the
+  // pixels so it stays sharp. A long one is cut into strips printed smaller than drawn; its plain
+  // pixels are already more than the page can show.
+  Workspace probe;
+  probe.reportMode = true;
+  probe.ElemSize = screen.ElemSize;
+  probe.PipePxPerUnit = screen.PipePxPerUnit;
+  probe.pipeSlider = screen.pipeSlider;
+  probe.layout(project, std::max(screen.clientWidth, 1), screen.clientHeight, 0);
+  const qreal ratio = probe.pictureWidth < 1700 ? 2.0 : 1.0;
+  return std::make_unique<QtPicture>(renderReportPicture(project, screen, ratio));
 }
 
 Workspace headlessWorkspace() {
@@ -54,7 +64,8 @@ bool writeReportPdf(Project& project, ReportKind kind, const ReportInput& input,
     pdf.setTitle(QStringLiteral("VORTELAN report"));
     pdf.setCreator(QStringLiteral("VORTELAN"));
     pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter),
-                                  input.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
+                                  input.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                  QMarginsF()));
     QPainter painter;
     if (!painter.begin(&pdf)) {
       error = "Cannot write " + path;

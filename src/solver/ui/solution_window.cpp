@@ -218,7 +218,8 @@ void SolutionWindow::run(bool analyze) {
   syncList();
   MemoButton_->setText(QString::fromStdString(solution_->buttonCaption));
   setBusy(false);
-  if (!analyze) refreshCaption();
+  // "Analyzing..." stands while the checks run; afterwards the caption says what the results are.
+  refreshCaption();
   if (solvedChanged) solvedChanged();
 }
 

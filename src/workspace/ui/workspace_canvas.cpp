@@ -248,7 +248,12 @@ void WorkspaceCanvas::leaveEvent(QEvent*) {
 
 void WorkspaceCanvas::keyPressEvent(QKeyEvent* e) {
   Editing& ed = *owner_.edit_;
-  if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
+  const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+  if (mods == Qt::ControlModifier && elementMenuKey(e->key())) {
+    e->accept();
+    return;
+  }
+  if (mods & (Qt::ControlModifier | Qt::AltModifier)) {
     QWidget::keyPressEvent(e);
     return;
   }
@@ -265,6 +270,25 @@ void WorkspaceCanvas::keyPressEvent(QKeyEvent* e) {
     default: QWidget::keyPressEvent(e); return;
   }
   e->accept();
+}
+
+bool WorkspaceCanvas::elementMenuKey(int key) {
+  // The element menu shows these keys beside its items; pressed over an element they do what the
+  // item does, to the element under the pointer.
+  Editing& ed = *owner_.edit_;
+  switch (key) {
+    case Qt::Key_X:
+      if (ed.OverElement && ed.cur_elem > 0) owner_.deleteElement();
+      return true;
+    case Qt::Key_T: owner_.tagElement(); return true;
+    case Qt::Key_C:
+      if (ed.cur_elem > 0) owner_.copyElement();
+      return true;
+    case Qt::Key_V:
+      if (ed.cur_elem > 0 && ed.copyBuffer) owner_.pasteBefore();
+      return true;
+    default: return false;
+  }
 }
 
 bool WorkspaceCanvas::event(QEvent* e) {

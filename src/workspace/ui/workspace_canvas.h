@@ -62,6 +62,8 @@ class WorkspaceCanvas : public QWidget {
   bool event(QEvent*) override;
 
  private:
+  // Ctrl+X, T, C, V: the element menu's keys. True when the key is one of them (handled).
+  bool elementMenuKey(int key);
   void render();
   void startElementDrag(int n);
   void showElementMenu(int n, const QPoint& at);

@@ -382,7 +382,10 @@ void paintWorkspace(QPainter& p, const Workspace& ws, Project& /*pr*/, const Pai
   for (const auto& gl : ws.grid) {
     QString label = QString::fromStdString(gl.label);
     int h = scaleFm.height();
-    QRectF box(0, gl.y - h / 2.0, scaleFm.horizontalAdvance(label), h);
+    // Centred on its line, but never cut by the top or bottom edge of the picture.
+    const double top = std::clamp(gl.y - h / 2.0, static_cast<double>(ws.DrawTop),
+                                  std::max(static_cast<double>(ws.DrawTop), static_cast<double>(ws.clientHeight - h)));
+    QRectF box(0, top, scaleFm.horizontalAdvance(label), h);
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
     p.drawRect(box);

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QtTest>
 #include <filesystem>
@@ -20,8 +21,10 @@
 #include "source_data_dir.h"
 
 #include "app/startup.h"
+#include "app/ui/help_viewer.h"
 #include "app/ui/help_windows.h"
 #include "workspace/editing.h"
+#include "workspace/ui/workspace_canvas.h"
 #include "workspace/ui/workspace_widget.h"
 #include "app/ui/main_window.h"
 #include "app/ui/program.h"
@@ -103,7 +106,8 @@ class MainWindowTest : public QObject {
   }
 
   void startsOnTheSampleProject() {
-    QCOMPARE(w_->windowTitle(), QString("VORTELAN"));
+    QCOMPARE(w_->windowTitle(), q(std::string(kSampleProjectName) + "[*] - VORTELAN"));
+    QVERIFY(!w_->isWindowModified());
     QCOMPARE(w_->projectFileLabel()->text(), q(sample_));
     QCOMPARE(w_->systemTypeLabel()->text(), QString("Open source and discharge"));
     QVERIFY(w_->project().tot_elems > 0);
@@ -168,11 +172,64 @@ class MainWindowTest : public QObject {
     QCOMPARE(sw->windowTitle(), QString("Last solution..."));
   }
 
+  void shortcutsWorkFromTheWorkspace() {
+    w_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w_));
+    QWidget* canvas = w_->workspace()->canvas();
+    canvas->setFocus();
+    auto press = [&](Qt::Key key, Qt::KeyboardModifiers mods) {
+      QTest::keyClick(canvas, key, mods);
+      QCoreApplication::processEvents();
+    };
+    // Ctrl+S saves the open sample under its name, after the overwrite question.
+    w_->project().SetModified(true);
+    w_->refresh();
+    QVERIFY(w_->isWindowModified());
+    answer({Answer::Yes});
+    press(Qt::Key_S, Qt::ControlModifier);
+    QVERIFY2(!w_->project().proj.Modified, dump().c_str());
+    QVERIFY(!w_->isWindowModified());
+    prompter_->shown.clear();
+
+    // Ctrl+N: the clear question; Ctrl+O and Ctrl+Shift+S: their file choosers (cancelled);
+    // Ctrl+Q: the exit question. Answered No, nothing changes.
+    answer({Answer::No});
+    press(Qt::Key_N, Qt::ControlModifier);
+    press(Qt::Key_O, Qt::ControlModifier);
+    press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    answer({Answer::No});
+    press(Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY2(texts() == (std::vector<std::string>{"Clear Workspace?", "Exit VORTELAN?"}), dump().c_str());
+    QCOMPARE(prompter_->prompts,
+             (std::vector<std::string>{"Open VORTELAN File:", "Save Current Project File As:"}));
+    QVERIFY(w_->isVisible());
+    QVERIFY(w_->project().tot_elems > 0);
+
+
+    // The Solution menu holds Solve, with its F8 shown; F8 from the workspace solves.
+    QMenu* menu = w_->findChild<QMenu*>("SolutionMenu");
+    QVERIFY(menu);
+    QVERIFY(menu->actions().contains(w_->action("sbtnSolve")));
+    press(Qt::Key_F8, Qt::NoModifier);
+    QVERIFY(w_->project().proj.Solved);
+  }
+
+  void helpOpensInsideTheProgramAtItsFirstTopic() {
+    QCOMPARE(w_->action("Help1")->text(), QString("&Help"));  // F1 is shown beside it by the menu
+    trigger("Help1");
+    HelpViewer* h = w_->helpViewer();
+    QVERIFY(h && h->isVisible());
+    QVERIFY(h->browser()->toPlainText().contains("VORTELAN designs liquid piping systems"));
+    QVERIFY(h->browser()->source().isLocalFile());
+    QVERIFY(texts().empty());
+    h->grab().save(QDir::tempPath() + "/vt_help.png");
+  }
+
   void analyzeShowsTheChecks() {
     trigger("sbtnAnalyze");
     SolutionWindow* sw = w_->solutionWindow();
     QVERIFY(sw->isVisible());
-    QCOMPARE(sw->windowTitle(), QString("Analyzing..."));
+    QCOMPARE(sw->windowTitle(), QString("Last solution..."));  // once the analysis has ended
     QCOMPARE(sw->listBox()->item(0)->text(), QString(" Analyze start..."));
     QVERIFY(!w_->project().proj.Solved);
   }
@@ -237,13 +294,39 @@ class MainWindowTest : public QObject {
 
   void openingAFileThatIsNotAProject() {
     const std::string junk = folders().defaultProject + "junk.pzn";
+    const std::string half = folders().defaultProject + "half.pzn";
     { std::ofstream(junk) << "this is not a project"; }
-    prompter_->fileNames = {junk};
-    trigger("Open1");
-    QCOMPARE(texts(), std::vector<std::string>{junk + " is not a VORTELAN project file or has been corrupted!"});
-    QCOMPARE(w_->project().tot_elems, 0);
-    QCOMPARE(w_->projectFileLabel()->text(), QString());
-    QCOMPARE(w_->state().RecentFiles[0], sample_);
+    {
+      std::ifstream in(sample_, std::ios::binary);
+      std::string bytes((std::istreambuf_iterator<char>(in)), {});
+      std::ofstream(half, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    }
+    const int elems = w_->project().tot_elems;
+    QVERIFY(elems > 0);
+    const QString label = w_->projectFileLabel()->text();
+    const auto recent = w_->state().RecentFiles;
+    // Modified or not, a refused file leaves the project, its label and the recent files alone.
+    for (bool modified : {false, true}) {
+      w_->project().SetModified(modified);
+      struct Refused {
+        std::string path, message;
+      };
+      for (const Refused& f : {Refused{junk, junk + " is not a VORTELAN project file or has been corrupted!"},
+                               Refused{half, "Error reading file: half.pzn"}}) {
+        prompter_->shown.clear();
+        if (modified) answer({Answer::No});  // "save first?"
+        prompter_->fileNames.push_back(f.path);
+        trigger("Open1");
+        std::vector<std::string> expected;
+        if (modified) expected.push_back("Current project has been modified, save first?");
+        expected.push_back(f.message);
+        QVERIFY2(texts() == expected, dump().c_str());
+        QCOMPARE(w_->project().tot_elems, elems);
+        QCOMPARE(w_->project().proj.Modified, modified);
+        QCOMPARE(w_->projectFileLabel()->text(), label);
+        QVERIFY(w_->state().RecentFiles == recent);
+      }
+    }
   }
 
   void exitAsksAndWritesTheConfiguration() {
@@ -365,15 +448,39 @@ class MainWindowTest : public QObject {
     QVERIFY(w_->quickStartWindow()->isVisible());
   }
 
-  void branchHelpFollowsTheLineShown() {
-    w_->project().proj.BranchHelpShown = true;
-    emit w_->workspace()->lineShown(1);
-    QVERIFY(w_->branchHelpWindow() && w_->branchHelpWindow()->isVisible());
+  void branchHelpShowsOnlyWhenABranchIsChosenInTheSelector() {
+    WorkspaceWidget* ws = w_->workspace();
+    QVERIFY(w_->project().LineLen[1] > 0);  // the sample has a branch 1
+    w_->project().proj.InitBranchHelp = true;
+    auto helpShown = [&] { return w_->branchHelpWindow() && w_->branchHelpWindow()->isVisible(); };
+    auto choose = [&](int k) {
+      ws->lineSelector()->showPopup();  // the full list of lines
+      emit ws->lineSelector()->activated(k);
+      ws->lineSelector()->hidePopup();
+    };
+    // Shown again by a key, and after a solve that returns to it: no help.
+    ws->showLine(1);  // what Alt+1 does
+    QCOMPARE(w_->project().CurLine, 1);
+    trigger("sbtnSolve");
+    QCOMPARE(w_->project().CurLine, 1);
+    QVERIFY(!helpShown());
+    // Chosen in the selector: the help.
+    choose(1);
+    QVERIFY(helpShown());
+    w_->branchHelpWindow()->closeButton()->click();
+    QVERIFY(!helpShown());
+    // Solving again while the branch is shown does not bring it back.
+    trigger("sbtnSolve");
+    QVERIFY(!helpShown());
+    // "Don't show Branch Help again": the selector no longer brings it up either.
+    choose(1);
+    QVERIFY(helpShown());
     w_->branchHelpWindow()->dontShowBox()->click();
     w_->branchHelpWindow()->closeButton()->click();
-    QVERIFY(!w_->project().proj.BranchHelpShown);
-    emit w_->workspace()->lineShown(2);
-    QVERIFY(!w_->branchHelpWindow()->isVisible());
+    QVERIFY(!w_->project().proj.InitBranchHelp);
+    choose(0);
+    choose(1);
+    QVERIFY(!helpShown());
   }
 
   void expertModeAndResets() {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QGroupBox>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -116,9 +117,23 @@ void ElementDialogsTest::pumpDesignFlowMode() {
   press(&d, "ApplyChanges");
   QCOMPARE(QString::fromStdString(f.lastText()), QString("Bad flow increment!"));
   QCOMPARE(d.focusWidget(), child(&d, "EditIncr"));
+  // The dialog fits its fields in either mode: the choice box keeps its own height, no gaps open.
+  auto* group = child<QGroupBox>(&d, "RadioGroup1");
+  QCoreApplication::processEvents();
+  d.resize(d.size());  // placed and sized, as a window system does: no more automatic fitting
+  const int curveHeight = d.height(), groupHeight = group->height();
   child<QRadioButton>(&d, "rbDesignFlow")->click();
+  QCoreApplication::processEvents();
   QVERIFY(!child(&d, "EditIncr")->isVisible());
   QVERIFY(child(&d, "EditDesFlow")->isVisible());
+  QCOMPARE(group->height(), groupHeight);
+  QVERIFY2(d.height() < curveHeight, qPrintable(QString("%1 %2").arg(d.height()).arg(curveHeight)));
+  child<QRadioButton>(&d, "rbCurve")->click();
+  QCoreApplication::processEvents();
+  QCOMPARE(d.height(), curveHeight);
+  QCOMPARE(group->height(), groupHeight);
+  child<QRadioButton>(&d, "rbDesignFlow")->click();
+  QCoreApplication::processEvents();
   type(&d, "EditDesFlow", "300");
   press(&d, "ApplyChanges");
   QCOMPARE(d.result(), int(QDialog::Accepted));

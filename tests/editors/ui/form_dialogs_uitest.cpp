@@ -61,6 +61,7 @@ class FormDialogsTest : public QObject {
  private slots:
   void systemOptionsForcedFlowAndEquation();
   void pipeScheduleNewAndUpdate();
+  void pipeScheduleCellEditCommitsCleanly();
   void projectInfoClearAndAccept();
 };
 
@@ -145,6 +146,45 @@ void FormDialogsTest::pipeScheduleNewAndUpdate() {
   QVERIFY(!child<QPushButton>(&d, "btnUpdate")->isEnabled());
   press(&d, "btnClose");
   QVERIFY(!d.isVisible());
+}
+
+namespace {
+std::vector<QString> g_warnings;
+void keepWarnings(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type == QtWarningMsg) g_warnings.push_back(text);
+}
+}  // namespace
+
+void FormDialogsTest::pipeScheduleCellEditCommitsCleanly() {
+  test::EditorFixture f;
+  Table sched = makeScheduleTable();
+  Table sizes = makeSizeTable();
+  sched.append({{"Index", "{A}"}, {"Description", "Steel Sch 40"}, {"HWCoef", 120.0}, {"SpecRough", 0.00015},
+                {"MannCoef", 0.012}, {"HideSched", false}});
+  sizes.append({{"Index", "{A}"}, {"NomSize", 2.0}, {"InDia", 2.067}});
+  PipeScheduleDb db(sched, sizes);
+  ui::PipeScheduleDialog d(nullptr, f.p, db, "");
+  d.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&d));
+  auto* grid = child<QTableWidget>(&d, "SizeGrid");
+  const int gridTop = grid->mapTo(&d, QPoint(0, 0)).y();
+  // Typed into the cell's own editor and committed with Enter, as a user does.
+  grid->setFocus();
+  grid->setCurrentCell(8, 1);
+  grid->editItem(grid->item(8, 1));
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  QVERIFY(editor && editor->parentWidget() && grid->isAncestorOf(editor));
+  editor->setText("2.1");
+  g_warnings.clear();
+  QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  qInstallMessageHandler(previous);
+  QVERIFY2(g_warnings.empty(), qPrintable(g_warnings.empty() ? QString() : g_warnings.front()));
+  QCOMPARE(grid->item(8, 1)->text(), QString("2.1"));
+  QVERIFY(child<QPushButton>(&d, "btnUpdate")->isEnabled());
+  QVERIFY(child<QLabel>(&d, "labModified")->isVisible());
+  QCOMPARE(grid->mapTo(&d, QPoint(0, 0)).y(), gridTop);  // the panel stayed where it was
 }
 
 void FormDialogsTest::projectInfoClearAndAccept() {

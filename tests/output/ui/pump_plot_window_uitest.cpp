@@ -8,7 +8,9 @@
 #include <QtTest>
 
 #include "output/ui/pump_plot_window.h"
+#include "solver/builder_support.h"
 #include "solver/curves.h"
+#include "solver/solution.h"
 #include "units/number_format.h"
 
 using namespace vt;
@@ -63,6 +65,7 @@ class PumpPlotWindowTest : public QObject {
   void readOutFollowsThePointer();
   void staticHeadWarningIsShownOnce();
   void printsThePageAndSavesPictures();
+  void reportButtonPrintsTheElementsReportPage();
 };
 
 void PumpPlotWindowTest::readOutFollowsThePointer() {
@@ -73,7 +76,7 @@ void PumpPlotWindowTest::readOutFollowsThePointer() {
   QVERIFY(QTest::qWaitForWindowExposed(&w));
   w.grab();  // paints, so the window holds its drawing
   QCOMPARE(w.windowTitle(), QString("VORTELAN - Pump Plot"));
-  QVERIFY(!w.reportButton()->isEnabled());  // no report runner in this test
+  QVERIFY(!w.reportButton()->isEnabled());  // no project to report from
   const PumpPlotScene& sc = w.scene();
   QCOMPARE(sc.W, 1200.0);
   QCOMPARE(sc.H, 800 * 0.92);
@@ -128,9 +131,9 @@ void PumpPlotWindowTest::printsThePageAndSavesPictures() {
   QVERIFY(w.savePicture(dir.filePath("plot.png"), &error));
   QImage img(dir.filePath("plot.png"));
   QCOMPARE(img.size(), QSize(1600, 1000));
-  QVERIFY(countColour(img, QColor(255, 0, 0)) > 100);   // the TSH line
-  QVERIFY(countColour(img, QColor(0, 0, 255)) > 100);   // the pump curve
-  QVERIFY(countColour(img, QColor(0, 128, 0)) > 100);   // system curve and marker
+  QVERIFY(countColour(img, QColor(255, 0, 0)) > 100);  // the TSH line
+  QVERIFY(countColour(img, QColor(0, 0, 255)) > 100);  // the pump curve
+  QVERIFY(countColour(img, QColor(0, 128, 0)) > 100);  // system curve and marker
 
   QVERIFY(w.savePicture(dir.filePath("plot.svg"), &error));
   QFile svg(dir.filePath("plot.svg"));
@@ -143,6 +146,44 @@ void PumpPlotWindowTest::printsThePageAndSavesPictures() {
   QVERIFY(!w.savePicture(dir.filePath("plot.bmp"), &error));
   QCOMPARE(error, QString("The picture file must end in .png, .svg or .pdf."));
   QVERIFY(!QFile::exists(dir.filePath("plot.bmp")));
+}
+
+void PumpPlotWindowTest::reportButtonPrintsTheElementsReportPage() {
+  Project p;
+  test::SystemBuilder b(p);
+  b.supply(0, "Sump", 0);
+  const int pu = b.pump(0, "PU1", {100, 95, 85, 70}, 100);
+  b.pipe(0, "P1", 500, 4, 120);
+  b.supply(0, "Tank", 50);
+  PlainSolveHost host;
+  Solution s(p, host);
+  s.RunSolution();
+  QVERIFY(p.proj.Solved);
+  ScriptedPrompter prompter;
+  PumpPlotWindow w(pumpPlotInput(p, &s, pu), prompter);
+  w.setReportSource(&p, &s, "line.pzn");
+  QVERIFY(w.reportButton()->isEnabled());
+  QTemporaryDir dir;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setResolution(300);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(dir.filePath("report.pdf"));
+  w.paintReportOn(printer);
+  QFile pdf(dir.filePath("report.pdf"));
+  QVERIFY(pdf.open(QIODevice::ReadOnly));
+  const QByteArray bytes = pdf.readAll();
+  QVERIFY(bytes.startsWith("%PDF-"));
+  QVERIFY(bytes.size() > 20000);  // the plot picture is in it
+  QVERIFY(prompter.shown.empty());
+
+  // With the program's report output installed, "&Report" hands it the plotted element.
+  std::vector<int> asked;
+  PumpPlotWindow::reportRunner() = [&asked](QWidget*, int elem) { asked.push_back(elem); };
+  PumpPlotWindow withRunner(pumpPlotInput(p, &s, pu), prompter);
+  QVERIFY(withRunner.reportButton()->isEnabled());
+  withRunner.reportButton()->click();
+  PumpPlotWindow::reportRunner() = nullptr;
+  QCOMPARE(asked, std::vector<int>{pu});
 }
 
 QTEST_MAIN(PumpPlotWindowTest)

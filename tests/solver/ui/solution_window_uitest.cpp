@@ -205,7 +205,7 @@ class SolutionWindowTest : public QObject {
     w.setWindowTitle("Analyzing...");
     w.run(true);
     QVERIFY(!r.p.proj.Solved);
-    QCOMPARE(w.windowTitle(), QString("Analyzing..."));
+    QCOMPARE(w.windowTitle(), QString("Last solution..."));  // the analysis has ended
     QCOMPARE(w.listBox()->item(0)->text(), QString(" Analyze start..."));
     QCOMPARE(w.memoButton()->text(), QString("&Close"));
     QVERIFY(!r.p.proj.Analyzing);

@@ -252,6 +252,49 @@ class WorkspaceUiTest : public QObject {
     QCOMPARE(pr.tot_elems, 12);
   }
 
+  void elementMenuKeysWorkOverTheElement() {
+    WorkspaceWidget w(pr);
+    w.resize(1400, 620);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    buildSystem(w);
+    const int gauge = pr.IDList.find("G-1"), pipe = pr.IDList.find("P-2");
+    auto over = [&](int n) {
+      w.workspace().scrollPos = w.workspace().scrollPosToShow(n);
+      w.DrawSystem();
+      QTest::mouseMove(w.canvas(), w.canvas()->elementRect(n).center());
+      w.editing().cur_elem = n;
+      w.editing().OverElement = true;
+    };
+    auto tagged = [&](int n) { return (*pr.flagByte(n) & 1) != 0; };
+
+    over(gauge);
+    QTest::keyClick(w.canvas(), Qt::Key_T, Qt::ControlModifier);
+    QVERIFY(tagged(gauge));
+    QTest::keyClick(w.canvas(), Qt::Key_T, Qt::ControlModifier);
+    QVERIFY(!tagged(gauge));
+
+    over(pipe);
+    QTest::keyClick(w.canvas(), Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(w.editing().copyBuffer.has_value());
+    QCOMPARE(w.editing().copyBuffer->n, pipe);
+    const int before = pr.tot_elems;
+    const int pos = pr.elemspot[pipe];
+    prompter.inputs = {std::string("P-2b")};
+    prompter.answers = {Answer::Yes, Answer::Yes};
+    QTest::keyClick(w.canvas(), Qt::Key_V, Qt::ControlModifier);
+    QVERIFY2(pr.tot_elems == before + 1, qPrintable(QString::fromStdString(
+                                             prompter.texts().empty() ? "" : prompter.texts().back())));
+    QCOMPARE(pr.ElemType[pr.ElemSeq[pos]], static_cast<int16_t>(kPipe));  // the copy stands before P-2
+    QCOMPARE(pr.elemspot[pipe], pos + 1);
+
+    prompter.answers = {Answer::Yes};
+    over(gauge);
+    QTest::keyClick(w.canvas(), Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(prompter.texts().back(), std::string("Delete element \"G-1\" ?"));
+    QVERIFY(!pr.isPlaced(gauge));
+  }
+
   void clipboardRoundTrip() {
     WorkspaceWidget w(pr);
     w.resize(1400, 620);

@@ -1,0 +1,59 @@
+// The report engine's dialogs: "Output Options" (preview, printer or PDF file; copies, collate,
+// duplex; printer setup), the "Report Status" progress window and the maximised "Report Preview"
+// at 100 %, from which the pages are printed or saved as PDF.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "output/report.h"
+
+class QCheckBox;
+class QPrinter;
+class QRadioButton;
+class QSpinBox;
+
+namespace vt {
+
+class Table;
+class Workspace;
+
+// Everything a report run reads besides the kind: the project, the screen's drawing settings for
+// the line pictures, the reference tables and the solution's static head.
+struct ReportSession {
+  Project* project = nullptr;
+  const Workspace* screen = nullptr;  // null: a headless 1000 x 500 drawing area
+  const Table* pipeSched = nullptr;
+  const Table* pipeSizes = nullptr;
+  const Table* valfit = nullptr;
+  std::string fileName;  // shown in the footer: the name without its folder
+  float totalStaticHead = kBlank;
+  PumpPageWriter* pumpPages = nullptr;
+  std::shared_ptr<PumpPageWriter> ownedPumpPages;  // keeps pumpPages alive with the session
+  Prompter* prompter = nullptr;
+  int pumpElem = 0;  // kind 5
+};
+
+class OutputOptionsDialog : public QDialog {
+  Q_OBJECT
+ public:
+  enum class Destination { Preview, Printer, File };
+  OutputOptionsDialog(QPrinter& printer, QWidget* parent = nullptr);
+  Destination destination() const;
+  int copies() const;
+  bool collate() const;
+  bool duplex() const;
+
+ private:
+  QPrinter& printer_;
+  QRadioButton *preview_, *printerChoice_, *file_;
+  QSpinBox* copies_;
+  QCheckBox *collate_, *duplex_;
+};
+
+// Runs one report through the output options the user picks. False when cancelled.
+bool runReportOutput(QWidget* parent, ReportSession& session, ReportKind kind, bool landscape, int plotLine);
+
+}  // namespace vt
