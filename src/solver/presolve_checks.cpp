@@ -228,6 +228,12 @@ struct Solution::DrawingChecks {
   void checkForcedFlow();
   void buildNeighbours();
   void checkElements();
+  void checkPipe(int n, const std::string& id);
+  void checkPump(int n, const std::string& id);
+  void checkFvh(int n, const std::string& id);
+  void reportClosedLoopDemand(int n, const std::string& id);
+  void checkValveOrFitting(int n, const std::string& id);
+  void checkLossEquation();  // the head-loss equation and the liquid it needs
   bool walkElevationsAndDirections();  // true: two or more defined pumps, none undefined, in the main line
 };
 
@@ -498,93 +504,118 @@ void Solution::DrawingChecks::buildNeighbours() {
   }
 }
 
+// Each placed element's inputs, by kind: what would make its loss or head impossible to form is an
+// error, a value outside the usual range a warning.
 void Solution::DrawingChecks::checkElements() {
   const bool closed = p.sys.SysType == 3;
   for (int n = 1; n <= kMaxElem; ++n) {
     if (!p.isPlaced(n)) continue;
     const std::string id = p.ElemID(n);
     const int t = p.ElemType[n];
-    if (t == kPipe && p.pipe[n]) {
-      const Pipe& pp = *p.pipe[n];
-      double f = pp.Friction;
-      bool out = false;
-      switch (p.sys.HeadCalc) {
-        case 1: out = !(f >= 40 && f <= 200); break;
-        case 2: out = !(f >= 1e-7 && f <= 1); break;
-        case 3: out = !(f >= 0.0001 && f <= 1); break;
-        default: break;
-      }
-      if (out) {
-        addBlank();
-        list.add(format("- Warning, pipe %s, Friction value is out of range!(click here)", {id}), n);
-      }
-      // A pipe whose loss cannot be formed would make every number downstream wrong.
-      if (!(pp.InsideDia > 0) || !std::isfinite(pp.InsideDia)) {
-        addBlank();
-        list.add(format("- Error, pipe %s, Inside Dia must be greater than zero!(click here)", {id}), n);
-        SolveErrors() = true;
-      }
-      if (!(pp.Length >= 0) || !std::isfinite(pp.Length)) {
-        addBlank();
-        list.add(format("- Error, pipe %s, Length cannot be negative!(click here)", {id}), n);
-        SolveErrors() = true;
-      }
-      bool frictionBad = !std::isfinite(f) || (p.sys.HeadCalc == 2 ? f < 0 : f <= 0);
-      if (frictionBad && p.sys.HeadCalc >= 1 && p.sys.HeadCalc <= 3) {
-        addBlank();
-        list.add(format("- Error, pipe %s, Friction value cannot be used!(click here)", {id}), n);
-        SolveErrors() = true;
-      }
-    } else if (t == kPump && p.pump[n]) {
-      const Pump& pu = *p.pump[n];
-      const bool usable = pu.CurveDefined ? (pu.CurveCoef[0] != kBlank && pu.FlowIncr > 0 && std::isfinite(pu.FlowIncr))
-                                          : (pu.DesignFlow > 0 && std::isfinite(pu.DesignFlow));
-      if (!usable) {
-        addBlank();
-        list.add(format(pu.CurveDefined ? "- Error, pump %s, head curve cannot be used!(click here)"
-                                        : "- Error, pump %s, Design Flow must be greater than zero!(click here)",
-                        {id}),
-                 n);
-        SolveErrors() = true;
-      }
-    } else if (t == kFVH && p.fvh[n]) {
-      const FVH& f = *p.fvh[n];
-      if (f.CoefA == kBlank || !std::isfinite(f.CoefA) || !std::isfinite(f.CoefB) || !(f.FlowIncr > 0)) {
-        addBlank();
-        list.add(format("- Error, FVH %s, head loss curve cannot be used!(click here)", {id}), n);
-        SolveErrors() = true;
-      }
-    } else if (t == kGauge && closed && p.node[n] && p.node[n]->Flow != 0) {
-      addBlank();
-      list.add(format("- Error, gauge %s, cannot have demands in a closed loop system! (click here)", {id}), n);
-      SolveErrors() = true;
-    } else if ((t == kFitting || t == kValve) && p.valfit[n]) {
-      const Valfit& v = *p.valfit[n];
-      if (v.Code == kKindNozzle) {
-        if (v.Coef <= 0) {
-          addBlank();
-          list.add(format("- Error, nozzle/orifice %s, C value in <= 0.0!(click here)", {id}), n);
-          SolveErrors() = true;
-        }
-        if (!(v.Parm > v.Dia)) {
-          addBlank();
-          list.add(format("- Error, nozzle/orifice %s, Larger Dia must be larger than Inside Dia!(click here)", {id}),
-                   n);
-          SolveErrors() = true;
-        }
-        if (p.sys.HeadCalc == 2 && p.sys.EqLen) {
-          addBlank();
-          list.add(format("- Warning, nozzle/orifice %s, use with viscosities similar to water only!(click here)",
-                          {id}),
-                   n);
-        }
-      } else if (v.Code != kKindFixedLoss && v.Code != kKindEnlargeContract && v.Coef != 0 && !(v.Dia > 0)) {
-        addBlank();
-        list.add(format("- Error, valve or fitting %s, Dia must be greater than zero!(click here)", {id}), n);
-        SolveErrors() = true;
-      }
-    }
+    if (t == kPipe && p.pipe[n])
+      checkPipe(n, id);
+    else if (t == kPump && p.pump[n])
+      checkPump(n, id);
+    else if (t == kFVH && p.fvh[n])
+      checkFvh(n, id);
+    else if (t == kGauge && closed && p.node[n] && p.node[n]->Flow != 0)
+      reportClosedLoopDemand(n, id);
+    else if ((t == kFitting || t == kValve) && p.valfit[n])
+      checkValveOrFitting(n, id);
   }
+  checkLossEquation();
+}
+
+void Solution::DrawingChecks::checkPipe(int n, const std::string& id) {
+  const Pipe& pp = *p.pipe[n];
+  double f = pp.Friction;
+  bool out = false;
+  switch (p.sys.HeadCalc) {
+    case 1: out = !(f >= 40 && f <= 200); break;
+    case 2: out = !(f >= 1e-7 && f <= 1); break;
+    case 3: out = !(f >= 0.0001 && f <= 1); break;
+    default: break;
+  }
+  if (out) {
+    addBlank();
+    list.add(format("- Warning, pipe %s, Friction value is out of range!(click here)", {id}), n);
+  }
+  // A pipe whose loss cannot be formed would make every number downstream wrong.
+  if (!(pp.InsideDia > 0) || !std::isfinite(pp.InsideDia)) {
+    addBlank();
+    list.add(format("- Error, pipe %s, Inside Dia must be greater than zero!(click here)", {id}), n);
+    SolveErrors() = true;
+  }
+  if (!(pp.Length >= 0) || !std::isfinite(pp.Length)) {
+    addBlank();
+    list.add(format("- Error, pipe %s, Length cannot be negative!(click here)", {id}), n);
+    SolveErrors() = true;
+  }
+  bool frictionBad = !std::isfinite(f) || (p.sys.HeadCalc == 2 ? f < 0 : f <= 0);
+  if (frictionBad && p.sys.HeadCalc >= 1 && p.sys.HeadCalc <= 3) {
+    addBlank();
+    list.add(format("- Error, pipe %s, Friction value cannot be used!(click here)", {id}), n);
+    SolveErrors() = true;
+  }
+}
+
+void Solution::DrawingChecks::checkPump(int n, const std::string& id) {
+  const Pump& pu = *p.pump[n];
+  const bool usable = pu.CurveDefined ? (pu.CurveCoef[0] != kBlank && pu.FlowIncr > 0 && std::isfinite(pu.FlowIncr))
+                                      : (pu.DesignFlow > 0 && std::isfinite(pu.DesignFlow));
+  if (!usable) {
+    addBlank();
+    list.add(format(pu.CurveDefined ? "- Error, pump %s, head curve cannot be used!(click here)"
+                                    : "- Error, pump %s, Design Flow must be greater than zero!(click here)",
+                    {id}),
+             n);
+    SolveErrors() = true;
+  }
+}
+
+void Solution::DrawingChecks::checkFvh(int n, const std::string& id) {
+  const FVH& f = *p.fvh[n];
+  if (f.CoefA == kBlank || !std::isfinite(f.CoefA) || !std::isfinite(f.CoefB) || !(f.FlowIncr > 0)) {
+    addBlank();
+    list.add(format("- Error, FVH %s, head loss curve cannot be used!(click here)", {id}), n);
+    SolveErrors() = true;
+  }
+}
+
+void Solution::DrawingChecks::reportClosedLoopDemand(int n, const std::string& id) {
+  addBlank();
+  list.add(format("- Error, gauge %s, cannot have demands in a closed loop system! (click here)", {id}), n);
+  SolveErrors() = true;
+}
+
+void Solution::DrawingChecks::checkValveOrFitting(int n, const std::string& id) {
+  const Valfit& v = *p.valfit[n];
+  if (v.Code == kKindNozzle) {
+    if (v.Coef <= 0) {
+      addBlank();
+      list.add(format("- Error, nozzle/orifice %s, C value in <= 0.0!(click here)", {id}), n);
+      SolveErrors() = true;
+    }
+    if (!(v.Parm > v.Dia)) {
+      addBlank();
+      list.add(format("- Error, nozzle/orifice %s, Larger Dia must be larger than Inside Dia!(click here)", {id}),
+               n);
+      SolveErrors() = true;
+    }
+    if (p.sys.HeadCalc == 2 && p.sys.EqLen) {
+      addBlank();
+      list.add(format("- Warning, nozzle/orifice %s, use with viscosities similar to water only!(click here)",
+                      {id}),
+               n);
+    }
+  } else if (v.Code != kKindFixedLoss && v.Code != kKindEnlargeContract && v.Coef != 0 && !(v.Dia > 0)) {
+    addBlank();
+    list.add(format("- Error, valve or fitting %s, Dia must be greater than zero!(click here)", {id}), n);
+    SolveErrors() = true;
+  }
+}
+
+void Solution::DrawingChecks::checkLossEquation() {
   // An equation code the loss routines do not know would leave every pipe without a loss; one box
   // and one line say so, instead of a box for every pipe in every iteration.
   if (p.tot_pipes > 0 && (p.sys.HeadCalc < 1 || p.sys.HeadCalc > 3)) {
