@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -30,6 +31,7 @@
 #include "solver/ui/solution_window.h"
 #include "workspace/layout.h"
 #include "workspace/ui/inspector_widget.h"
+#include "workspace/ui/workspace_canvas.h"
 #include "workspace/ui/workspace_widget.h"
 #include "vortelan_version.h"
 
@@ -463,6 +465,20 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       else if (auto* dialog = qobject_cast<QDialog*>(watched);
                dialog && !qobject_cast<QMessageBox*>(dialog) && pendingLabel_.isEmpty() && dialog->isModal())
         pendingLabel_ = dialog->windowTitle();
+      break;
+    case QEvent::KeyPress:
+      // The workspace's keys for the items of its element menu.
+      if (watched == workspace_->canvas() && pendingLabel_.isEmpty()) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        const bool ctrl = (k->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+        const bool plain = (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if ((plain && k->key() == Qt::Key_Delete) || (ctrl && k->key() == Qt::Key_X))
+          pendingLabel_ = "Delete";
+        else if ((plain || ctrl) && k->key() == Qt::Key_T)
+          pendingLabel_ = "Tag";
+        else if (ctrl && k->key() == Qt::Key_V)
+          pendingLabel_ = "Paste Before";
+      }
       break;
     // The moments after which a user action may have changed the project: its input, and a dialog
     // closing. The check waits until the action's code has run to its end.

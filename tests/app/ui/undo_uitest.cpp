@@ -103,7 +103,7 @@ class UndoTest : public QObject {
     QCOMPARE(pr.IDList.find(id), 0);
     QVERIFY(pr.proj.Modified);
     QVERIFY(w_->action("Undo1")->isEnabled());
-    QCOMPARE(undoText(), QString("&Undo Change"));
+    QCOMPARE(undoText(), QString("&Undo Delete"));
 
     key(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(pr.tot_elems, total);
@@ -114,7 +114,7 @@ class UndoTest : public QObject {
     QCOMPARE(w_->modifiedLabel()->text(), QString());
     QVERIFY(!w_->isWindowModified());
     QVERIFY(!w_->action("Undo1")->isEnabled());
-    QCOMPARE(redoText(), QString("&Redo Change"));
+    QCOMPARE(redoText(), QString("&Redo Delete"));
 
     key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(pr.tot_elems, total - 1);
