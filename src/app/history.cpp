@@ -44,7 +44,8 @@ bool restoreProject(Project& project, const ProjectBytes& bytes) {
   return r.status == ProjReadResult::Status::Read && !r.clipboardDamaged;
 }
 
-CommandHistory::CommandHistory(size_t byteBudget, size_t stepLimit) : budget_(byteBudget), limit_(stepLimit) {}
+CommandHistory::CommandHistory(size_t byteBudget, size_t stepLimit)
+    : budget_(byteBudget), limit_(stepLimit) {}
 
 void CommandHistory::takeCounters(const Project& project) {
   changes_ = project.changeCount();
@@ -61,7 +62,9 @@ void CommandHistory::reset(Project& project) {
   takeCounters(project);
 }
 
-void CommandHistory::markSaved() { savedPos_ = pos_; }
+void CommandHistory::markSaved() {
+  savedPos_ = pos_;
+}
 
 bool CommandHistory::record(Project& project, const std::string& label) {
   if (!current_ || project.clearCount() != clears_) {
@@ -105,9 +108,13 @@ void CommandHistory::recountBytes() {
   for (const Step& s : steps_) bytes_ += s.after->size();
 }
 
-std::string CommandHistory::undoLabel() const { return canUndo() ? steps_[pos_ - 1].label : std::string(); }
+std::string CommandHistory::undoLabel() const {
+  return canUndo() ? steps_[pos_ - 1].label : std::string();
+}
 
-std::string CommandHistory::redoLabel() const { return canRedo() ? steps_[pos_].label : std::string(); }
+std::string CommandHistory::redoLabel() const {
+  return canRedo() ? steps_[pos_].label : std::string();
+}
 
 void CommandHistory::restore(Project& project, const State& state) {
   restoreProject(project, *state);

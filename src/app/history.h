@@ -79,7 +79,7 @@ class CommandHistory {
 
   size_t budget_, limit_;
   std::deque<Step> steps_;
-  size_t pos_ = 0;          // steps applied: undo acts on steps_[pos_ - 1], redo on steps_[pos_]
+  size_t pos_ = 0;           // steps applied: undo acts on steps_[pos_ - 1], redo on steps_[pos_]
   size_t savedPos_ = kNone;  // the position whose state is on disk; kNone when no position is
   State current_;
   size_t bytes_ = 0;

@@ -29,8 +29,8 @@ std::string firstDifference(const ProjectBytes& a, const ProjectBytes& b) {
   size_t i = 0;
   while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
   if (i == a.size() && i == b.size()) return "equal";
-  return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at byte " +
-         std::to_string(i);
+  return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) +
+         ", first difference at byte " + std::to_string(i);
 }
 
 class HistoryTest : public ::testing::Test {
@@ -62,7 +62,8 @@ class HistoryTest : public ::testing::Test {
 
   std::vector<int> lineElements() const {
     std::vector<int> out;
-    for (int p = pr.lineFirstPos(pr.CurLine); p <= pr.lineLastPos(pr.CurLine); ++p) out.push_back(pr.ElemSeq[p]);
+    for (int p = pr.lineFirstPos(pr.CurLine); p <= pr.lineLastPos(pr.CurLine); ++p)
+      out.push_back(pr.ElemSeq[p]);
     return out;
   }
 
@@ -147,7 +148,8 @@ TEST_F(HistoryTest, RandomEditsUndoToTheOriginalAndRedoToTheEnd) {
     for (size_t k = states.size() - 1; k-- > 0;) {
       ASSERT_TRUE(h.undo(pr));
       const ProjectBytes now = snapshotProject(pr);
-      ASSERT_TRUE(now == states[k]) << "after undoing to state " << k << ": " << firstDifference(now, states[k]);
+      ASSERT_TRUE(now == states[k]) << "after undoing to state " << k << ": "
+                                    << firstDifference(now, states[k]);
       EXPECT_FALSE(pr.proj.Solved);
       EXPECT_EQ(pr.proj.Modified, k != 0) << k;
       // The restored project's derived tables match a fresh computation for the line shown.
@@ -190,7 +192,7 @@ TEST_F(HistoryTest, ModifiedFollowsTheSavedState) {
     float tol;
     bool modified;
   } moves[] = {
-      {true, 0.02f, false}, {true, 0.01f, true}, {true, opened, true},
+      {true, 0.02f, false}, {true, 0.01f, true},   {true, opened, true},
       {false, 0.01f, true}, {false, 0.02f, false}, {false, 0.03f, true},
   };
   for (const Move& m : moves) {
@@ -249,7 +251,8 @@ TEST_F(HistoryTest, ASolveIsNoStepAndUndoGoesBackToTheInputs) {
   Solution s(pr, host);
   s.RunSolution();
   ASSERT_TRUE(pr.proj.Solved);
-  const std::vector<uint8_t> savedAfterSolve = SaveProj(pr, ElementClipboard{}, SaveOptions{50, ClipboardChoice::Never});
+  const std::vector<uint8_t> savedAfterSolve =
+      SaveProj(pr, ElementClipboard{}, SaveOptions{50, ClipboardChoice::Never});
   EXPECT_FALSE(h.record(pr, "Solve"));
   EXPECT_FALSE(h.canUndo());
 

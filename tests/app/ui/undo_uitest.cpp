@@ -51,7 +51,9 @@ class UndoTest : public QObject {
   QString undoText() const { return w_->action("Undo1")->text(); }
   QString redoText() const { return w_->action("Redo1")->text(); }
   // The first element of the line shown.
-  int firstElement() const { return w_->project().ElemSeq[w_->project().lineFirstPos(w_->project().CurLine)]; }
+  int firstElement() const {
+    return w_->project().ElemSeq[w_->project().lineFirstPos(w_->project().CurLine)];
+  }
 
  private slots:
   void init() {
