@@ -158,6 +158,7 @@ bool Project::SetElBitNo(int n, int bit, bool on, bool toggle) {
     return false;
   }
   *flags = SetBit(*flags, bit, on, toggle, &prompter());
+  ++changes_;  // tags are saved with the project but do not mark it modified
   return true;
 }
 
@@ -314,6 +315,7 @@ void Project::ClearProject() {
   SeqLen = 9;
   SetSolved(false);
   SetModified(false);
+  ++clears_;
   if (onCleared) onCleared();
   ComputeLines();
 }
@@ -441,7 +443,10 @@ void Project::SetSolved(bool v) { proj.Solved = v; }
 
 void Project::SetModified(bool v) {
   proj.Modified = v;
-  if (v) SetSolved(false);
+  if (v) {
+    ++changes_;
+    SetSolved(false);
+  }
 }
 
 void Project::SetAnalyzing(bool v) {

@@ -188,10 +188,18 @@ class Project {
   std::string modifiedLabel() const { return proj.Modified ? "Modified " : ""; }
   std::string solutionCaption() const { return proj.Solved ? "Current solution..." : "Last solution..."; }
 
+  // Counters that let a watcher (the undo history) tell cheaply whether anything a user can change
+  // moved since it last looked (SetModified(true), a tag), or whether the whole project was
+  // replaced (ClearProject: New, Open, Reopen). Only their changes mean anything.
+  uint64_t changeCount() const { return changes_; }
+  uint64_t clearCount() const { return clears_; }
+
  private:
   void releaseElement(int n);
   std::unique_ptr<Prompter> ownPrompter_;
   Prompter* prompter_ = nullptr;
+  uint64_t changes_ = 0;
+  uint64_t clears_ = 0;
 };
 
 // Type names and abbreviations by type code.

@@ -1,18 +1,22 @@
 #include "app/ui/main_window.h"
 
 #include <QAction>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
@@ -27,6 +31,7 @@
 #include "solver/ui/solution_window.h"
 #include "workspace/layout.h"
 #include "workspace/ui/inspector_widget.h"
+#include "workspace/ui/workspace_canvas.h"
 #include "workspace/ui/workspace_widget.h"
 #include "vortelan_version.h"
 
@@ -59,6 +64,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   wireWorkspace();
   // Pop-up hints of this window and its quick start are for those who have not switched them off.
   qApp->installEventFilter(this);
+  // Whatever a user action changed is complete once the event loop has nothing left to do.
+  if (auto* dispatcher = QAbstractEventDispatcher::instance())
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &MainWindow::checkpoint);
 
   // The model starts empty: the forced flow / reference pressure is not yet given.
   project_.sys.SysType = 1;
@@ -66,6 +74,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   project_.CurLine = 0;
   state_.sysTypeText = ShellCommands::sysTypeText(project_.sys.SysType, true);
   updateAvailability();
+  history_.reset(project_);
   refresh();
 }
 
@@ -103,6 +112,7 @@ QAction* MainWindow::makeAction(const std::string& name, const QString& text, st
     a->setShortcut(key);
     a->setShortcutContext(Qt::WindowShortcut);
   }
+  connect(a, &QAction::triggered, this, [this, a] { noteActionLabel(a); });
   connect(a, &QAction::triggered, this, [run = std::move(run)] { run(); });
   actions_[name] = a;
   return a;
@@ -119,11 +129,22 @@ void MainWindow::buildActions() {
     afterProjectReplaced();
   };
   auto fileOpen = [this] { cmds_->Open(); afterProjectReplaced(); };
-  auto fileSave = [this] { cmds_->Save(); refresh(); };
+  // A save makes the current state the one on disk: undoing back to it clears Modified.
+  auto fileSave = [this] {
+    checkpoint();
+    cmds_->Save();
+    if (!project_.proj.Modified) history_.markSaved();
+    refresh();
+  };
   makeAction("New1", "&New Project", fileNew, QKeySequence("Ctrl+N"));
   makeAction("Open1", "O&pen Project...", fileOpen, QKeySequence("Ctrl+O"));
   makeAction("Save1", "S&ave Project", fileSave, QKeySequence("Ctrl+S"));
-  makeAction("SaveAs1", "Sa&ve Project As...", [this] { cmds_->SaveAs(); refresh(); }, QKeySequence("Ctrl+Shift+S"));
+  makeAction("SaveAs1", "Sa&ve Project As...", [this] {
+    checkpoint();
+    cmds_->SaveAs();
+    if (!project_.proj.Modified) history_.markSaved();
+    refresh();
+  }, QKeySequence("Ctrl+Shift+S"));
   makeAction("SaveWorkspaceasjpg1", "Save Workspace as jpg", [this] { workspace_->saveWorkspaceAsJpg(); });
   makeAction("SaveClipboard1", "Save Clipboard", [this] { if (services_.saveClipboard) services_.saveClipboard(); });
   makeAction("OpenClipboard1", "Open Clipboard...", [this] { if (services_.openClipboard) services_.openClipboard(); });
@@ -174,6 +195,12 @@ void MainWindow::buildActions() {
   makeAction("Help1", "&Help", [this] { showHelp(); }, QKeySequence(Qt::Key_F1));
   makeAction("About1", "&About VORTELAN", [this] { showAbout(); });
 
+  QAction* undoAction = makeAction("Undo1", "&Undo", [this] { undo(); });
+  undoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
+  QAction* redoAction = makeAction("Redo1", "&Redo", [this] { redo(); });
+  redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  for (QAction* a : {undoAction, redoAction}) a->setShortcutContext(Qt::WindowShortcut);
+
   // The command toolbar's buttons.
   makeAction("sbtnNew", "&New ", fileNew);
   makeAction("sbtnOpen", "Ope&n ", fileOpen);
@@ -218,6 +245,13 @@ void MainWindow::buildMenus() {
   file->addAction(action("ResetConfigFile1"));
   file->addSeparator();
   file->addAction(action("Exit1"));
+
+  QMenu* edit = menuBar()->addMenu("&Edit");
+  edit->setObjectName("Edit1");
+  edit->addAction(action("Undo1"));
+  edit->addAction(action("Redo1"));
+  // A change still waiting for the idle moment shows in the menu at once.
+  connect(edit, &QMenu::aboutToShow, this, &MainWindow::checkpoint);
 
   QMenu* view = menuBar()->addMenu("&View");
   view->setObjectName("View1");
@@ -369,6 +403,7 @@ void MainWindow::refresh() {
   setWindowModified(project_.proj.Modified);
   if (quick_) quick_->refresh();
   updateAvailability();
+  updateUndoActions();
 }
 
 void MainWindow::newProject(ShellCommands::Origin origin) {
@@ -405,6 +440,7 @@ void MainWindow::initialise(const std::string& startupProject) {
   state_.sysTypeText = ShellCommands::sysTypeText(project_.sys.SysType, true);
   state_.lineText = ShellCommands::lineText(project_.CurLine);
   workspace_->projectReplaced();
+  history_.reset(project_);
   refresh();
   // The pump catalogue sends its data here (see editors/catalogue_link.h).
   if (!findChild<CatalogueReceiver*>("catalogueReceiver")) {
@@ -419,6 +455,41 @@ void MainWindow::initialise(const std::string& startupProject) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The name of what the user runs, for the undo step it makes: a menu's item (context menus are
+  // built on the spot), else the title of the dialog it opens ("Insert New Pipe", "Edit Existing
+  // Pipe"). Message boxes are questions within a command, not its name.
+  switch (event->type()) {
+    case QEvent::Show:
+      if (auto* menu = qobject_cast<QMenu*>(watched))
+        connect(menu, &QMenu::triggered, this, &MainWindow::noteActionLabel, Qt::UniqueConnection);
+      else if (auto* dialog = qobject_cast<QDialog*>(watched);
+               dialog && !qobject_cast<QMessageBox*>(dialog) && pendingLabel_.isEmpty() && dialog->isModal())
+        pendingLabel_ = dialog->windowTitle();
+      break;
+    case QEvent::KeyPress:
+      // The workspace's keys for the items of its element menu.
+      if (watched == workspace_->canvas() && pendingLabel_.isEmpty()) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        const bool ctrl = (k->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+        const bool plain = (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if ((plain && k->key() == Qt::Key_Delete) || (ctrl && k->key() == Qt::Key_X))
+          pendingLabel_ = "Delete";
+        else if ((plain || ctrl) && k->key() == Qt::Key_T)
+          pendingLabel_ = "Tag";
+        else if (ctrl && k->key() == Qt::Key_V)
+          pendingLabel_ = "Paste Before";
+      }
+      break;
+    // The moments after which a user action may have changed the project: its input, and a dialog
+    // closing. The check waits until the action's code has run to its end.
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Drop:
+    case QEvent::Hide:
+      if (event->type() != QEvent::Hide || qobject_cast<QDialog*>(watched)) scheduleCheckpoint();
+      break;
+    default: break;
+  }
   if (event->type() == QEvent::ToolTip && project_.proj.Expert && watched->isWidgetType()) {
     QWidget* top = static_cast<QWidget*>(watched)->window();
     if (top == this || (quick_ && top == quick_)) return true;
@@ -591,5 +662,75 @@ void MainWindow::openReports() {
 }
 
 void MainWindow::redrawWorkspace() { workspace_->showLine(project_.CurLine); }
+
+// ---------------------------------------------------------------- undo and redo
+
+void MainWindow::noteActionLabel(QAction* action) {
+  if (!action || action == this->action("Undo1") || action == this->action("Redo1")) return;
+  QString text = action->text();
+  text.remove('&');
+  text = text.trimmed();
+  if (text.endsWith("...")) text.chop(3);
+  if (!text.isEmpty()) pendingLabel_ = text;
+  scheduleCheckpoint();
+}
+
+void MainWindow::scheduleCheckpoint() {
+  if (checkpointPending_) return;
+  checkpointPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    checkpointPending_ = false;
+    checkpoint();
+  });
+}
+
+void MainWindow::checkpoint() {
+  // Within a modal dialog, a drag or a run the action is not over yet; its changes are one step.
+  if (restoring_ || QApplication::activeModalWidget() || QApplication::mouseButtons() != Qt::NoButton) return;
+  if (solution_ && solution_->running()) return;
+  const std::string label = pendingLabel_.isEmpty() ? std::string("Change") : pendingLabel_.toStdString();
+  pendingLabel_.clear();
+  history_.record(project_, label);
+  updateUndoActions();  // unchanged texts and states cost nothing (Qt compares them)
+}
+
+void MainWindow::undo() { restoreFromHistory(true); }
+void MainWindow::redo() { restoreFromHistory(false); }
+
+void MainWindow::restoreFromHistory(bool undo) {
+  if (solution_->running()) return;
+  checkpoint();
+  if (undo ? !history_.canUndo() : !history_.canRedo()) return;
+  // The view stays where it was: the line shown (when it still has elements) and the pipe scale.
+  const int line = project_.CurLine;
+  Workspace& ws = workspace_->workspace();
+  const int slider = ws.pipeSlider;
+  const float pxPerUnit = ws.PipePxPerUnit;
+  restoring_ = true;
+  if (undo)
+    history_.undo(project_);
+  else
+    history_.redo(project_);
+  restoring_ = false;
+  ws.pipeSlider = slider;
+  ws.PipePxPerUnit = pxPerUnit;
+  if (line > 0 && line < kLines && project_.LineLen[static_cast<size_t>(line)] > 0) project_.CurLine = line;
+  workspace_->projectReplaced();
+  state_.sysTypeText = ShellCommands::sysTypeText(project_.sys.SysType, false);
+  state_.lineText = ShellCommands::lineText(project_.CurLine);
+  pendingLabel_.clear();
+  refresh();
+}
+
+void MainWindow::updateUndoActions() {
+  QAction* u = action("Undo1");
+  QAction* r = action("Redo1");
+  if (!u || !r) return;
+  const std::string undoWhat = history_.undoLabel(), redoWhat = history_.redoLabel();
+  u->setText(undoWhat.empty() ? QString("&Undo") : "&Undo " + q(undoWhat));
+  r->setText(redoWhat.empty() ? QString("&Redo") : "&Redo " + q(redoWhat));
+  u->setEnabled(history_.canUndo());
+  r->setEnabled(history_.canRedo());
+}
 
 }  // namespace vt

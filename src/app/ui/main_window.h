@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/commands.h"
+#include "app/history.h"
 #include "files/element_clipboard.h"
 #include "files/project_file.h"
 #include "model/project.h"
@@ -88,6 +89,7 @@ class MainWindow : public QMainWindow, private ShellHost {
   QLabel* modifiedLabel() const { return labModified_; }
   QLabel* solvedLabel() const { return labSolved_; }
   QMenu* reopenMenu() const { return reopenMenu_; }
+  CommandHistory& history() { return history_; }
 
   // The configuration-visible state the exit writes.
   bool restarting() const { return restarting_; }
@@ -103,6 +105,12 @@ class MainWindow : public QMainWindow, private ShellHost {
   // New with its questions, then the workspace shown afresh (the group editor's delete of all
   // elements starts it as Origin::Other).
   void newProject(ShellCommands::Origin origin);
+  // Records what the last user action changed as one undo step (see history.h). Runs once the
+  // code of a user's input, command or closed dialog has finished, whenever the event loop goes
+  // idle, and before undo, redo and save; never within a modal dialog or a drag.
+  void checkpoint();
+  void undo();
+  void redo();
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -138,6 +146,10 @@ class MainWindow : public QMainWindow, private ShellHost {
   void runDialog(const std::function<bool(QWidget*)>& dialog, bool redraw, bool changesProject = true);
   void activated();
   void setBusyUi(bool busy);
+  void restoreFromHistory(bool undo);
+  void updateUndoActions();
+  void noteActionLabel(QAction* action);
+  void scheduleCheckpoint();
 
   Project project_;
   ElementClipboard clipboard_;
@@ -165,6 +177,10 @@ class MainWindow : public QMainWindow, private ShellHost {
   QLabel* labSolved_ = nullptr;
   bool restarting_ = false;
   bool exitAccepted_ = false;
+  CommandHistory history_;
+  QString pendingLabel_;  // what the user ran since the last checkpoint: the next step's label
+  bool restoring_ = false;
+  bool checkpointPending_ = false;
 };
 
 }  // namespace vt
