@@ -14,7 +14,10 @@
 #include "app/startup.h"
 #include "app/ui/main_window.h"
 #include "app/ui/program.h"
+#include "model/project.h"
 #include "model/prompter.h"
+#include "workspace/ui/workspace_widget.h"
+#include "output/ui/pump_plot_window.h"
 #include "output/ui/report_menu.h"
 #include "output/ui/report_output.h"
 #include "source_data_dir.h"
@@ -120,6 +123,28 @@ class ReportWiringTest : public QObject {
     const std::string project = std::filesystem::path(w_->state().projectFile).stem().string();
     QVERIFY(!project.empty());
     QCOMPARE(QString::fromStdString(prompter_->offered[0].second), QString::fromStdString(project + ".pdf"));
+  }
+
+  // "Save Picture..." of the plot opened from the element menu starts in the projects folder too.
+  void pumpPictureIsOfferedInTheProjectsFolder() {
+    const int pump = w_->project().IDList.find("PU1");
+    QVERIFY(pump > 0);
+    QTimer::singleShot(0, [] {
+      std::function<void()> look = [&look] {
+        auto* plot = qobject_cast<PumpPlotWindow*>(QApplication::activeModalWidget());
+        if (!plot) {
+          QTimer::singleShot(10, look);
+          return;
+        }
+        plot->SavePictureClick();  // the chooser is cancelled
+        plot->close();
+      };
+      look();
+    });
+    w_->workspace()->hooks().plotElement(pump);
+    QCOMPARE(prompter_->offered.size(), size_t(1));
+    QCOMPARE(QString::fromStdString(prompter_->offered[0].first),
+             home_->path() + "/Documents/VORTELAN/Projects/");
   }
 
   void fileMenuExportsTheResults() {
