@@ -160,6 +160,7 @@ class Builder {
       place(st, n);
     } else if (st.kind == "desc") {
       if (last_ == 0) st.fail("desc before any element");
+      fitsRecord(st, st.rest);
       setDescription(last_, st.rest);
     } else {
       st.fail("unknown kind '" + st.kind + "'");
@@ -173,6 +174,7 @@ class Builder {
     for (size_t i = 0; i < names.size(); ++i)
       if (key == names[i]) {
         p_.proj.Info[i] = key.size() < st.rest.size() ? trim(st.rest.substr(key.size())) : "";
+        fitsRecord(st, p_.proj.Info[i]);
         return;
       }
     st.fail("unknown info field '" + key + "'");
@@ -251,6 +253,13 @@ class Builder {
     int pos = line_ == 9 ? p_.SeqLen + 1 : p_.LineEnd[static_cast<size_t>(line_)] + 1;
     if (!p_.insertInSeq(n, pos)) st.fail("the line sequence is full");
     last_ = n;
+  }
+
+  // The file keeps 40 characters of a description or an information line; a longer text in a
+  // sample would be cut without a word, and the shipped sample would show the stump.
+  static void fitsRecord(const Statement& st, const std::string& text) {
+    if (text.size() > static_cast<size_t>(kDescLen))
+      st.fail("text longer than " + std::to_string(kDescLen) + " characters: " + text);
   }
 
   void setDescription(int n, const std::string& text) {

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "editors/editor_common.h"
+#include "editors/field_bounds.h"
 #include "model/project.h"
+#include "units/number_format.h"
 
 namespace vt {
 
@@ -496,6 +498,20 @@ bool GroupEdit::commit(int row) {
       !ask("This action will alter the listed elements! Proceed?"))
     return false;
 
+  // Every new number is checked before the first is stored: a refusal half-way through would
+  // leave the group partly edited, and a value the editors refuse must not reach the file.
+  if (action_ == GroupAction::Edit && editProp_ != GroupProp::ID) {
+    const double v = numberOf(editValue_).value_or(0.0);
+    for (size_t i = selection_.size(); i-- > 0;) {
+      const int n = pr_.IDList.find(selection_[i]);
+      if (n == 0) continue;
+      if (std::string why = boundRefusal(n, v); !why.empty()) {
+        pr_.prompter().message(MsgKind::Error, why);
+        return false;  // nothing stored: no end steps, the list stays
+      }
+    }
+  }
+
   bool close = false;
   // From the last entry to the first: the first processed wins when two would collide.
   for (size_t i = selection_.size(); i-- > 0;) {
@@ -580,16 +596,7 @@ void GroupEdit::editId(int n) {
 
 bool GroupEdit::editNumber(int n, double v) {
   const double k = unitFactor(editProp_);
-  // The value's factor for the property; a blank stays blank unless it is replaced.
-  auto changed = [&](float field, double factor) -> float {
-    switch (editOp_) {
-      case EditOp::Replace: return static_cast<float>(v / factor);
-      case EditOp::Multiply: return field == kBlank ? field : static_cast<float>(field * v);
-      case EditOp::AddTo: return field == kBlank ? field : static_cast<float>(field + v / factor);
-      case EditOp::Begin: return field;
-    }
-    return field;
-  };
+  auto changed = [&](float field, double factor) { return static_cast<float>(edited(field, factor, v)); };
   const int type = pr_.ElemType[n];
   switch (editProp_) {
     case GroupProp::InsideDia:
@@ -612,9 +619,7 @@ bool GroupEdit::editNumber(int n, double v) {
       break;
     case GroupProp::Friction:
       if (type == kPipe) {
-        double& f = pr_.pipe[n]->Friction;
-        if (editOp_ == EditOp::Replace) f = v / k;
-        else if (f != kBlank) f = editOp_ == EditOp::Multiply ? f * v : f + v / k;
+        pr_.pipe[n]->Friction = edited(pr_.pipe[n]->Friction, k, v);
       } else if (type == kFitting || type == kValve) {
         pr_.valfit[n]->Coef = changed(pr_.valfit[n]->Coef, 1.0);
       }
@@ -642,6 +647,74 @@ bool GroupEdit::editNumber(int n, double v) {
     case GroupProp::ID: break;
   }
   return true;
+}
+
+// The value's factor for the property; a blank stays blank unless it is replaced.
+double GroupEdit::edited(double field, double factor, double v) const {
+  switch (editOp_) {
+    case EditOp::Replace: return v / factor;
+    case EditOp::Multiply: return field == kBlank ? field : field * v;
+    case EditOp::AddTo: return field == kBlank ? field : field + v / factor;
+    case EditOp::Begin: return field;
+  }
+  return field;
+}
+
+// Empty when the edit would leave element n within the bounds its own editor keeps; otherwise
+// the message naming the element and the bound, in the units the dialog shows.
+std::string GroupEdit::boundRefusal(int n, double v) const {
+  const double k = unitFactor(editProp_);
+  const int type = pr_.ElemType[n];
+  std::optional<FieldQuantity> q;
+  double field = 0;
+  double shownFactor = k;  // internal to display units of this field
+  bool withUnit = true;
+  switch (editProp_) {
+    case GroupProp::InsideDia:
+    case GroupProp::InOutletDia:
+      q = FieldQuantity::Diameter;
+      if (type == kPipe && editProp_ == GroupProp::InsideDia) field = pr_.pipe[n]->InsideDia;
+      else if ((type == kFitting || type == kValve) && editProp_ == GroupProp::InsideDia) field = pr_.valfit[n]->Dia;
+      else if (type == kSupply) field = pr_.node[n]->InletDia;
+      else q.reset();
+      break;
+    case GroupProp::Length:
+      if (type == kPipe) q = FieldQuantity::PipeLength, field = pr_.pipe[n]->Length;
+      break;
+    case GroupProp::Friction:
+      if (type == kPipe) {
+        const int eq = pr_.sys.HeadCalc;
+        q = eq == 2 ? FieldQuantity::Roughness : eq == 3 ? FieldQuantity::ManningN : FieldQuantity::HazenWilliamsC;
+        field = pr_.pipe[n]->Friction;
+      } else if (type == kFitting || type == kValve) {
+        // Only custom kinds are listed for this edit; their coefficient is held as a K.
+        q = FieldQuantity::LossCoefficient, field = pr_.valfit[n]->Coef, shownFactor = 1.0, withUnit = false;
+      }
+      break;
+    case GroupProp::Elevation:
+      if (type == kPump) q = FieldQuantity::Elevation, field = pr_.pump[n]->Elev;
+      else if (type == kGauge || type == kSupply) q = FieldQuantity::Elevation, field = pr_.node[n]->Elev;
+      break;
+    case GroupProp::DesignFlow:
+      if (type == kPump) q = FieldQuantity::Flow, field = pr_.pump[n]->DesignFlow;
+      break;
+    case GroupProp::Demand:
+      if (type == kGauge) q = FieldQuantity::Flow, field = pr_.node[n]->Flow;
+      break;
+    case GroupProp::ID: break;
+  }
+  if (!q) return {};
+  const double after = edited(field, shownFactor, v);
+  // A value the element already holds (a blank kept, a zero multiplied) is not a new one.
+  if (after == field || withinBound(after, *q)) return {};
+  const FieldBound& b = fieldBound(*q);
+  const std::string unit = unitLabel(editProp_);
+  const std::string tail = withUnit && !unit.empty() ? " " + unit : "";
+  auto shown = [&](double internal) { return formatGeneral(internal * shownFactor, 10); };
+  return "Cannot change " + pr_.ElemID(n) + ": its " + b.name + " would be " +
+         (std::isfinite(after) ? shown(after) + tail : std::string("out of range")) + ", but it must be " +
+         (b.lowOpen ? "above " : "at least ") + shown(b.low) + tail + " and at most " + shown(b.high) + tail +
+         ". Nothing was changed!";
 }
 
 }  // namespace vt

@@ -129,6 +129,8 @@ class GroupEdit {
   // Each returns false when the commit must stop at once.
   void editId(int n);
   bool editNumber(int n, double v);
+  double edited(double field, double factor, double v) const;
+  std::string boundRefusal(int n, double v) const;
   void deleteElement(int n);
   double unitFactor(GroupProp p) const;
   std::string unitLabel(GroupProp p) const;

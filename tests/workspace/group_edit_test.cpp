@@ -852,6 +852,109 @@ TEST_F(GroupEditTest, LoweringATankBelowItsInletStopsTheCommitThere) {
   EXPECT_TRUE(g.boxShown());
 }
 
+TEST_F(GroupEditTest, AValueTheEditorsWouldRefuseStopsTheCommitBeforeAnythingIsStored) {
+  // Each case edits two elements, "A" and "B"; B is processed first, as the list runs from its
+  // last entry. Where only A would leave its bound, B must not have changed either; where both
+  // would, B is the one named. English units: ft, in, USgpm.
+  struct Case {
+    const char* name;
+    int headCalc;
+    GroupClass c;
+    GroupProp p;
+    EditOp op;
+    const char* value;
+    std::function<int(Project&, const std::string&)> add;
+    std::function<double(Project&, int)> field;
+    const char* message;  // empty: the edit is within bounds and stored
+  };
+  auto pipe = [](Project& p, const std::string& id) {
+    int n = addPipe(p, 1200, id);  // 100 ft
+    p.pipe[n]->InsideDia = 2;
+    p.pipe[n]->Friction = 140;
+    return n;
+  };
+  auto customValve = [](Project& p, const std::string& id) {
+    int n = addValve(p, -1, 0, id);
+    p.valfit[n]->Dia = 2;
+    p.valfit[n]->Coef = 2;
+    return n;
+  };
+  auto pump = [](Project& p, const std::string& id) { return addPump(p, 120, id); };
+  auto supply = [](Project& p, const std::string& id) {
+    int n = addSupply(p, 2, 0, 0, id);
+    p.node[n]->InletDia = id == "A" ? 2 : 12;
+    return n;
+  };
+  auto gauge = [](Project& p, const std::string& id) { return addGauge(p, 0, id, 50); };
+  auto pipeLen = [](Project& p, int n) -> double { return p.pipe[n]->Length; };
+  auto inletDia = [](Project& p, int n) -> double { return p.node[n]->InletDia; };
+  auto friction = [](Project& p, int n) -> double { return p.pipe[n]->Friction; };
+  auto coef = [](Project& p, int n) -> double { return p.valfit[n]->Coef; };
+  auto pumpElev = [](Project& p, int n) -> double { return p.pump[n]->Elev; };
+  auto demand = [](Project& p, int n) -> double { return p.node[n]->Flow; };
+  const Case cases[] = {
+      // 1.2e7 in of pipe is 1,000,000 ft; twenty thousand times 100 ft is past it, times 1 ft is not.
+      {"length times 2e4", 1, GroupClass::Pipes, GroupProp::Length, EditOp::Multiply, "2e4", pipe, pipeLen,
+       "Cannot change A: its pipe length would be 2000000 ft, but it must be above 0 ft and at most 1000000 ft. "
+       "Nothing was changed!"},
+      // Replacing refuses both; the first one met (the last entry) is named.
+      {"length of 1e300 ft", 1, GroupClass::Pipes, GroupProp::Length, EditOp::Replace, "1e300", pipe, pipeLen,
+       "Cannot change B: its pipe length would be 1E+300 ft, but it must be above 0 ft and at most 1000000 ft. "
+       "Nothing was changed!"},
+      {"inlet 5 in narrower", 1, GroupClass::Supplies, GroupProp::InOutletDia, EditOp::AddTo, "-5", supply, inletDia,
+       "Cannot change A: its diameter would be -3 in, but it must be above 0 in and at most 1200 in. "
+       "Nothing was changed!"},
+      {"C of zero", 1, GroupClass::Pipes, GroupProp::Friction, EditOp::Replace, "0", pipe, friction,
+       "Cannot change B: its Hazen-Williams C would be 0, but it must be above 0 and at most 1000. "
+       "Nothing was changed!"},
+      {"K times 1e8", 1, GroupClass::Valves, GroupProp::Friction, EditOp::Multiply, "1e8", customValve, coef,
+       "Cannot change B: its K coefficient would be 200000000, but it must be above 0 and at most 100000000. "
+       "Nothing was changed!"},
+      {"pump 200,000 ft up", 1, GroupClass::Pumps, GroupProp::Elevation, EditOp::AddTo, "2e5", pump, pumpElev,
+       "Cannot change B: its elevation would be 200010 ft, but it must be at least -100000 ft and at most "
+       "100000 ft. Nothing was changed!"},
+      {"demand plus 2e8 gpm", 1, GroupClass::Gauges, GroupProp::Demand, EditOp::AddTo, "2e8", gauge, demand,
+       "Cannot change B: its flow would be 200000050 USgpm, but it must be at least -100000000 USgpm and at most "
+       "100000000 USgpm. Nothing was changed!"},
+      {"length times 2 is stored", 1, GroupClass::Pipes, GroupProp::Length, EditOp::Multiply, "2", pipe, pipeLen, ""},
+  };
+  for (const Case& c : cases) {
+    pr.ClearProject();
+    english(pr);
+    pr.sys.HeadCalc = static_cast<int16_t>(c.headCalc);
+    int a = c.add(pr, "A");
+    int b = c.add(pr, "B");
+    // B stays well inside every bound whatever the edit; only A's value decides.
+    if (c.field(pr, a) == 1200) pr.pipe[b]->Length = 12;
+    const double aBefore = c.field(pr, a), bBefore = c.field(pr, b);
+    pr.SetModified(false);
+    prompter = ScriptedPrompter{};
+    draws = 0;
+    ge.reset();
+    GroupEdit& g = editor();
+    g.chooseClass(c.c);
+    g.chooseEditProp(c.p);
+    g.chooseEditOp(c.op);
+    g.setEditValue(c.value);
+    ASSERT_TRUE(g.list()) << c.name;
+    const bool stored = std::string(c.message).empty();
+    g.commit(-1);
+    if (stored) {
+      EXPECT_EQ(prompter.texts(), (Ids{"This action will alter the listed elements! Proceed?"})) << c.name;
+      EXPECT_DOUBLE_EQ(c.field(pr, a), 2 * aBefore) << c.name;
+      EXPECT_DOUBLE_EQ(c.field(pr, b), 2 * bBefore) << c.name;
+      EXPECT_TRUE(pr.proj.Modified) << c.name;
+      continue;
+    }
+    EXPECT_EQ(prompter.texts(), (Ids{"This action will alter the listed elements! Proceed?", c.message})) << c.name;
+    EXPECT_EQ(c.field(pr, a), aBefore) << c.name;
+    EXPECT_EQ(c.field(pr, b), bBefore) << c.name;
+    EXPECT_FALSE(pr.proj.Modified) << c.name;
+    EXPECT_EQ(draws, 0) << c.name;
+    EXPECT_TRUE(g.boxShown()) << c.name;
+  }
+}
+
 TEST_F(GroupEditTest, RefusedConfirmationChangesNothing) {
   mixedLine();
   prompter.answers = {Answer::No};

@@ -339,7 +339,7 @@ void MainWindow::wireWorkspace() {
   hooks.showBranchHelp = [this] { showBranchHelp(); };
   hooks.canShowLastSolution = [this] { return state_.HasLastSolution && !solution_->isVisible(); };
   hooks.plotElement = [this](int n) {
-    openPumpPlot(this, project_, &solution_->solution(), n, state_.projectName);
+    openPumpPlot(this, project_, &solution_->solution(), n, state_.projectName, state_.ProjectFolder);
     redrawWorkspace();
   };
   hooks.rotavex = [this](int n) {

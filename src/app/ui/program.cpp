@@ -250,9 +250,10 @@ void Program::wireServices() {
   cw->projectFileName = [w] { return ShellCommands::bareName(w->state().projectFile); };
   cw->projectFolder = [w] { return w->state().ProjectFolder; };
   cw->saveAsFlag = &w->state().SaveAsFlag;
-  cw->plot = [&p, cw](int kind, ElementRecord& record) {
-    if (kind == kPump && std::holds_alternative<Pump>(record)) openPumpPlotOfRecord(cw, p, std::get<Pump>(record));
-    if (kind == kFVH && std::holds_alternative<FVH>(record)) openPumpPlotOfRecord(cw, p, std::get<FVH>(record));
+  cw->plot = [&p, cw, w](int kind, ElementRecord& record) {
+    const std::string& folder = w->state().ProjectFolder;
+    if (kind == kPump && std::holds_alternative<Pump>(record)) openPumpPlotOfRecord(cw, p, std::get<Pump>(record), folder);
+    if (kind == kFVH && std::holds_alternative<FVH>(record)) openPumpPlotOfRecord(cw, p, std::get<FVH>(record), folder);
   };
   s.readProject = [&p, &clip, scheduleByOldIndex, cw](const std::string& path) {
     ProjectFileHooks hooks;

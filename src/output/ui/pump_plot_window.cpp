@@ -201,7 +201,7 @@ bool PumpPlotWindow::savePicture(const QString& path, QString* error) {
 
 void PumpPlotWindow::SavePictureClick() {
   const auto chosen =
-      prompter_.saveFileName("Save Picture", "Pictures (*.png *.svg *.pdf)", "", "pump plot.png");
+      prompter_.saveFileName("Save Picture", "Pictures (*.png *.svg *.pdf)", pictureFolder_, "pump plot.png");
   if (!chosen) return;
   QString path = QString::fromStdString(*chosen);
   if (QFileInfo(path).suffix().isEmpty()) path += ".png";
@@ -211,10 +211,11 @@ void PumpPlotWindow::SavePictureClick() {
 
 namespace {
 
-void showModal(QWidget* parent, PumpPlotInput input, Prompter& prompter,
+void showModal(QWidget* parent, PumpPlotInput input, Prompter& prompter, const std::string& folder,
                const std::function<void(PumpPlotWindow&)>& setUp = {}) {
   input.version = VORTELAN_VERSION;
   PumpPlotWindow window(std::move(input), prompter, parent);
+  window.setPictureFolder(folder);
   if (setUp) setUp(window);
   // Maximised at the screen's top left; the geometry is set as well, for desktops whose window
   // manager leaves the maximised state to the program.
@@ -228,11 +229,11 @@ void showModal(QWidget* parent, PumpPlotInput input, Prompter& prompter,
 }  // namespace
 
 void openPumpPlot(QWidget* parent, Project& project, const Solution* solution, int n,
-                  const std::string& fileName) {
+                  const std::string& fileName, const std::string& folder) {
   if (n < 1 || n > kMaxElem) return;
   if (!(project.ElemType[n] == kPump && project.pump[n]) && !(project.ElemType[n] == kFVH && project.fvh[n]))
     return;
-  showModal(parent, pumpPlotInput(project, solution, n), project.prompter(),
+  showModal(parent, pumpPlotInput(project, solution, n), project.prompter(), folder,
             [&](PumpPlotWindow& w) { w.setReportSource(&project, solution, fileName); });
 }
 
@@ -248,12 +249,12 @@ PumpPlotInput pumpPlotInputOfRecord(const Project& project, const Pump* pump, co
   return in;
 }
 
-void openPumpPlotOfRecord(QWidget* parent, Project& project, const Pump& pump) {
-  showModal(parent, pumpPlotInputOfRecord(project, &pump, nullptr), project.prompter());
+void openPumpPlotOfRecord(QWidget* parent, Project& project, const Pump& pump, const std::string& folder) {
+  showModal(parent, pumpPlotInputOfRecord(project, &pump, nullptr), project.prompter(), folder);
 }
 
-void openPumpPlotOfRecord(QWidget* parent, Project& project, const FVH& fvh) {
-  showModal(parent, pumpPlotInputOfRecord(project, nullptr, &fvh), project.prompter());
+void openPumpPlotOfRecord(QWidget* parent, Project& project, const FVH& fvh, const std::string& folder) {
+  showModal(parent, pumpPlotInputOfRecord(project, nullptr, &fvh), project.prompter(), folder);
 }
 
 }  // namespace vt

@@ -44,6 +44,8 @@ class PumpPlotWindow : public QDialog {
   // What "&Report" prints from without a runner: the project, its solution (may be null) and the
   // project file's name for the page header. With neither, "&Report" stays disabled.
   void setReportSource(Project* project, const Solution* solution, std::string fileName);
+  // Where "Save Picture..." first offers to write (the projects folder); empty: the chooser's own.
+  void setPictureFolder(std::string folder) { pictureFolder_ = std::move(folder); }
   // The report of the plotted element (report kind 5) on a printer or PDF device.
   void paintReportOn(QPrinter& printer);
 
@@ -65,6 +67,7 @@ class PumpPlotWindow : public QDialog {
   Project* project_ = nullptr;
   const Solution* solution_ = nullptr;
   std::string fileName_;
+  std::string pictureFolder_;
   PumpPlotScene scene_;
   bool warned_ = false;
   QPushButton* btnReport_ = nullptr;
@@ -80,11 +83,12 @@ class PumpPlotWindow : public QDialog {
 // The plot of element n (a pump or an FVH) of the project, with the solution's values when the
 // project is solved (solution may be null: then only the curves are drawn).
 // `fileName` is the project file's name for the header of the "&Report" page.
+// `folder` is where "Save Picture..." first offers to write.
 void openPumpPlot(QWidget* parent, Project& project, const Solution* solution, int n,
-                  const std::string& fileName = "");
+                  const std::string& fileName = "", const std::string& folder = "");
 // The plot of a record outside the store (an element clipboard entry): its curves only.
-void openPumpPlotOfRecord(QWidget* parent, Project& project, const Pump& pump);
-void openPumpPlotOfRecord(QWidget* parent, Project& project, const FVH& fvh);
+void openPumpPlotOfRecord(QWidget* parent, Project& project, const Pump& pump, const std::string& folder = "");
+void openPumpPlotOfRecord(QWidget* parent, Project& project, const FVH& fvh, const std::string& folder = "");
 
 // The input of a record outside the store, with the project's units, liquid and information.
 PumpPlotInput pumpPlotInputOfRecord(const Project& project, const Pump* pump, const FVH* fvh);

@@ -146,6 +146,15 @@ void paintWithProgress(QWidget* parent, QPrinter& printer, ReportSession& s, Rep
 
 }  // namespace
 
+namespace {
+// Named after the project, so that the reports of several projects in one folder stay apart.
+std::string pdfName(const ReportSession& s) {
+  std::string name = s.fileName;
+  if (const size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
+  return (name.empty() ? std::string("report") : name) + ".pdf";
+}
+}  // namespace
+
 bool runReportOutput(QWidget* parent, ReportSession& s, ReportKind kind, bool landscape, int plotLine) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setPageSize(QPageSize(QPageSize::Letter));
@@ -167,7 +176,7 @@ bool runReportOutput(QWidget* parent, ReportSession& s, ReportKind kind, bool la
       paintWithProgress(parent, printer, s, kind, run.input, "Printing page %p");
       return true;
     case OutputOptionsDialog::Destination::File: {
-      auto name = s.prompter->saveFileName("Save Report as PDF", "PDF files (*.pdf)", "", "report.pdf");
+      auto name = s.prompter->saveFileName("Save Report as PDF", "PDF files (*.pdf)", s.folder, pdfName(s));
       if (!name) return false;
       std::string path = *name;
       if (path.size() < 4 || path.substr(path.size() - 4) != ".pdf") path += ".pdf";
@@ -192,7 +201,7 @@ bool runReportOutput(QWidget* parent, ReportSession& s, ReportKind kind, bool la
     QAction* save = bar->addAction("Save PDF...");
     save->setObjectName("SavePdf");
     QObject::connect(save, &QAction::triggered, &preview, [&] {
-      auto name = s.prompter->saveFileName("Save Report as PDF", "PDF files (*.pdf)", "", "report.pdf");
+      auto name = s.prompter->saveFileName("Save Report as PDF", "PDF files (*.pdf)", s.folder, pdfName(s));
       if (!name) return;
       std::string path = *name;
       if (path.size() < 4 || path.substr(path.size() - 4) != ".pdf") path += ".pdf";

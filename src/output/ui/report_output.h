@@ -29,6 +29,7 @@ struct ReportSession {
   const Table* pipeSizes = nullptr;
   const Table* valfit = nullptr;
   std::string fileName;  // shown in the footer: the name without its folder
+  std::string folder;    // where a PDF of the report is first offered to go
   float totalStaticHead = kBlank;
   PumpPageWriter* pumpPages = nullptr;
   std::shared_ptr<PumpPageWriter> ownedPumpPages;  // keeps pumpPages alive with the session

@@ -1,6 +1,7 @@
 #include "workspace/ui/workspace_canvas.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDrag>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -506,6 +507,9 @@ void WorkspaceCanvas::showElementMenu(int n, const QPoint& at) {
   menu.addAction("Cancel");
   menu.exec(at);
   ed.PendingElem = 0;
+  // A menu that closes with the pointer off the drawing leaves the canvas no leave event, and the
+  // inspector of the element the menu was for would stay up over whatever the pointer is on.
+  if (!ed.Capturing && !rect().contains(mapFromGlobal(QCursor::pos()))) hover(0);
 }
 
 void WorkspaceCanvas::showBackgroundMenu(const QPoint& at) {

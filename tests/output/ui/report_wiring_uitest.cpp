@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -13,16 +14,31 @@
 #include "app/startup.h"
 #include "app/ui/main_window.h"
 #include "app/ui/program.h"
+#include "model/project.h"
 #include "model/prompter.h"
+#include "workspace/ui/workspace_widget.h"
+#include "output/ui/pump_plot_window.h"
+#include "output/ui/report_menu.h"
+#include "output/ui/report_output.h"
 #include "source_data_dir.h"
 
 using namespace vt;
+
+// Keeps where each file chooser was opened and the name it proposed.
+struct ChooserPrompter : ScriptedPrompter {
+  std::vector<std::pair<std::string, std::string>> offered;
+  std::optional<std::string> saveFileName(const std::string& title, const std::string& filter,
+                                          const std::string& folder, const std::string& name) override {
+    offered.emplace_back(folder, name);
+    return ScriptedPrompter::saveFileName(title, filter, folder, name);
+  }
+};
 
 class ReportWiringTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<QTemporaryDir> home_;
-  std::unique_ptr<ScriptedPrompter> prompter_;
+  std::unique_ptr<ChooserPrompter> prompter_;
   std::unique_ptr<Program> program_;
   MainWindow* w_ = nullptr;
 
@@ -35,7 +51,7 @@ class ReportWiringTest : public QObject {
     f.data = h + "/appdata/KLD/VORTELAN/3.0/";
     f.defaultProject = h + "/Documents/VORTELAN/Projects/";
     f.desktop = h + "/Desktop/";
-    prompter_ = std::make_unique<ScriptedPrompter>();
+    prompter_ = std::make_unique<ChooserPrompter>();
     program_ = std::make_unique<Program>(std::vector<std::string>{}, f);
     program_->setPrompter(prompter_.get());
     QVERIFY(program_->prepareDataFiles());
@@ -81,6 +97,54 @@ class ReportWiringTest : public QObject {
     QVERIFY(texts.size() >= 2);
     QCOMPARE(QString::fromStdString(texts[texts.size() - 2]), QString("Not a complete project!"));
     QCOMPARE(QString::fromStdString(texts.back()), QString("No project to report on!"));
+  }
+
+  // The PDF is first offered in the projects folder under the project's name, not wherever the
+  // program happened to be started (an installed program's data folder is not writable).
+  void pdfIsOfferedBesideTheProjectUnderItsName() {
+    QTimer::singleShot(0, [] {
+      std::function<void()> look = [&look] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (!m || m->objectName() != "OutputOptions") {
+          QTimer::singleShot(10, look);
+          return;
+        }
+        for (auto* b : m->findChildren<QRadioButton*>())
+          if (b->text() == "&File (PDF)") b->setChecked(true);
+        static_cast<QDialog*>(m)->accept();
+      };
+      look();
+    });
+    ReportSession session = reportSession(*w_, nullptr);
+    QVERIFY(!runReportOutput(w_, session, ReportKind::ById, false, 0));  // the chooser is cancelled
+    QCOMPARE(prompter_->offered.size(), size_t(1));
+    QCOMPARE(QString::fromStdString(prompter_->offered[0].first),
+             home_->path() + "/Documents/VORTELAN/Projects/");
+    const std::string project = std::filesystem::path(w_->state().projectFile).stem().string();
+    QVERIFY(!project.empty());
+    QCOMPARE(QString::fromStdString(prompter_->offered[0].second), QString::fromStdString(project + ".pdf"));
+  }
+
+  // "Save Picture..." of the plot opened from the element menu starts in the projects folder too.
+  void pumpPictureIsOfferedInTheProjectsFolder() {
+    const int pump = w_->project().IDList.find("PU1");
+    QVERIFY(pump > 0);
+    QTimer::singleShot(0, [] {
+      std::function<void()> look = [&look] {
+        auto* plot = qobject_cast<PumpPlotWindow*>(QApplication::activeModalWidget());
+        if (!plot) {
+          QTimer::singleShot(10, look);
+          return;
+        }
+        plot->SavePictureClick();  // the chooser is cancelled
+        plot->close();
+      };
+      look();
+    });
+    w_->workspace()->hooks().plotElement(pump);
+    QCOMPARE(prompter_->offered.size(), size_t(1));
+    QCOMPARE(QString::fromStdString(prompter_->offered[0].first),
+             home_->path() + "/Documents/VORTELAN/Projects/");
   }
 
   void fileMenuExportsTheResults() {

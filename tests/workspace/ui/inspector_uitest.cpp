@@ -1,7 +1,11 @@
 // The inspector widget over a drawn line: shown above the element under the pointer with the
 // element's rows, kept (not rebuilt) while the pointer stays on that element, moved with its
 // olive outline to the next element, never past the window's edges, and hidden off the elements.
+#include <QApplication>
+#include <QCursor>
+#include <QTimer>
 #include <QtTest>
+#include <functional>
 
 #include "model/project.h"
 #include "workspace/editing.h"
@@ -146,6 +150,49 @@ class InspectorUiTest : public QObject {
     ws->editing().CaptureShown = false;
     insp.showElement(p1);
     QVERIFY(insp.isVisible());
+  }
+
+  // The element menu closes with the pointer where its item was: off the drawing the inspector
+  // goes, over the drawing it stays for the element the menu was opened on.
+  void anElementMenuClosedOffTheDrawingTakesTheInspectorAway() {
+    QWidget host;
+    host.resize(900, 560);
+    auto* ws = new WorkspaceWidget(pr, &host);
+    ws->setGeometry(0, 0, 900, 440);  // the bottom 120 pixels are another widget's
+    InspectorWidget insp(pr, *ws, &host);
+    ws->hooks().showInspector = [&insp](int n) { insp.showElement(n); };
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    ws->DrawSystem();
+    WorkspaceCanvas* canvas = ws->canvas();
+    const QPoint onPipe = canvas->elementRect(p1).center();
+    struct Case {
+      const char* name;
+      QPoint pointerAtClose;  // in host coordinates
+      bool shown;
+    };
+    const Case cases[] = {{"off the drawing", QPoint(450, 520), false},
+                          {"on the drawing", canvas->mapTo(&host, onPipe), true}};
+    for (const Case& c : cases) {
+      const QPoint global = host.mapToGlobal(c.pointerAtClose);
+      QTimer::singleShot(0, [global] {
+        std::function<void()> close = [global, &close] {
+          QWidget* menu = QApplication::activePopupWidget();
+          if (!menu) {
+            QTimer::singleShot(10, close);
+            return;
+          }
+          QCursor::setPos(global);
+          menu->close();
+        };
+        close();
+      });
+      QTest::mousePress(canvas, Qt::RightButton, Qt::NoModifier, onPipe);
+      QCOMPARE(insp.isVisible(), c.shown);
+      if (c.shown) QCOMPARE(insp.lastInspected(), p1);
+      QTest::mouseRelease(canvas, Qt::RightButton, Qt::NoModifier, onPipe);
+      insp.showElement(0);
+    }
   }
 };
 
