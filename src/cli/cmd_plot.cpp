@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "cli/command.h"
+#include "cli/solve_support.h"
 #include "cli/stderr_prompter.h"
 #include "files/project_file.h"
 #include "output/pump_plot.h"
@@ -16,9 +17,7 @@
 #include "units/units_catalogue.h"
 #include "cli/input_files.h"
 
-#ifndef VORTELAN_VERSION
-#define VORTELAN_VERSION "3.0.0"
-#endif
+#include "vortelan_version.h"
 
 namespace vt::cli {
 
@@ -26,27 +25,6 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: vortelan-cli plot FILE ID [--solve] --png OUT.png|--svg OUT.svg|--pdf OUT.pdf [--size WxH]\n";
-
-class QuietHost : public PlainSolveHost {
- public:
-  void errorBox(const std::string& text) override {
-    PlainSolveHost::errorBox(text);
-    std::cerr << text << "\n";
-  }
-};
-
-// The standard English display units of the shipped catalogue, as the other commands use.
-void useEnglishUnits(Project& p) {
-  UnitsInUse& u = p.units;
-  u.Flow = {"gpm", 1.0, "US Gallons/min (USgpm)", "gpm"};
-  u.PHead = u.SHead = {"ft liq", 1.0, "Feet of liquid (ft liq)", "ft"};
-  try {
-    auto catalogue = UnitsCatalogue::load(std::filesystem::path(shippedDataFolder()) / "Units.XML");
-    applyUnitChoices(u, catalogue, standardEnglishUnits(), p.liquid.LiqSG);
-  } catch (const std::exception&) {
-    updateDerivedUnits(u, p.liquid.LiqSG);
-  }
-}
 
 struct PlotArgs {
   std::string file, id, out, ext;
@@ -106,7 +84,7 @@ int plot(const std::vector<std::string>& args) {
   auto project = std::make_unique<Project>();
   ElementClipboard clipboard;
   StderrPrompter prompter;
-  QuietHost host;
+  CliHost host;
   project->setPrompter(&prompter);
   if (!std::filesystem::is_regular_file(a.file)) {
     std::cerr << a.file << " does not exist!\n";

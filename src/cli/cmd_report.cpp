@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "cli/command.h"
+#include "cli/solve_support.h"
 #include "cli/stderr_prompter.h"
 #include "data/table.h"
 #include "editors/pipe_schedule_db.h"
@@ -34,14 +35,6 @@ namespace {
 const char* const kUsage =
     "usage: vortelan-cli report FILE [--kind type|sequence|id|complete|line[=N]] [--solve] [--landscape] "
     "[--pdf OUT.pdf | --csv]\n";
-
-class QuietHost : public PlainSolveHost {
- public:
-  void errorBox(const std::string& text) override {
-    PlainSolveHost::errorBox(text);
-    std::cerr << text << "\n";
-  }
-};
 
 struct Options {
   std::string file, pdf;
@@ -90,19 +83,6 @@ std::optional<Options> parse(const std::vector<std::string>& args) {
   return o;
 }
 
-// Standard English display units from the shipped catalogue; internal units when it cannot be read.
-void useEnglishUnits(Project& p) {
-  UnitsInUse& u = p.units;
-  u.Flow = {"gpm", 1.0, "US Gallons/min (USgpm)", "gpm"};
-  u.PHead = u.SHead = {"ft liq", 1.0, "Feet of liquid (ft liq)", "ft"};
-  try {
-    auto catalogue = UnitsCatalogue::load(std::filesystem::path(shippedDataFolder()) / "Units.XML");
-    applyUnitChoices(u, catalogue, standardEnglishUnits(), p.liquid.LiqSG);
-  } catch (const std::exception&) {
-    updateDerivedUnits(u, p.liquid.LiqSG);
-  }
-}
-
 std::string nowText() {
   std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   std::tm tm{};
@@ -141,7 +121,7 @@ int report(const std::vector<std::string>& args) {
   in.plotLine = opts->line;
 
   int exitCode = kExitOk;
-  QuietHost host;
+  CliHost host;
   std::unique_ptr<Solution> solution;
   if (opts->solve) {
     solution = std::make_unique<Solution>(project, host);

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "cli/command.h"
+#include "cli/solve_support.h"
 #include "cli/input_files.h"
 #include "cli/stderr_prompter.h"
 #include "files/project_file.h"
@@ -15,28 +16,6 @@
 namespace vt::cli {
 
 namespace {
-
-// A solution window that is never shown: error boxes go to standard error, nothing halts.
-class CliHost : public PlainSolveHost {
- public:
-  void errorBox(const std::string& text) override {
-    PlainSolveHost::errorBox(text);
-    std::cerr << text << "\n";
-  }
-};
-
-// Standard English display units from the shipped catalogue; internal units when it cannot be read.
-void useEnglishUnits(Project& p) {
-  UnitsInUse& u = p.units;
-  u.Flow = {"gpm", 1.0, "US Gallons/min (USgpm)", "gpm"};
-  u.PHead = u.SHead = {"ft liq", 1.0, "Feet of liquid (ft liq)", "ft"};
-  try {
-    auto catalogue = UnitsCatalogue::load(shippedDataDir() / "Units.XML");
-    applyUnitChoices(u, catalogue, standardEnglishUnits(), p.liquid.LiqSG);
-  } catch (const std::exception&) {
-    updateDerivedUnits(u, p.liquid.LiqSG);
-  }
-}
 
 struct Loaded {
   Project project;

@@ -20,9 +20,7 @@
 #include "output/ui/report_pdf.h"
 #include "units/number_format.h"
 
-#ifndef VORTELAN_VERSION
-#define VORTELAN_VERSION "3.0.0"
-#endif
+#include "vortelan_version.h"
 
 namespace vt {
 
