@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "workspace/layout.h"
 #include "model/fixed_tables.h"
 #include "files/project_file.h"
 #include "solver/curves.h"
@@ -116,6 +117,16 @@ class Builder {
       p_.sys.RefGauge = static_cast<int16_t>(g);
     }
     for (int k = 1; k < kLines; ++k) p_.idBranches(k);
+    // The program keeps the drawn elevations of pipes, fittings, valves and FVHs in their records
+    // as each line is shown, and reports and exports read them there: a sample is saved as if every
+    // line had been shown once.
+    for (int k = kLines - 1; k >= 0; --k) {
+      if (p_.LineLen[k] <= 0) continue;
+      p_.CurLine = k;
+      p_.RefreshSpots();
+      Workspace shown;
+      shown.layout(p_, 1000, 600, 0);
+    }
     p_.CurLine = 0;
     p_.RefreshSpots();
     p_.SetSolved(false);
