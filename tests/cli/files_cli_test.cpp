@@ -7,6 +7,7 @@
 
 #include "files/file_fixtures.h"
 #include "files/files_test_support.h"
+#include "cli/cli_support.h"
 
 namespace {
 
@@ -14,10 +15,8 @@ namespace fs = std::filesystem;
 using filetest::ScratchDir;
 
 // The tool sits at the top of the build folder; this test two folders below it.
-std::string cliPath() {
-  fs::path self = fs::read_symlink("/proc/self/exe");
-  return (self.parent_path().parent_path().parent_path() / "vortelan-cli").string();
-}
+using vt::test::cliPath;
+using vt::test::runShell;
 
 struct CliRun {
   int exit = -1;
@@ -28,13 +27,9 @@ CliRun run(const std::string& args, const ScratchDir& dir) {
   std::string errFile = dir / "stderr.txt";
   std::string cmd = "'" + cliPath() + "' " + args + " 2>'" + errFile + "'";
   CliRun r;
-  FILE* f = popen(cmd.c_str(), "r");
-  if (!f) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) r.out.append(buf, n);
-  int status = pclose(f);
-  r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const vt::test::ShellRun shell = runShell(cmd);
+  r.out = shell.out;
+  r.exit = shell.exit;
   auto err = filetest::readBytes(errFile);
   r.err.assign(err.begin(), err.end());
   return r;

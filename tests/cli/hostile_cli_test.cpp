@@ -9,16 +9,15 @@
 
 #include "files/file_fixtures.h"
 #include "files/files_test_support.h"
+#include "cli/cli_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using filetest::ScratchDir;
 
-std::string cliPath() {
-  fs::path self = fs::read_symlink("/proc/self/exe");
-  return (self.parent_path().parent_path().parent_path() / "vortelan-cli").string();
-}
+using vt::test::cliPath;
+using vt::test::runShell;
 
 struct CliRun {
   int exit = -1;
@@ -31,13 +30,9 @@ CliRun run(const std::string& args, const ScratchDir& dir) {
   std::string errFile = dir / "stderr.txt";
   std::string cmd = q(cliPath()) + " " + args + " 2>" + q(errFile) + " </dev/null";
   CliRun r;
-  FILE* f = popen(cmd.c_str(), "r");
-  if (!f) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) r.out.append(buf, n);
-  int status = pclose(f);
-  r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const vt::test::ShellRun shell = runShell(cmd);
+  r.out = shell.out;
+  r.exit = shell.exit;
   auto err = filetest::readBytes(errFile);
   r.err.assign(err.begin(), err.end());
   fs::remove(errFile);

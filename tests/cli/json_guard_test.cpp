@@ -22,6 +22,7 @@
 // The solver tests' fixture builder, compiled into this binary as well.
 #include "solver/builder_support.cpp"
 #include "solver/large_systems.h"
+#include "cli/cli_support.h"
 
 namespace vt {
 namespace {
@@ -29,10 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::SystemBuilder;
 
-fs::path cliPath() {
-  fs::path self = fs::read_symlink("/proc/self/exe");
-  return self.parent_path().parent_path().parent_path() / "vortelan-cli";
-}
+using test::cliPath;
 
 fs::path guardDir() { return fs::path(VORTELAN_SOURCE_DATA_DIR).parent_path() / "tests" / "cli" / "json_guard"; }
 
@@ -55,14 +53,10 @@ struct CliRun {
 
 CliRun solveJson(const fs::path& project, const fs::path& errFile) {
   CliRun r;
-  std::string cmd = "'" + cliPath().string() + "' solve '" + project.string() + "' --json 2>'" + errFile.string() + "'";
-  FILE* f = popen(cmd.c_str(), "r");
-  if (!f) return r;
-  char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) r.out.append(buf, n);
-  int status = pclose(f);
-  r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::string cmd = "'" + cliPath() + "' solve '" + project.string() + "' --json 2>'" + errFile.string() + "'";
+  const test::ShellRun shell = test::runShell(cmd);
+  r.out = shell.out;
+  r.exit = shell.exit;
   r.err = readAll(errFile);
   return r;
 }

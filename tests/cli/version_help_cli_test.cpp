@@ -6,15 +6,14 @@
 #include <filesystem>
 
 #include "vortelan_version.h"
+#include "cli/cli_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string cliPath() {
-  fs::path self = fs::read_symlink("/proc/self/exe");
-  return (self.parent_path().parent_path().parent_path() / "vortelan-cli").string();
-}
+using vt::test::cliPath;
+using vt::test::runShell;
 
 struct CliRun {
   int exit = -1;
@@ -24,13 +23,9 @@ struct CliRun {
 CliRun run(const std::string& args) {
   CliRun r;
   std::string cmd = "'" + cliPath() + "' " + args + " 2>/dev/null";
-  FILE* f = popen(cmd.c_str(), "r");
-  if (!f) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) r.out.append(buf, n);
-  int status = pclose(f);
-  r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const vt::test::ShellRun shell = runShell(cmd);
+  r.out = shell.out;
+  r.exit = shell.exit;
   return r;
 }
 
