@@ -12,12 +12,12 @@
 #include "editors/ui/element_editors.h"
 #include "solver/solution.h"
 #include "solver/ui/solution_window.h"
-#include "source_data_dir.h"
 #include "workspace/ui/workspace_widget.h"
 // The solver tests' fixture builder, compiled into this binary as well.
 #include "solver/builder_support.cpp"
 // The test peer that plays the catalogue.
 #include "editors/ui/catalogue_peer_support.cpp"
+#include "app/ui/test_home.h"
 
 using namespace vt;
 
@@ -37,12 +37,7 @@ void CatalogueLinkAppTest::rotavexSendsAndDataComesBack() {
   cfg.program = "vt-app-test-no-catalogue-" + pid;
   cfg.startWaitMs = 100;
 
-  ProgramFolders f;
-  f.program = std::string(VORTELAN_SOURCE_DATA_DIR) + "/";
-  const std::string h = home.path().toStdString();
-  f.data = h + "/appdata/KLD/VORTELAN/3.0/";
-  f.defaultProject = h + "/Documents/VORTELAN/Projects/";
-  f.desktop = h + "/Desktop/";
+  const ProgramFolders f = test::foldersIn(home);
   ScriptedPrompter prompter;
   Program program({}, f);
   program.setPrompter(&prompter);

@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include "source_data_dir.h"
 
 #include "app/startup.h"
 #include "app/ui/help_viewer.h"
@@ -32,7 +31,7 @@
 #include "solver/solution.h"
 #include "solver/ui/solution_window.h"
 #include "units/ui/units_dialog.h"
-#include "source_data_dir.h"
+#include "app/ui/test_home.h"
 
 using namespace vt;
 namespace fs = std::filesystem;
@@ -61,13 +60,7 @@ class MainWindowTest : public QObject {
   std::string sample_;
 
   ProgramFolders folders() const {
-    ProgramFolders f;
-    f.program = std::string(VORTELAN_SOURCE_DATA_DIR) + "/";
-    const std::string h = home_->path().toStdString();
-    f.data = h + "/appdata/KLD/VORTELAN/3.0/";
-    f.defaultProject = h + "/Documents/VORTELAN/Projects/";
-    f.desktop = h + "/Desktop/";
-    return f;
+    return test::foldersIn(*home_);
   }
   void start(std::vector<std::string> args = {}) {
     prompter_ = std::make_unique<ScriptedPrompter>();

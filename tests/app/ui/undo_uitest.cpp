@@ -16,10 +16,10 @@
 #include "app/startup.h"
 #include "app/ui/main_window.h"
 #include "app/ui/program.h"
-#include "source_data_dir.h"
 #include "workspace/editing.h"
 #include "workspace/ui/workspace_canvas.h"
 #include "workspace/ui/workspace_widget.h"
+#include "app/ui/test_home.h"
 
 using namespace vt;
 
@@ -59,12 +59,7 @@ class UndoTest : public QObject {
   void init() {
     home_ = std::make_unique<QTemporaryDir>();
     QVERIFY(home_->isValid());
-    ProgramFolders f;
-    f.program = std::string(VORTELAN_SOURCE_DATA_DIR) + "/";
-    const std::string h = home_->path().toStdString();
-    f.data = h + "/appdata/KLD/VORTELAN/3.0/";
-    f.defaultProject = h + "/Documents/VORTELAN/Projects/";
-    f.desktop = h + "/Desktop/";
+    const ProgramFolders f = test::foldersIn(*home_);
     prompter_ = ScriptedPrompter();
     program_ = std::make_unique<Program>(std::vector<std::string>{}, f);
     program_->setPrompter(&prompter_);

@@ -20,7 +20,7 @@
 #include "output/ui/pump_plot_window.h"
 #include "output/ui/report_menu.h"
 #include "output/ui/report_output.h"
-#include "source_data_dir.h"
+#include "app/ui/test_home.h"
 
 using namespace vt;
 
@@ -45,12 +45,7 @@ class ReportWiringTest : public QObject {
  private slots:
   void init() {
     home_ = std::make_unique<QTemporaryDir>();
-    ProgramFolders f;
-    f.program = std::string(VORTELAN_SOURCE_DATA_DIR) + "/";
-    const std::string h = home_->path().toStdString();
-    f.data = h + "/appdata/KLD/VORTELAN/3.0/";
-    f.defaultProject = h + "/Documents/VORTELAN/Projects/";
-    f.desktop = h + "/Desktop/";
+    const ProgramFolders f = test::foldersIn(*home_);
     prompter_ = std::make_unique<ChooserPrompter>();
     program_ = std::make_unique<Program>(std::vector<std::string>{}, f);
     program_->setPrompter(prompter_.get());
