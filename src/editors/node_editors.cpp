@@ -28,7 +28,7 @@ void NodeEditorBase::buildReusable() {
 void NodeEditorBase::pick(int index) {
   if (index < 0 || index >= static_cast<int>(reusable_.size())) return;
   const Reusable& r = reusable_[static_cast<size_t>(index)];
-  const Node* n = project_.node[static_cast<size_t>(r.elem)].get();
+  const Node* n = project_.node[static_cast<size_t>(r.elem)];
   if (!n) return;
   reuse_ = true;
   elem_ = r.elem;
@@ -55,8 +55,8 @@ bool NodeEditorBase::startAccept(const char* idControl, bool& done) {
 }
 
 void NodeEditorBase::storeCommon(Node& r) {
-  toWide(description, r.Description, kDescLen);
-  toWide(id, r.ID, kIdLen);
+  r.Description = fitText(description, kDescLen);
+  r.ID = fitText(id, kIdLen);
   if (isNew()) r.Flags = 0;
 }
 
@@ -69,7 +69,7 @@ SupplyEditor::SupplyEditor(Project& project, EditorSetup setup) : NodeEditorBase
     showNewDefaults();
   } else if (const Node* n = sourceNode(project_, setup_, elem_)) {
     rec_ = *n;
-    id = fromWide(rec_.ID, kIdLen);
+    id = rec_.ID;
     showRecord(rec_);
     remember("pressure", pressure);
     remember("surface", surfaceElev);
@@ -92,7 +92,7 @@ void SupplyEditor::showNewDefaults() {
 
 void SupplyEditor::showRecord(const Node& n) {
   const UnitsInUse& u = project_.units;
-  description = fromWide(n.Description, kDescLen);
+  description = n.Description;
   supplyType = (n.SupplyType >= 0 && n.SupplyType < kSupplyTypeCount) ? n.SupplyType : 0;
   inletExitType = (n.InletExitType >= 0 && n.InletExitType < kInletExitTypeCount) ? n.InletExitType : 0;
   pressure = fixed2(n.Pressure * u.SHeadFactor);
@@ -107,7 +107,7 @@ std::string SupplyEditor::caption() const {
     case EditorMode::New: return "Insert New Supply";
     case EditorMode::Clipboard: return "Edit Clipboard Supply";
     case EditorMode::Existing:
-      return fromWide(rec_.LineMembership, 10).empty() ? "Edit Supply" : "Edit Supply (exists elsewhere)";
+      return rec_.LineMembership.empty() ? "Edit Supply" : "Edit Supply (exists elsewhere)";
   }
   return "";
 }
@@ -179,7 +179,7 @@ GaugeEditor::GaugeEditor(Project& project, EditorSetup setup) : NodeEditorBase(p
     showNewDefaults();
   } else if (const Node* n = sourceNode(project_, setup_, elem_)) {
     rec_ = *n;
-    id = fromWide(rec_.ID, kIdLen);
+    id = rec_.ID;
     showRecord(rec_);
     remember("demand", demand);
     remember("elev", elev);
@@ -196,7 +196,7 @@ void GaugeEditor::showNewDefaults() {
 }
 
 void GaugeEditor::showRecord(const Node& n) {
-  description = fromWide(n.Description, kDescLen);
+  description = n.Description;
   demand = fixed2(n.Flow * project_.units.Flow.factor);
   elev = fixed2(n.Elev * project_.units.Len.factor);
 }
@@ -207,7 +207,7 @@ std::string GaugeEditor::caption() const {
     case EditorMode::New: return "Insert New Gauge";
     case EditorMode::Clipboard: return "Edit Clipboard Gauge";
     case EditorMode::Existing:
-      return fromWide(rec_.LineMembership, 10).empty() ? "Edit Gauge" : "Edit A Connecting Gauge (exists elsewhere)";
+      return rec_.LineMembership.empty() ? "Edit Gauge" : "Edit A Connecting Gauge (exists elsewhere)";
   }
   return "";
 }

@@ -29,15 +29,15 @@ PipeEditor::PipeEditor(Project& project, EditorSetup setup, const ScheduleSource
     friction = frictionText(last.DefFriction);
   } else {
     rec_ = *src;
-    id = fromWide(rec_.ID, kIdLen);
-    description = fromWide(rec_.Description, kDescLen);
+    id = rec_.ID;
+    description = rec_.Description;
     length = fixed2(rec_.Length * u.Len.factor);
     insideDia = fixed3(rec_.InsideDia * u.Dia.factor);
     if (rec_.NomIndex != -1)
       rememberedNominal_ = nominalText(nominalSize(static_cast<int>(std::lround(rec_.NomIndex)), u.nominalMillimetre));
     else
       rememberedNominal_ = "NA";
-    scheduleKey = fromShort(rec_.Schedule);
+    scheduleKey = rec_.Schedule;
     friction = frictionText(rec_.Friction);
     remember("length", length);
     remember("dia", insideDia);
@@ -222,13 +222,13 @@ bool PipeEditor::accept() {
 
   const Pipe before = rec_;
   commitId(id, openingId_);
-  toWide(description, rec_.Description, kDescLen);
-  toWide(id, rec_.ID, kIdLen);
+  rec_.Description = fitText(description, kDescLen);
+  rec_.ID = fitText(id, kIdLen);
   rec_.Length = static_cast<float>(valueOf("length", length, rec_.Length, u.Len.factor));
   if (isNew()) rec_.Flags = 0;
   std::string key = scheduleKey_.empty() ? std::string("None") : scheduleKey_;
-  toShort(key, rec_.Schedule);
-  project_.last.LastSchedule = fromShort(rec_.Schedule);
+  rec_.Schedule = fitSchedule(key);
+  project_.last.LastSchedule = rec_.Schedule;
   if (nominalIndex_ <= 0 || nominalIndex_ >= static_cast<int>(nominalItems_.size()))
     rec_.NomIndex = -1;
   else

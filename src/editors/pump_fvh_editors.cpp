@@ -51,8 +51,8 @@ PumpEditor::PumpEditor(Project& project, EditorSetup setup) : ElementEditorBase(
     curveMode = 0;
   } else {
     rec_ = *src;
-    id = fromWide(rec_.ID, kIdLen);
-    description = fromWide(rec_.Description, kDescLen);
+    id = rec_.ID;
+    description = rec_.Description;
     elev = fixed2(rec_.Elev * u.Len.factor);
     dirForward = rec_.Dir != -1;
     curveMode = rec_.CurveDefined ? 0 : 1;
@@ -161,8 +161,8 @@ bool PumpEditor::accept() {
   if (clashingElement(id, openingId_)) return refuse("Error - ID already used! Enter a new ID...", "EditPumpID");
 
   Pump r = rec_;
-  toWide(description, r.Description, kDescLen);
-  toWide(id, r.ID, kIdLen);
+  r.Description = fitText(description, kDescLen);
+  r.ID = fitText(id, kIdLen);
   if (isNew()) r.Flags = 0;
   r.Dir = dirForward ? 1 : -1;
   r.Elev = trimmed(elev).empty() ? 0.0f : static_cast<float>(valueOf("elev", elev, rec_.Elev, u.Len.factor));
@@ -219,8 +219,8 @@ FvhEditor::FvhEditor(Project& project, EditorSetup setup) : ElementEditorBase(pr
     dirForward = true;
   } else {
     rec_ = *src;
-    id = fromWide(rec_.ID, kIdLen);
-    description = fromWide(rec_.Description, kDescLen);
+    id = rec_.ID;
+    description = rec_.Description;
     dirForward = rec_.Dir != -1;
     incr = shownOrEmpty(rec_.FlowIncr, u.Flow.factor);
     loss1 = shownOrEmpty(rec_.HeadLoss1, u.PHeadFactor);
@@ -256,8 +256,8 @@ bool FvhEditor::accept() {
   if (clashingElement(id, openingId_)) return refuse("Error - ID already used! Enter a new ID...", "EditFVHID");
 
   FVH r = rec_;
-  toWide(description, r.Description, kDescLen);
-  toWide(id, r.ID, kIdLen);
+  r.Description = fitText(description, kDescLen);
+  r.ID = fitText(id, kIdLen);
   if (isNew()) r.Flags = 0;
   r.Dir = dirForward ? 1 : -1;
   r.FlowIncr = static_cast<float>(valueOf("incr", incr, rec_.FlowIncr, u.Flow.factor));

@@ -53,8 +53,8 @@ ValfitEditor::ValfitEditor(Project& project, EditorSetup setup, std::vector<Valf
     layOut();
   } else {
     rec_ = *src;
-    id = fromWide(rec_.ID, kIdLen);
-    description = fromWide(rec_.Description, kDescLen);
+    id = rec_.ID;
+    description = rec_.Description;
     code_ = rec_.Code;
     kindIndex_ = 0;
     for (size_t i = 0; i < listCodes_.size(); ++i)
@@ -307,8 +307,8 @@ bool ValfitEditor::accept() {
 
   const Valfit before = rec_;
   commitId(id, openingId_);
-  toWide(description, rec_.Description, kDescLen);
-  toWide(id, rec_.ID, kIdLen);
+  rec_.Description = fitText(description, kDescLen);
+  rec_.ID = fitText(id, kIdLen);
   if (isNew()) rec_.Flags = 0;
   rec_.Code = static_cast<int16_t>(code_);
   if (layout_.dia) {

@@ -197,7 +197,7 @@ TEST(FvhEditor, AcceptanceOrderFitAndStore) {
   EXPECT_NEAR(r.CoefB, 2.0, 1e-5);
   EXPECT_EQ(r.Dir, -1);
   EXPECT_EQ(f.p.ElemType[s.elem], kFVH);
-  FvhEditor clip(f.p, f.clipSetup(kFVH, f.p.fvh[s.elem].get()));
+  FvhEditor clip(f.p, f.clipSetup(kFVH, f.p.fvh[s.elem]));
   EXPECT_EQ(clip.caption(), "Edit Clipboard FVH");
   EXPECT_EQ(clip.loss2, "20.00");
 }

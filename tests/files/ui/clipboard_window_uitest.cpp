@@ -232,10 +232,10 @@ class ClipboardWindowUiTest : public QObject {
     // Put back into the system, the entry takes the ID it now shows.
     QCOMPARE(clip.entries[0].caption, std::string("COIL2"));
     const FVH& rec = std::get<FVH>(clip.entries[0].data);
-    QCOMPARE(fromWide(rec.Description, kDescLen), std::string("spare coil"));
+    QCOMPARE(rec.Description, std::string("spare coil"));
     // The element it was copied from is untouched, and no ID was taken in the project.
-    QCOMPARE(fromWide(pr.fvh[6]->ID, kIdLen), fromWide(before.ID, kIdLen));
-    QCOMPARE(fromWide(pr.fvh[6]->Description, kDescLen), fromWide(before.Description, kDescLen));
+    QCOMPARE(pr.fvh[6]->ID, before.ID);
+    QCOMPARE(pr.fvh[6]->Description, before.Description);
     QVERIFY(pr.IDList.find("COIL2") == 0);
     QCOMPARE(id, pr.ElemID(6));
   }
