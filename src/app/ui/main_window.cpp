@@ -53,8 +53,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   workspace_->setElementClipboard(&clipboard_);
   setCentralWidget(workspace_);
   solution_ = new SolutionWindow(project_, this);
-  solution_->gotoElement = [this](int n) { workspace_->gotoElement(n); };
-  solution_->solvedChanged = [this] { refresh(); };
+  connect(solution_, &SolutionWindow::elementChosen, workspace_, &WorkspaceWidget::gotoElement);
+  connect(solution_, &SolutionWindow::runEnded, this, &MainWindow::refresh);
 
   buildActions();
   buildMenus();
@@ -90,15 +90,22 @@ void MainWindow::setServices(ShellServices services) {
   services_ = std::move(services);
   if (services_.editorContext) workspace_->setEditorContext(services_.editorContext);
   inspector_->setTables(inspectorTables(services_.editorContext));
-  solution_->runSystemOptions = services_.systemOptions ? std::function<void()>([this] {
-    runDialog(services_.systemOptions, true);
-  })
-                                                        : std::function<void()>();
-  auto& hooks = workspace_->hooks();
-  hooks.addToClipboard = [this](int n) { return clipboard_.AddToClipboard(project_, n); };
-  hooks.showClipboard = services_.showClipboard ? services_.showClipboard : services_.toggleClipboard;
-  hooks.groupEdit = services_.groupEdit ? std::function<void()>([this] { services_.groupEdit(this); })
-                                        : std::function<void()>();
+  disconnect(solution_, &SolutionWindow::systemOptionsRequested, this, nullptr);
+  if (services_.systemOptions)
+    connect(solution_, &SolutionWindow::systemOptionsRequested, this, [this] { runDialog(services_.systemOptions, true); });
+  // What the workspace's menus ask of the windows around it. A command nobody serves stays
+  // disabled there, so a missing service is not connected.
+  disconnect(workspace_, &WorkspaceWidget::showClipboardRequested, this, nullptr);
+  disconnect(workspace_, &WorkspaceWidget::groupEditRequested, this, nullptr);
+  if (services_.showClipboard || services_.toggleClipboard)
+    connect(workspace_, &WorkspaceWidget::showClipboardRequested, this, [this] {
+      if (services_.showClipboard)
+        services_.showClipboard();
+      else
+        services_.toggleClipboard();
+    });
+  if (services_.groupEdit)
+    connect(workspace_, &WorkspaceWidget::groupEditRequested, this, [this] { services_.groupEdit(this); });
   updateAvailability();
 }
 
@@ -317,24 +324,23 @@ void MainWindow::buildStatusBar() {
 }
 
 void MainWindow::wireWorkspace() {
-  auto& hooks = workspace_->hooks();
   inspector_ = new InspectorWidget(project_, *workspace_, this);
-  hooks.showInspector = [this](int n) { inspector_->showElement(n); };
-  hooks.showLastSolution = [this] { showLastSolution(); };
+  connect(workspace_, &WorkspaceWidget::inspectorRequested, inspector_, &InspectorWidget::showElement);
+  connect(workspace_, &WorkspaceWidget::lastSolutionRequested, this, &MainWindow::showLastSolution);
   // Only a branch picked in the line selector brings the branch help up: not a solve, a key or a
   // jump to an element that shows a branch again.
-  hooks.showBranchHelp = [this] { showBranchHelp(); };
-  hooks.canShowLastSolution = [this] { return state_.HasLastSolution && !solution_->isVisible(); };
-  hooks.plotElement = [this](int n) {
+  connect(workspace_, &WorkspaceWidget::branchHelpRequested, this, &MainWindow::showBranchHelp);
+  workspace_->setLastSolutionQuery([this] { return state_.HasLastSolution && !solution_->isVisible(); });
+  connect(workspace_, &WorkspaceWidget::plotRequested, this, [this](int n) {
     openPumpPlot(this, project_, &solution_->solution(), n, state_.projectName, state_.ProjectFolder);
     redrawWorkspace();
-  };
-  hooks.rotavex = [this](int n) {
+  });
+  connect(workspace_, &WorkspaceWidget::rotavexRequested, this, [this](int n) {
     std::string unused;
     std::string& buffer = services_.editorContext ? services_.editorContext->catalogueData : unused;
     if (sendToCatalogue(project_, solution_->solution(), n, buffer, project_.prompter()))
       labStatus_->setText(kDataSentText);
-  };
+  });
   connect(workspace_, &WorkspaceWidget::projectChanged, this, &MainWindow::refresh);
   connect(workspace_, &WorkspaceWidget::lineShown, this, [this](int line) {
     state_.lineText = ShellCommands::lineText(line);
@@ -434,9 +440,9 @@ void MainWindow::initialise(const std::string& startupProject) {
   if (!findChild<CatalogueReceiver*>("catalogueReceiver")) {
     auto* receiver = new CatalogueReceiver(this);
     receiver->setObjectName("catalogueReceiver");
-    receiver->onText = [this](const std::string& text) {
+    connect(receiver, &CatalogueReceiver::textReceived, this, [this](const std::string& text) {
       if (services_.editorContext) takeCatalogueText(*services_.editorContext, text);
-    };
+    });
     receiver->listen(catalogueLinkSettings().ownServer);
   }
   if (project_.proj.QuickStartShown) showQuickStart();
@@ -491,7 +497,7 @@ void MainWindow::changeEvent(QEvent* e) {
 }
 
 void MainWindow::activated() {
-  if (workspace_->hooks().showInspector) workspace_->hooks().showInspector(0);
+  inspector_->showElement(0);
   project_.SelectedElem = 0;
   state_.sysTypeText = ShellCommands::sysTypeText(project_.sys.SysType, false);
   state_.lineText = ShellCommands::lineText(project_.CurLine);
@@ -525,14 +531,11 @@ void MainWindow::showQuickStart() {
     if (const QScreen* s = screen()) resize(s->availableGeometry().size());
   }
   if (!quick_) {
-    QuickStartWindow::Steps steps;
-    if (services_.unitsDialog) steps.units = [this] { runDialog(services_.unitsDialog, true, false); };
-    if (services_.projectInfo) steps.projectInfo = [this] { runDialog(services_.projectInfo, false); };
-    if (services_.systemOptions) steps.systemOptions = [this] { runDialog(services_.systemOptions, true); };
-    steps.inform = [this](const std::string& text) {
-      project_.prompter().message(MsgKind::Information, text, Buttons::Ok);
-    };
-    quick_ = new QuickStartWindow(project_.proj, std::move(steps), this);
+    quick_ = new QuickStartWindow(
+        project_.proj, {action(Command::Units), action(Command::ProjectInfo), action(Command::SystemOptions)}, this);
+    connect(quick_, &QuickStartWindow::nextTimeHint, this, [this](const QString& text) {
+      project_.prompter().message(MsgKind::Information, text.toStdString(), Buttons::Ok);
+    });
   }
   project_.proj.QuickStartShown = true;
   quick_->refresh();

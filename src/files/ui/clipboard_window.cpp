@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QMimeData>
 #include <QScreen>
 #include <QTableWidget>
@@ -368,11 +369,15 @@ void ClipboardWindow::clearAll() {
   }
 }
 
+bool ClipboardWindow::plotServed() const {
+  return isSignalConnected(QMetaMethod::fromSignal(&ClipboardWindow::plotRequested));
+}
+
 void ClipboardWindow::plotSelected() {
   const auto sel = selectedEntries();
-  if (!plot || sel.size() != 1 || !entryUsable(sel[0])) return;
+  if (!plotServed() || sel.size() != 1 || !entryUsable(sel[0])) return;
   ClipEntry& e = clip_.entries[sel[0]];
-  plot(e.kind(), e.data);
+  emit plotRequested(e.kind(), e.data);
   workspace_.DrawSystem();
 }
 
@@ -405,7 +410,7 @@ void ClipboardWindow::readClipboardFile(const std::string& path) {
 
 bool ClipboardWindow::prepareMenu(int row) {
   if (row >= 0 && !entryUsable(static_cast<size_t>(row))) return false;
-  const ClipMenuState m = clipMenuState(clip_, selectedEntries(), static_cast<bool>(plot));
+  const ClipMenuState m = clipMenuState(clip_, selectedEntries(), plotServed());
   action("EditClipboardDescription1")->setEnabled(m.editDescription);
   action("RemoveSelected1")->setEnabled(m.removeSelected);
   action("ClearAll1")->setEnabled(m.clearAll);
@@ -448,12 +453,12 @@ void ClipboardWindow::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   updateCaption();
   // "Show Clipboard" of the workspace's menu is for a hidden window only.
-  workspace_.hooks().clipboardVisible = true;
+  workspace_.setClipboardVisible(true);
 }
 
 void ClipboardWindow::hideEvent(QHideEvent* e) {
   QWidget::hideEvent(e);
-  workspace_.hooks().clipboardVisible = false;
+  workspace_.setClipboardVisible(false);
   position_ = pos();
   positionKnown_ = true;
 }

@@ -36,9 +36,6 @@ class ClipboardWindow : public QWidget {
   std::function<std::string()> projectFolder;
   // The main window's save-as flag ("Save Clipboard" clears it).
   bool* saveAsFlag = nullptr;
-  // "Plot" for a pump or FVH entry: opens the pump plot on the entry's record. While it is not set
-  // the item stays disabled.
-  std::function<void(int kind, ElementRecord& record)> plot;
 
   // ---- commands ----
   // sizeClipboard: rebuilds the rows, fits the columns and the window to the entries and shows it.
@@ -56,7 +53,7 @@ class ClipboardWindow : public QWidget {
   void editSelectedElement();
   void removeSelected(bool ask);
   void clearAll();
-  void plotSelected();
+  void plotSelected();  // "Plot"
   void selectAll();
 
   // ---- for tests ----
@@ -80,6 +77,11 @@ class ClipboardWindow : public QWidget {
   QPoint rememberedPosition() const { return position_; }
   void setRememberedPosition(const QPoint& p);
 
+ signals:
+  // "Plot" for a pump or FVH entry: the pump plot on the entry's record. While nothing receives
+  // it the item stays disabled.
+  void plotRequested(int kind, ElementRecord& record);
+
  protected:
   void keyPressEvent(QKeyEvent*) override;
   void changeEvent(QEvent*) override;
@@ -88,6 +90,7 @@ class ClipboardWindow : public QWidget {
 
  private:
   friend class ClipList;
+  bool plotServed() const;
   void buildMenu();
   void refill();
   void updateCaption();

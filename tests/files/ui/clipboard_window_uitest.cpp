@@ -66,7 +66,7 @@ class ClipboardWindowUiTest : public QObject {
     ws = new WorkspaceWidget(pr, host.get());
     ws->setGeometry(0, 0, 1000, 600);
     insp = new InspectorWidget(pr, *ws, host.get());
-    ws->hooks().showInspector = [this](int n) { insp->showElement(n); };
+    QObject::connect(ws, &WorkspaceWidget::inspectorRequested, insp, &InspectorWidget::showElement);
     win = new ClipboardWindow(pr, clip, *ws, host.get());
     win->setInspector(insp);
     win->projectFileName = [] { return std::string("Station.pzn"); };
@@ -147,7 +147,7 @@ class ClipboardWindowUiTest : public QObject {
     QVERIFY(win->prepareMenu(4));
     QVERIFY(!win->action("Plot1")->isEnabled());  // no pump plot in this program yet
     bool plotted = false;
-    win->plot = [&](int kind, ElementRecord&) { plotted = kind == kFVH; };
+    QObject::connect(win, &ClipboardWindow::plotRequested, [&](int kind, ElementRecord&) { plotted = kind == kFVH; });
     QVERIFY(win->prepareMenu(4));
     QVERIFY(win->action("Plot1")->isEnabled());
     win->action("Plot1")->trigger();

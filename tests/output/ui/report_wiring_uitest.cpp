@@ -136,7 +136,7 @@ class ReportWiringTest : public QObject {
       };
       look();
     });
-    w_->workspace()->hooks().plotElement(pump);
+    emit w_->workspace()->plotRequested(pump);  // the pump's "Plot Pump"
     QCOMPARE(prompter_->offered.size(), size_t(1));
     QCOMPARE(QString::fromStdString(prompter_->offered[0].first),
              home_->path() + "/Documents/VORTELAN/Projects/");
