@@ -206,24 +206,20 @@ ClipboardWindow::ClipboardWindow(Project& project, ElementClipboard& clipboard, 
 
 void ClipboardWindow::buildMenu() {
   menu_ = new QMenu(this);
-  auto add = [this](const std::string& name, const QString& text, std::function<void()> run) {
+  auto add = [this](Command command, const char* name, const QString& text, std::function<void()> run) {
     QAction* a = menu_->addAction(text);
-    a->setObjectName(q(name));
+    a->setObjectName(name);
     connect(a, &QAction::triggered, this, [run = std::move(run)] { run(); });
-    actions_[name] = a;
+    actions_[static_cast<size_t>(command)] = a;
   };
-  add("EditClipboardDescription1", "Edit Clipboard Description", [this] { editDescription(); });
-  add("RemoveSelected1", "Remove Selected", [this] { removeSelected(false); });
-  add("ClearAll1", "Clear All", [this] { clearAll(); });
-  add("EditSelectedElement1", "Edit Selected Element", [this] { editSelectedElement(); });
-  add("EditNote1", "Edit Note", [this] { editNote(); });
-  add("Plot1", "Plot", [this] { plotSelected(); });
-  add("SelectAll1", "Select All", [this] { selectAll(); });
-}
-
-QAction* ClipboardWindow::action(const std::string& name) const {
-  auto it = actions_.find(name);
-  return it == actions_.end() ? nullptr : it->second;
+  using C = Command;
+  add(C::EditDescription, "EditClipboardDescription1", "Edit Clipboard Description", [this] { editDescription(); });
+  add(C::RemoveSelected, "RemoveSelected1", "Remove Selected", [this] { removeSelected(false); });
+  add(C::ClearAll, "ClearAll1", "Clear All", [this] { clearAll(); });
+  add(C::EditElement, "EditSelectedElement1", "Edit Selected Element", [this] { editSelectedElement(); });
+  add(C::EditNote, "EditNote1", "Edit Note", [this] { editNote(); });
+  add(C::Plot, "Plot1", "Plot", [this] { plotSelected(); });
+  add(C::SelectAll, "SelectAll1", "Select All", [this] { selectAll(); });
 }
 
 std::vector<size_t> ClipboardWindow::selectedEntries() const {
@@ -411,13 +407,13 @@ void ClipboardWindow::readClipboardFile(const std::string& path) {
 bool ClipboardWindow::prepareMenu(int row) {
   if (row >= 0 && !entryUsable(static_cast<size_t>(row))) return false;
   const ClipMenuState m = clipMenuState(clip_, selectedEntries(), plotServed());
-  action("EditClipboardDescription1")->setEnabled(m.editDescription);
-  action("RemoveSelected1")->setEnabled(m.removeSelected);
-  action("ClearAll1")->setEnabled(m.clearAll);
-  action("EditSelectedElement1")->setEnabled(m.editElement);
-  action("EditNote1")->setEnabled(m.editNote);
-  action("Plot1")->setEnabled(m.plot);
-  action("SelectAll1")->setEnabled(m.selectAll);
+  action(Command::EditDescription)->setEnabled(m.editDescription);
+  action(Command::RemoveSelected)->setEnabled(m.removeSelected);
+  action(Command::ClearAll)->setEnabled(m.clearAll);
+  action(Command::EditElement)->setEnabled(m.editElement);
+  action(Command::EditNote)->setEnabled(m.editNote);
+  action(Command::Plot)->setEnabled(m.plot);
+  action(Command::SelectAll)->setEnabled(m.selectAll);
   return true;
 }
 

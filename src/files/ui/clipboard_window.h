@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <map>
 #include <string>
@@ -60,7 +61,9 @@ class ClipboardWindow : public QWidget {
   QTableWidget* list() const { return list_; }
   QLabel* descriptionLabel() const { return status_; }
   QMenu* menu() const { return menu_; }
-  QAction* action(const std::string& name) const;
+  // The items of the popup menu (F2).
+  enum class Command { EditDescription, RemoveSelected, ClearAll, EditElement, EditNote, Plot, SelectAll, Count };
+  QAction* action(Command command) const { return actions_[static_cast<size_t>(command)]; }
   std::vector<size_t> selectedEntries() const;
   // Prepares the menu's items for the entry under a list point (as the right button does).
   // False when the menu is not to be shown (an entry without its record was refused).
@@ -108,7 +111,7 @@ class ClipboardWindow : public QWidget {
   QTableWidget* list_ = nullptr;
   QLabel* status_ = nullptr;
   QMenu* menu_ = nullptr;
-  std::map<std::string, QAction*> actions_;
+  std::array<QAction*, static_cast<size_t>(Command::Count)> actions_{};
   int lastShownRow_ = -1;
   QPoint position_;
   bool positionKnown_ = false;

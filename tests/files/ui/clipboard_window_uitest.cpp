@@ -145,18 +145,18 @@ class ClipboardWindowUiTest : public QObject {
     win->sizeClipboard();
     win->list()->selectRow(4);  // the FVH
     QVERIFY(win->prepareMenu(4));
-    QVERIFY(!win->action("Plot1")->isEnabled());  // no pump plot in this program yet
+    QVERIFY(!win->action(ClipboardWindow::Command::Plot)->isEnabled());  // no pump plot in this program yet
     bool plotted = false;
     QObject::connect(win, &ClipboardWindow::plotRequested, [&](int kind, ElementRecord&) { plotted = kind == kFVH; });
     QVERIFY(win->prepareMenu(4));
-    QVERIFY(win->action("Plot1")->isEnabled());
-    win->action("Plot1")->trigger();
+    QVERIFY(win->action(ClipboardWindow::Command::Plot)->isEnabled());
+    win->action(ClipboardWindow::Command::Plot)->trigger();
     QVERIFY(plotted);
     win->list()->selectAll();
     QVERIFY(win->prepareMenu(0));
-    QVERIFY(!win->action("EditNote1")->isEnabled());
-    QVERIFY(!win->action("EditSelectedElement1")->isEnabled());
-    QVERIFY(win->action("RemoveSelected1")->isEnabled());
+    QVERIFY(!win->action(ClipboardWindow::Command::EditNote)->isEnabled());
+    QVERIFY(!win->action(ClipboardWindow::Command::EditElement)->isEnabled());
+    QVERIFY(win->action(ClipboardWindow::Command::RemoveSelected)->isEnabled());
 
     // An entry whose record is missing is refused with its message.
     clip.entries[0].data = std::monostate{};
