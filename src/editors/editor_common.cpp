@@ -40,8 +40,8 @@ ElementEditorBase::ElementEditorBase(Project& project, EditorSetup setup)
     : project_(project), setup_(std::move(setup)), mode_(editorModeOf(setup_)), elem_(setup_.elem),
       newFlag_(setup_.newElement) {}
 
-bool ElementEditorBase::refuse(const std::string& message, const std::string& control) {
-  focus_ = control;
+bool ElementEditorBase::refuse(const std::string& message, EditorField field) {
+  focus_ = field;
   project_.prompter().message(MsgKind::Error, message);
   return false;
 }

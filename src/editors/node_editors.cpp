@@ -34,7 +34,7 @@ void NodeEditorBase::pick(int index) {
   elem_ = r.elem;
   id = r.id;
   showRecord(*n);
-  focus_ = "EditNodeDescription1";
+  focus_ = EditorField::Description;
 }
 
 void NodeEditorBase::escape() {
@@ -45,12 +45,12 @@ void NodeEditorBase::escape() {
   showNewDefaults();
 }
 
-bool NodeEditorBase::startAccept(const char* idControl, bool& done) {
+bool NodeEditorBase::startAccept(bool& done) {
   done = false;
-  focus_.clear();
+  focus_ = EditorField::None;
   id = trimmed(id);
   if (reuse_ && !project_.IDList.contains(id)) reuse_ = false;
-  if (id.empty()) return refuse("Error - Need ID!", idControl);
+  if (id.empty()) return refuse("Error - Need ID!", EditorField::Id);
   return true;
 }
 
@@ -119,22 +119,21 @@ void SupplyEditor::surfaceElevLeft() {
 
 bool SupplyEditor::accept() {
   bool done = false;
-  const char* idControl = usesDropDown() ? "cbEditNodeID" : "EditNodeID";
-  if (!startAccept(idControl, done)) return false;
+  if (!startAccept(done)) return false;
   const UnitsInUse& u = project_.units;
   auto shownValue = [](bool shown, const std::string& text) { return shown ? text : std::string("0"); };
   std::string pres = shownValue(pressureShown(), pressure);
   std::string inEl = shownValue(inletShown(), inletElev);
   std::string inDia = shownValue(inletDiaShown(), inletDia);
-  if (!blankOrBounded(pres, u.SHeadFactor, FieldQuantity::Head)) return refuse("Bad pressure value!", "EditPres");
+  if (!blankOrBounded(pres, u.SHeadFactor, FieldQuantity::Head)) return refuse("Bad pressure value!", EditorField::Pressure);
   auto surf = boundedOf(surfaceElev, u.Len.factor, FieldQuantity::Elevation);
-  if (!surf) return refuse("Bad liquid surface elevation!", "EditLiqElev");
+  if (!surf) return refuse("Bad liquid surface elevation!", EditorField::LiquidElevation);
   auto inletE = boundedOf(inEl, u.Len.factor, FieldQuantity::Elevation);
-  if (!inletE) return refuse("Bad inlet elevation!", "Editinletelev");
+  if (!inletE) return refuse("Bad inlet elevation!", EditorField::InletElevation);
   if (inletDiaShown() && !boundedOf(inDia, u.Dia.factor, FieldQuantity::Diameter))
-    return refuse("Bad diameter!", "EditInletdia");
+    return refuse("Bad diameter!", EditorField::InletDiameter);
   if (inletShown() && *inletE > *surf)
-    return refuse("Inlet elevation cannot be higher than liquid surface!", "Editinletelev");
+    return refuse("Inlet elevation cannot be higher than liquid surface!", EditorField::InletElevation);
 
   if (reuse_) {
     project_.SetSolved(false);
@@ -146,7 +145,7 @@ bool SupplyEditor::accept() {
     msg += project_.ElemType[static_cast<size_t>(holder)] == kSupply
                ? " already used! Click the dropdown to use existing Supplys. Otherwise enter a new ID..."
                : " already used! Enter a new ID...";
-    return refuse(msg, idControl);
+    return refuse(msg, EditorField::Id);
   }
   Node r = rec_;
   r.SupplyType = static_cast<int16_t>(supplyType);
@@ -160,7 +159,7 @@ bool SupplyEditor::accept() {
   // A hidden inlet diameter is not a pipe size anyone chose: it must not seed the next pipe.
   if (inletDiaShown()) project_.last.LastInsideDia = r.InletDia;
   Node* target = targetNode(project_, setup_, elem_);
-  if (!target) return refuse("Error - program should not be here!", idControl);
+  if (!target) return refuse("Error - program should not be here!", EditorField::Id);
   commitId(id, openingId_);
   bool changed = isNew() || r.Pressure != rec_.Pressure || r.Elev != rec_.Elev || r.InletElev != rec_.InletElev ||
                  r.SupplyType != rec_.SupplyType || r.InletExitType != rec_.InletExitType;
@@ -214,28 +213,27 @@ std::string GaugeEditor::caption() const {
 
 bool GaugeEditor::accept() {
   bool done = false;
-  const char* idControl = usesDropDown() ? "cbEditNodeID" : "EditNodeID";
-  if (!startAccept(idControl, done)) return false;
+  if (!startAccept(done)) return false;
   if (reuse_) {
     project_.SetSolved(false);
     newFlag_ = false;
     return true;
   }
   const UnitsInUse& u = project_.units;
-  if (!blankOrBounded(demand, u.Flow.factor, FieldQuantity::Flow)) return refuse("Bad demand flow!", "EditDemand");
-  if (!boundedOf(elev, u.Len.factor, FieldQuantity::Elevation)) return refuse("Bad elevation!", "EditElev");
+  if (!blankOrBounded(demand, u.Flow.factor, FieldQuantity::Flow)) return refuse("Bad demand flow!", EditorField::Demand);
+  if (!boundedOf(elev, u.Len.factor, FieldQuantity::Elevation)) return refuse("Bad elevation!", EditorField::Elevation);
   if (int holder = clashingElement(id, openingId_)) {
     std::string msg = project_.ElemType[static_cast<size_t>(holder)] == kGauge
                           ? "Error - ID: \"" + id + "\" already used! Click the dropdown to use existing Gauges. Otherwise enter a new ID..."
                           : "Error - " + id + " already used! Enter a new ID...";
-    return refuse(msg, idControl);
+    return refuse(msg, EditorField::Id);
   }
   Node r = rec_;
   storeCommon(r);
   r.Flow = trimmed(demand).empty() ? 0.0f : static_cast<float>(valueOf("demand", demand, rec_.Flow, u.Flow.factor));
   r.Elev = static_cast<float>(valueOf("elev", elev, rec_.Elev, u.Len.factor));
   Node* target = targetNode(project_, setup_, elem_);
-  if (!target) return refuse("Error - program should not be here!", idControl);
+  if (!target) return refuse("Error - program should not be here!", EditorField::Id);
   commitId(id, openingId_);
   bool changed = isNew() || r.Flow != rec_.Flow || r.Elev != rec_.Elev;
   *target = r;

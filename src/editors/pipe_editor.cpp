@@ -207,18 +207,18 @@ void PipeEditor::pickFriction(int index) {
 }
 
 bool PipeEditor::accept() {
-  focus_.clear();
+  focus_ = EditorField::None;
   const UnitsInUse& u = project_.units;
   id = trimmed(id);
-  if (id.empty()) return refuse("Error - Need ID!", "EditPipeID");
-  if (!boundedOf(length, u.Len.factor, FieldQuantity::PipeLength)) return refuse("Bad length!", "EditLength");
-  if (!boundedOf(insideDia, u.Dia.factor, FieldQuantity::Diameter)) return refuse("Bad diameter!", "EditIdia");
+  if (id.empty()) return refuse("Error - Need ID!", EditorField::Id);
+  if (!boundedOf(length, u.Len.factor, FieldQuantity::PipeLength)) return refuse("Bad length!", EditorField::Length);
+  if (!boundedOf(insideDia, u.Dia.factor, FieldQuantity::Diameter)) return refuse("Bad diameter!", EditorField::Diameter);
   // A zero or negative friction value has no physical meaning under any of the three equations.
   const FieldQuantity frictionQuantity =
       headCalc() == 2 ? FieldQuantity::Roughness : headCalc() == 3 ? FieldQuantity::ManningN : FieldQuantity::HazenWilliamsC;
   if (!boundedOf(friction, headCalc() == 2 ? (metricRough() ? 304.8 : 1000.0) : 1.0, frictionQuantity))
-    return refuse("Bad friction value!", "EditFriction");
-  if (clashingElement(id, openingId_)) return refuse("Error - ID already used! Enter a new ID...", "EditPipeID");
+    return refuse("Bad friction value!", EditorField::Friction);
+  if (clashingElement(id, openingId_)) return refuse("Error - ID already used! Enter a new ID...", EditorField::Id);
 
   const Pipe before = rec_;
   commitId(id, openingId_);
@@ -242,7 +242,7 @@ bool PipeEditor::accept() {
   project_.last.DefFriction = f;
 
   Pipe* target = targetPipe(project_, setup_, elem_);
-  if (!target) return refuse("Error - program should not be here!", "EditPipeID");
+  if (!target) return refuse("Error - program should not be here!", EditorField::Id);
   *target = rec_;
   if (isNew() || before.Length != rec_.Length || before.InsideDia != rec_.InsideDia ||
       before.Friction != rec_.Friction)

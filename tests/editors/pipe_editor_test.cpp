@@ -42,22 +42,22 @@ struct PipeFields {
   const char* dia;
   const char* friction;
   const char* message;
-  const char* focus;
+  EditorField focus;
 };
 
 TEST(PipeEditor, AcceptanceStopsAtTheFirstBadFieldInOrder) {
   const PipeFields cases[] = {
-      {"  ", "x", "0", "0", "Error - Need ID!", "EditPipeID"},
-      {"P9", "", "2", "130", "Bad length!", "EditLength"},
-      {"P9", "abc", "2", "130", "Bad length!", "EditLength"},
-      {"P9", "0", "0", "130", "Bad length!", "EditLength"},
-      {"P9", "-5", "2", "130", "Bad length!", "EditLength"},
-      {"P9", "10", "", "130", "Bad diameter!", "EditIdia"},
-      {"P9", "10", "-1", "0", "Bad diameter!", "EditIdia"},
-      {"P9", "10", "2", "0", "Bad friction value!", "EditFriction"},
-      {"P9", "10", "2", "", "Bad friction value!", "EditFriction"},
-      {"P9", "10", "2", "-130", "Bad friction value!", "EditFriction"},
-      {"g1", "10", "2", "130", "Error - ID already used! Enter a new ID...", "EditPipeID"},
+      {"  ", "x", "0", "0", "Error - Need ID!", EditorField::Id},
+      {"P9", "", "2", "130", "Bad length!", EditorField::Length},
+      {"P9", "abc", "2", "130", "Bad length!", EditorField::Length},
+      {"P9", "0", "0", "130", "Bad length!", EditorField::Length},
+      {"P9", "-5", "2", "130", "Bad length!", EditorField::Length},
+      {"P9", "10", "", "130", "Bad diameter!", EditorField::Diameter},
+      {"P9", "10", "-1", "0", "Bad diameter!", EditorField::Diameter},
+      {"P9", "10", "2", "0", "Bad friction value!", EditorField::Friction},
+      {"P9", "10", "2", "", "Bad friction value!", EditorField::Friction},
+      {"P9", "10", "2", "-130", "Bad friction value!", EditorField::Friction},
+      {"g1", "10", "2", "130", "Error - ID already used! Enter a new ID...", EditorField::Id},
   };
   for (const auto& c : cases) {
     EditorFixture f;

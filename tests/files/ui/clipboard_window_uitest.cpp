@@ -66,7 +66,7 @@ class ClipboardWindowUiTest : public QObject {
     ws = new WorkspaceWidget(pr, host.get());
     ws->setGeometry(0, 0, 1000, 600);
     insp = new InspectorWidget(pr, *ws, host.get());
-    ws->hooks().showInspector = [this](int n) { insp->showElement(n); };
+    QObject::connect(ws, &WorkspaceWidget::inspectorRequested, insp, &InspectorWidget::showElement);
     win = new ClipboardWindow(pr, clip, *ws, host.get());
     win->setInspector(insp);
     win->projectFileName = [] { return std::string("Station.pzn"); };
@@ -145,18 +145,18 @@ class ClipboardWindowUiTest : public QObject {
     win->sizeClipboard();
     win->list()->selectRow(4);  // the FVH
     QVERIFY(win->prepareMenu(4));
-    QVERIFY(!win->action("Plot1")->isEnabled());  // no pump plot in this program yet
+    QVERIFY(!win->action(ClipboardWindow::Command::Plot)->isEnabled());  // no pump plot in this program yet
     bool plotted = false;
-    win->plot = [&](int kind, ElementRecord&) { plotted = kind == kFVH; };
+    QObject::connect(win, &ClipboardWindow::plotRequested, [&](int kind, ElementRecord&) { plotted = kind == kFVH; });
     QVERIFY(win->prepareMenu(4));
-    QVERIFY(win->action("Plot1")->isEnabled());
-    win->action("Plot1")->trigger();
+    QVERIFY(win->action(ClipboardWindow::Command::Plot)->isEnabled());
+    win->action(ClipboardWindow::Command::Plot)->trigger();
     QVERIFY(plotted);
     win->list()->selectAll();
     QVERIFY(win->prepareMenu(0));
-    QVERIFY(!win->action("EditNote1")->isEnabled());
-    QVERIFY(!win->action("EditSelectedElement1")->isEnabled());
-    QVERIFY(win->action("RemoveSelected1")->isEnabled());
+    QVERIFY(!win->action(ClipboardWindow::Command::EditNote)->isEnabled());
+    QVERIFY(!win->action(ClipboardWindow::Command::EditElement)->isEnabled());
+    QVERIFY(win->action(ClipboardWindow::Command::RemoveSelected)->isEnabled());
 
     // An entry whose record is missing is refused with its message.
     clip.entries[0].data = std::monostate{};
