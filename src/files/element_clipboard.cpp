@@ -121,7 +121,7 @@ std::string reorderTypeName(int type) {
 
 bool ElementClipboard::AddToClipboard(const Project& project, int n) {
   if (n < 1 || n > kMaxElem) return false;
-  ElementRecord rec = inputCopy(project.slot(n).record);
+  ElementRecord rec = inputCopy(project.record(n));
   if (std::holds_alternative<std::monostate>(rec)) return false;
   ClipEntry e = makeClipEntry(rec, project.ElemTypeName(n));
   if (dropBefore && *dropBefore < entries.size())

@@ -492,8 +492,7 @@ namespace {
 bool hasRecord(const Project& pr, int n) { return pr.common(n) != nullptr; }
 
 void writeRecord(ByteWriter& w, const Project& pr, int n) {
-  const std::vector<uint8_t> bytes = recordBytes(pr.slot(n).record);
-  w.raw(bytes.data(), bytes.size());
+  writeRecordBytes(pr.record(n), w.bytes());
 }
 
 void putWide(ByteWriter& w, const std::u16string& u) {

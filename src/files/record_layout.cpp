@@ -28,8 +28,18 @@ R startFrom(const ElementCommon& c) {
 // A text is written only when it differs from what the field reads as, so the bytes after its end
 // (which reading ignores) stay as the file had them.
 template <int N>
+bool sameText(const char16_t (&field)[N], const std::string& text) {
+  // Plain ASCII compares unit by unit; anything else through the decoder.
+  size_t i = 0;
+  for (; i < static_cast<size_t>(N) && field[i] != 0 && field[i] < 0x80; ++i)
+    if (i >= text.size() || static_cast<unsigned char>(text[i]) != field[i]) return false;
+  if (i == static_cast<size_t>(N) || field[i] == 0) return i == text.size();
+  return fromWide(field, N) == text;
+}
+
+template <int N>
 void putText(char16_t (&field)[N], const std::string& text) {
-  if (fromWide(field, N) != text) toWide(text, field, N);
+  if (!sameText(field, text)) toWide(text, field, N);
 }
 template <int N>
 void putShort(ShortString<N>& field, const std::string& text) {
@@ -240,6 +250,18 @@ size_t recordSize(int kind) {
     case kFVH: return sizeof(FVHRecord);
     default: return 0;
   }
+}
+
+void writeRecordBytes(const ElementRecord& record, std::vector<uint8_t>& out) {
+  std::visit(
+      [&out](const auto& r) {
+        if constexpr (!std::is_same_v<std::decay_t<decltype(r)>, std::monostate>) {
+          const auto rec = toRecord(r);
+          const auto* b = reinterpret_cast<const uint8_t*>(&rec);
+          out.insert(out.end(), b, b + sizeof rec);
+        }
+      },
+      record);
 }
 
 std::vector<uint8_t> recordBytes(const ElementRecord& record) {

@@ -188,6 +188,8 @@ FVHRecord toRecord(const FVH& f);
 size_t recordSize(int kind);
 // The record's bytes in file layout; empty for monostate.
 std::vector<uint8_t> recordBytes(const ElementRecord& record);
+// Appends those bytes to `out`.
+void writeRecordBytes(const ElementRecord& record, std::vector<uint8_t>& out);
 // The model record of kind code `kind` from `size` bytes of file layout (recordSize(kind) of them).
 ElementRecord recordFromBytes(int kind, const uint8_t* bytes);
 

@@ -65,7 +65,7 @@ double defaultFriction(int headCalc) {
   }
 }
 
-Project::Project() : slots_(kMaxElem + 1), ownPrompter_(std::make_unique<ScriptedPrompter>()), prompter_(ownPrompter_.get()) {
+Project::Project() : records_(kMaxElem + 1), ownPrompter_(std::make_unique<ScriptedPrompter>()), prompter_(ownPrompter_.get()) {
   for (int k = 1; k <= 9; ++k) ElemSeq[k] = static_cast<int16_t>(-k);
   SeqLen = 9;
   MainEnd = 1;
@@ -84,15 +84,15 @@ std::string Project::ElemTypeName(int n) const {
   return typeName(ElemType[n]);
 }
 
-const ElementSlot& Project::slot(int n) const {
-  static const ElementSlot kEmpty;
-  return n >= 1 && n <= kMaxElem ? slots_[static_cast<size_t>(n)] : kEmpty;
+const ElementRecord& Project::record(int n) const {
+  static const ElementRecord kNoRecord;
+  return n >= 1 && n <= kMaxElem ? records_[static_cast<size_t>(n)] : kNoRecord;
 }
 
-const ElementCommon* Project::common(int n) const { return commonOf(slot(n).record); }
+const ElementCommon* Project::common(int n) const { return commonOf(record(n)); }
 
 ElementCommon* Project::common(int n) {
-  return n >= 1 && n <= kMaxElem ? commonOf(slots_[static_cast<size_t>(n)].record) : nullptr;
+  return n >= 1 && n <= kMaxElem ? commonOf(records_[static_cast<size_t>(n)]) : nullptr;
 }
 
 std::string Project::ElemID(int n) const {
@@ -178,14 +178,14 @@ bool Project::setElement(int n, int type, ElementRecord record) {
   }
   if (!fits) return false;
   releaseElement(n);
-  ElementSlot& s = slots_[static_cast<size_t>(n)];
-  s.kind = static_cast<int16_t>(type);
-  s.record = std::move(record);
+  kinds_[static_cast<size_t>(n)] = static_cast<int16_t>(type);
+  records_[static_cast<size_t>(n)] = std::move(record);
   return true;
 }
 
 void Project::releaseElement(int n) {
-  slots_[static_cast<size_t>(n)] = ElementSlot{};
+  kinds_[static_cast<size_t>(n)] = kNone;
+  records_[static_cast<size_t>(n)] = std::monostate{};
   ImageVisible[n] = false;
 }
 

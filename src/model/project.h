@@ -33,13 +33,6 @@ enum ElemKind : int16_t {
   kSupply = 7,
 };
 
-// One element number's place in the store: its kind code and its record (monostate when free).
-// A fitting and a valve share the Valfit record, a gauge and a supply the Node record.
-struct ElementSlot {
-  int16_t kind = kNone;
-  ElementRecord record;
-};
-
 // The record kind each element kind is stored as.
 template <class R>
 inline constexpr bool kindHolds(int kind) {
@@ -52,34 +45,33 @@ inline constexpr bool kindHolds(int kind) {
 }
 
 // A typed view of the element table: view[n] is element n's record when n holds that kind of
-// record, else nullptr (also for numbers outside 1..999).
+// record, else nullptr (also for numbers outside 0..999). The solver reads records this way in its
+// inner loops, so it is a bounds check and a variant tag test, nothing more.
 template <class R>
 class RecordView {
  public:
-  explicit RecordView(std::vector<ElementSlot>& table) : slots_(&table) {}
+  explicit RecordView(ElementRecord* table) : table_(table) {}
   R* operator[](int n) const {
-    if (n < 0 || static_cast<size_t>(n) >= slots_->size()) return nullptr;
-    return std::get_if<R>(&(*slots_)[static_cast<size_t>(n)].record);
+    return static_cast<unsigned>(n) <= static_cast<unsigned>(kMaxElem) ? std::get_if<R>(table_ + n) : nullptr;
   }
-  R* operator[](size_t n) const { return n < slots_->size() ? (*this)[static_cast<int>(n)] : nullptr; }
+  R* operator[](size_t n) const { return n <= static_cast<size_t>(kMaxElem) ? std::get_if<R>(table_ + n) : nullptr; }
 
  private:
-  std::vector<ElementSlot>* slots_;
+  ElementRecord* table_;
 };
 
 // Element kinds by number, read-only: kinds change only with the records (createElement,
 // setElement, removal).
 class KindView {
  public:
-  explicit KindView(const std::vector<ElementSlot>& table) : slots_(&table) {}
+  explicit KindView(const int16_t* kinds) : kinds_(kinds) {}
   int16_t operator[](int n) const {
-    return n >= 0 && static_cast<size_t>(n) < slots_->size() ? (*slots_)[static_cast<size_t>(n)].kind
-                                                            : static_cast<int16_t>(kNone);
+    return static_cast<unsigned>(n) <= static_cast<unsigned>(kMaxElem) ? kinds_[n] : static_cast<int16_t>(kNone);
   }
-  int16_t operator[](size_t n) const { return n < slots_->size() ? (*slots_)[n].kind : static_cast<int16_t>(kNone); }
+  int16_t operator[](size_t n) const { return n <= static_cast<size_t>(kMaxElem) ? kinds_[n] : static_cast<int16_t>(kNone); }
 
  private:
-  const std::vector<ElementSlot>* slots_;
+  const int16_t* kinds_;
 };
 
 struct TProject {
@@ -140,9 +132,11 @@ struct LastUsed {
 double defaultFriction(int headCalc);
 
 class Project {
-  // The element table, one slot per element number 0..999 (0 unused). Declared first: the views
-  // below refer to it.
-  std::vector<ElementSlot> slots_;
+  // The element table: for each element number 0..999 (0 unused) its kind code and its record
+  // (monostate when free), changed together only by setElement and removal. The kinds sit in their
+  // own small array because the solver tests them far more often than it reads a record.
+  std::array<int16_t, kMaxElem + 1> kinds_{};
+  std::vector<ElementRecord> records_;
 
  public:
   Project();
@@ -151,7 +145,7 @@ class Project {
   Project& operator=(const Project&) = delete;
 
   // ---- tables (indexed by element number 1..999; index 0 unused) ----
-  KindView ElemType{slots_};
+  KindView ElemType{kinds_.data()};
   std::array<int16_t, kMaxSeq + 1> ElemSeq{};
   int16_t SeqLen = 9;
   int16_t MainEnd = 1;
@@ -174,11 +168,11 @@ class Project {
   int SelectedElem = 0;
 
   // ---- records by kind: pipe[n] is element n's Pipe, or nullptr when n is not a pipe ----
-  RecordView<vt::Pipe> pipe{slots_};
-  RecordView<vt::Valfit> valfit{slots_};
-  RecordView<vt::Pump> pump{slots_};
-  RecordView<vt::Node> node{slots_};
-  RecordView<vt::FVH> fvh{slots_};
+  RecordView<vt::Pipe> pipe{records_.data()};
+  RecordView<vt::Valfit> valfit{records_.data()};
+  RecordView<vt::Pump> pump{records_.data()};
+  RecordView<vt::Node> node{records_.data()};
+  RecordView<vt::FVH> fvh{records_.data()};
 
   TProject proj;
   SystemSettings sys;
@@ -203,8 +197,8 @@ class Project {
   bool isPlaced(int n) const { return n >= 1 && n <= kMaxElem && elemspot[n] != 0; }
   uint8_t* flagByte(int n);  // nullptr for an unknown kind
   void setElemID(int n, const std::string& id);  // writes the record's ID (not IDList)
-  // Element n's slot; numbers outside 1..999 give an empty slot.
-  const ElementSlot& slot(int n) const;
+  // Element n's record; numbers outside 1..999 give monostate.
+  const ElementRecord& record(int n) const;
   // The fields every kind has, or nullptr when n holds no element.
   ElementCommon* common(int n);
   const ElementCommon* common(int n) const;

@@ -416,7 +416,7 @@ bool Editing::CopyElem(int n) {
   c.n = n;
   c.type = pr_.ElemType[n];
   c.id = pr_.ElemID(n);
-  c.record = inputCopy(pr_.slot(n).record);
+  c.record = inputCopy(pr_.record(n));
   if (std::holds_alternative<std::monostate>(c.record)) return false;
   copyBuffer = c;
   return true;

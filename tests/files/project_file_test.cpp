@@ -173,7 +173,7 @@ TEST_F(ProjectFileTest, SavedProjectReopensByteIdenticalUnsolvedAndUnmodified) {
   ASSERT_EQ(storeProblem(p), "");
   p.SetElBitNo(2, 1, true, false);
   {
-    std::vector<uint8_t> bytes = recordBytes(p.slot(2).record);
+    std::vector<uint8_t> bytes = recordBytes(p.record(2));
     bytes.at(93) = 0x5A;  // padding: no field stands for it
     p.setElement(2, kPipe, recordFromBytes(kPipe, bytes.data()));
   }
