@@ -63,7 +63,7 @@ constexpr double kShortLength = 0.01;  // ft or m, as the file's units
 // General-purpose valves and pressure breakers need a diameter; an FVH has none of its own.
 constexpr double kNominalValveDiaIn = 12.0;
 
-bool isDirectionalValfit(int16_t code) { return (code >= 43 && code <= 55) || code == -2; }
+bool isDirectionalValfit(int16_t code) { return isCheckValve(code); }
 
 enum class LinkKind { Pipe, Pump, Valve };
 
@@ -102,7 +102,7 @@ class Exporter {
     collectLines();
     checkSystem();
     for (size_t k = 0; k < lines_.size(); ++k) walkLine(lines_[k].first, lines_[k].second);
-    if (p_.sys.SysType == 2) applyForcedFlow();
+    if (p_.sys.SysType == kForcedFlow) applyForcedFlow();
     if (counts) {
       *counts = {};
       for (const XNode& n : nodes_) (n.reservoir ? counts->reservoirs : counts->junctions)++;
@@ -120,8 +120,8 @@ class Exporter {
     std::vector<int> cur;
     int line = 0;
     auto flush = [&] {
-      if (!cur.empty() && (p_.sys.SysType != 2 || line == 0)) lines_.emplace_back(line, cur);
-      if (!cur.empty() && p_.sys.SysType == 2 && line != 0) skippedBranches_ = true;
+      if (!cur.empty() && (p_.sys.SysType != kForcedFlow || line == 0)) lines_.emplace_back(line, cur);
+      if (!cur.empty() && p_.sys.SysType == kForcedFlow && line != 0) skippedBranches_ = true;
       cur.clear();
     };
     for (int pos = 1; pos <= p_.SeqLen && pos <= kMaxSeq; ++pos) {
@@ -142,8 +142,8 @@ class Exporter {
 
   void checkSystem() {
     if (lines_.empty()) refuse("the system has no elements.");
-    if (p_.sys.HeadCalc < 1 || p_.sys.HeadCalc > 3) refuse("the head-loss equation is not set.");
-    if (p_.sys.HeadCalc == 2 && !(p_.liquid.LiqKVis > 0))
+    if (!isKnownEquation(p_.sys.HeadCalc)) refuse("the head-loss equation is not set.");
+    if (p_.sys.HeadCalc == kDarcyWeisbach && !(p_.liquid.LiqKVis > 0))
       refuse("the liquid's viscosity is not set (Darcy-Weisbach needs it).");
     bool anySupply = false;
     for (const auto& [line, elems] : lines_) {
@@ -170,9 +170,9 @@ class Exporter {
         }
       }
     }
-    if (p_.sys.SysType == 3 && !anySupply)
+    if (p_.sys.SysType == kClosedLoop && !anySupply)
       refuse("a closed loop without a supply has no fixed grade; the format needs at least one reservoir.");
-    if (p_.sys.SysType == 2 && !(p_.sys.SysFlowPress > 0)) refuse("the forced flow is not set.");
+    if (p_.sys.SysType == kForcedFlow && !(p_.sys.SysFlowPress > 0)) refuse("the forced flow is not set.");
   }
 
   bool hasRecord(int n) const {
@@ -240,13 +240,13 @@ class Exporter {
 
   std::string newJunction(double elevFt) { return addNode(generated("J", junctionCount_, nodeNames_), elevFt).id; }
 
-  static bool isTankSupply(const Node& nd) { return nd.SupplyType == 0 || nd.SupplyType == 1; }
+  static bool isTank(const Node& nd) { return isTankSupply(nd.SupplyType); }
 
   // A tank's inlet/exit loss applies unless the supply also stands in another line (then the
   // program takes none), as the solution does.
   bool inletLossApplies(int n) const {
     const Node& nd = *p_.node[n];
-    if (!isTankSupply(nd) || nd.InletExitType == 0 || nd.InletK == 0) return false;
+    if (!isTank(nd) || nd.InletExitType == kNoInletExitLoss || nd.InletK == 0) return false;
     // Counted over every line, also the branches a forced-flow export leaves out.
     int places = 0;
     for (int pos = 1; pos <= p_.SeqLen && pos <= kMaxSeq; ++pos) places += p_.ElemSeq[pos] == n ? 1 : 0;
@@ -296,7 +296,7 @@ class Exporter {
     switch (p_.ElemType[n]) {
       case kSupply: {
         const Node& nd = *p_.node[n];
-        elevFt = (isTankSupply(nd) ? nd.InletElev : nd.Elev) / 12.0;
+        elevFt = (isTank(nd) ? nd.InletElev : nd.Elev) / 12.0;
         return true;
       }
       case kGauge: elevFt = p_.node[n]->Elev / 12.0; return true;
@@ -419,7 +419,7 @@ class Exporter {
       addElementLink(n, cur, to, elems, i);
       cur = to;
     }
-    if (p_.sys.SysType == 3 && line == 0 && !lineStart.empty() && cur != lineStart) {
+    if (p_.sys.SysType == kClosedLoop && line == 0 && !lineStart.empty() && cur != lineStart) {
       // The loop's last element leads back to its first.
       if (lastWasFreshJunction) {
         XLink& last = links_.back();
@@ -637,7 +637,7 @@ class Exporter {
   }
   double specificGravity() const { return p_.liquid.LiqSG > 0 ? p_.liquid.LiqSG : 1.0; }
   double roughness(double friction) const {
-    if (p_.sys.HeadCalc != 2) return friction;
+    if (p_.sys.HeadCalc != kDarcyWeisbach) return friction;
     return unit_.si ? friction * 304.8 : friction * 1000.0;  // ft -> mm or millifeet
   }
 
@@ -656,13 +656,16 @@ class Exporter {
     o += (project.empty() ? std::string("VORTELAN system") : project) + "\n";
     o += std::string("Exported by VORTELAN ") + VORTELAN_VERSION + (o_.source.empty() ? "" : " from " + o_.source) + "\n";
     o += std::string("System: ") +
-         (p_.sys.SysType == 1 ? "open" : p_.sys.SysType == 2 ? "forced flow" : "closed loop") + "\n";
+         (p_.sys.SysType == kOpenSystem   ? "open"
+          : p_.sys.SysType == kForcedFlow ? "forced flow"
+                                          : "closed loop") +
+         "\n";
     o += "\n";
     o += "; Fittings and valves are short pipes (" + num(kShortLength) + " " + lenU +
          ") carrying their K as minor loss; junctions J<n> stand between line elements.\n";
-    if (p_.sys.HeadCalc == 2 && p_.sys.EqLen)
+    if (p_.sys.HeadCalc == kDarcyWeisbach && p_.sys.EqLen)
       o += "; The equivalent-length option is written as K (the format has no equivalent lengths).\n";
-    if (p_.sys.SysType == 3)
+    if (p_.sys.SysType == kClosedLoop)
       o += "; The loop's reference pressure is not written: the reservoirs fix the grade here.\n";
     if (skippedBranches_) o += "; Branches are not part of a forced-flow solution and are left out.\n";
     o += "\n[JUNCTIONS]\n";
@@ -709,7 +712,11 @@ class Exporter {
     }
     o += "\n[OPTIONS]\n";
     o += " " + pad("Units", 20) + unit_.keyword + "\n";
-    o += " " + pad("Headloss", 20) + (p_.sys.HeadCalc == 1 ? "H-W" : p_.sys.HeadCalc == 2 ? "D-W" : "C-M") + "\n";
+    o += " " + pad("Headloss", 20) +
+         (p_.sys.HeadCalc == kHazenWilliams   ? "H-W"
+          : p_.sys.HeadCalc == kDarcyWeisbach ? "D-W"
+                                              : "C-M") +
+         "\n";
     o += " " + pad("Specific Gravity", 20) + num(specificGravity()) + "\n";
     // Relative to water at 20 °C, which the format takes as 1.0 centistoke.
     o += " " + pad("Viscosity", 20) + num(p_.liquid.LiqKVis > 0 ? static_cast<double>(p_.liquid.LiqKVis) : 1.0) + "\n";

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/codes.h"
 #include "model/id_list.h"
 #include "model/prompter.h"
 #include "model/records.h"
@@ -30,6 +31,7 @@ enum ElemKind : int16_t {
   kFVH = 6,
   kSupply = 7,
 };
+constexpr bool isElemKind(int type) { return type >= kPipe && type <= kSupply; }
 
 struct TProject {
   bool Solved = false;
@@ -56,8 +58,8 @@ enum InfoField { kInfoProject, kInfoClient, kInfoEngineer, kInfoFirm, kInfoAddre
                  kInfoPhone, kInfoFax, kInfoEmail };
 
 struct SystemSettings {
-  int16_t SysType = 1;  // 1 open, 2 forced flow, 3 closed loop
-  int16_t HeadCalc = 1;  // 1 Hazen-Williams, 2 Darcy-Weisbach, 3 Chezy-Manning
+  SystemType SysType = kOpenSystem;
+  HeadLossEquation HeadCalc = kHazenWilliams;
   bool EqLen = false;
   float FlowTol = 0.001f;        // gpm
   float AtmPress = 14.7f;        // psia

@@ -23,9 +23,7 @@ const char* const kSeqSolved =
 const char* const kSeqUnsolved =
     "Elements in sequence                                                 Pressure    Elev";
 
-bool directionalCode(int code) {
-  return (code >= 43 && code <= 55) || (code <= -2 && code >= -5);
-}
+bool directionalCode(int code) { return isDirectionalValve(code); }
 
 // Head change across an element that loses head: negative in the flow's direction.
 std::string lossChangeCell(double headLoss, double flowValue) {
@@ -231,16 +229,16 @@ void ReportRun::elemsInSequence() {
   int curBranch = 0;
   bool firstLine = true, skipToMarker = false;
   sourceSide_ = 0;
-  const int sysType = p_.sys.SysType;
+  const SystemType sysType = p_.sys.SysType;
   const bool solved = p_.proj.Solved;
 
   // The passes of the walk over ElemSeq positions.
   std::vector<std::pair<int, int>> passes;
   std::vector<int> walk;
-  if (sysType == 1) {
+  if (sysType == kOpenSystem) {
     for (int q = 1; q <= p_.SeqLen; ++q) walk.push_back(q);
     passes.push_back({0, static_cast<int>(walk.size())});
-  } else if (sysType == 2) {
+  } else if (sysType == kForcedFlow) {
     for (int q = 1; q <= p_.MainEnd; ++q) walk.push_back(q);
     passes.push_back({0, static_cast<int>(walk.size())});
   } else {
@@ -271,11 +269,11 @@ void ReportRun::elemsInSequence() {
       w_.setItalic(true);
       if (!skipToMarker) rowText_.clear();
       if (e == -1) {
-        if (sysType == 1)
+        if (sysType == kOpenSystem)
           rowText_ = !solved             ? "     End of Main Line... "
                      : sourceSide_ == -1 ? "     End of Main Line - source side... "
                                          : "     End of Main Line - discharge side... ";
-        else if (sysType == 2)
+        else if (sysType == kForcedFlow)
           rowText_ = "     End of Line... ";
         else
           rowText_ = "     End... ";
@@ -310,21 +308,21 @@ void ReportRun::elemsInSequence() {
               w_.setItalic(true);
               std::string start;
               if (solved) {
-                if (sysType == 1) {
+                if (sysType == kOpenSystem) {
                   const int first = p_.ElemSeq[1];
                   const bool reversed = first > 0 && p_.ElemType[first] == kSupply && p_.node[first] &&
                                         p_.node[first]->Flow < 0;
                   sourceSide_ = reversed ? -1 : 1;
                   start = reversed ? "     Start of Main Line - discharge side..."
                                    : "     Start of Main Line - source side...";
-                } else if (sysType == 2) {
+                } else if (sysType == kForcedFlow) {
                   start = p_.ElemType[e] == kSupply ? "     Start of Line..."
                                                     : "     Start of Line (assuming zero starting HGL)...";
                 } else {
                   start = "     Start of Main Line...";
                 }
               } else {
-                start = sysType == 2 ? "     Start of Line..." : "     Start of Main Line...";
+                start = sysType == kForcedFlow ? "     Start of Line..." : "     Start of Main Line...";
               }
               w_.printLine(start);
               w_.setItalic(false);

@@ -111,7 +111,8 @@ float HazenWilliamsLoss(Project& p, int n, int w, float Q, LoopSums& sums, unsig
   const double C = pp.Friction;
   if (!(C > 0.0) || !finite(C)) return raise(issues, kLossBadFriction), 0.0f;
   const double q = Q / kGpmPerCfs;
-  const double R = memoFactor(memo, pp, 1, [&] { return 4.727 * L / (std::pow(D, 4.8655) * std::pow(C, 1.85)); });
+  const double R = memoFactor(memo, pp, kHazenWilliams,
+                              [&] { return 4.727 * L / (std::pow(D, 4.8655) * std::pow(C, 1.85)); });
   return static_cast<float>(powerLaw(R, q, 1.85, w, sums, issues));
 }
 
@@ -135,7 +136,8 @@ float ManningLoss(Project& p, int n, int w, float Q, LoopSums& sums, unsigned* i
   const double nn = pp.Friction;
   if (!(nn > 0.0) || !finite(nn)) return raise(issues, kLossBadFriction), 0.0f;
   const double q = Q / kGpmPerCfs;
-  const double R = memoFactor(memo, pp, 3, [&] { return 4.66 * nn * nn * L / std::pow(D, 5.33); });
+  const double R =
+      memoFactor(memo, pp, kChezyManning, [&] { return 4.66 * nn * nn * L / std::pow(D, 5.33); });
   return static_cast<float>(powerLaw(R, q, 2.0, w, sums, issues));
 }
 
@@ -312,19 +314,19 @@ unsigned EnlargeContractK(Project& p, std::span<const int16_t> seq, int pos, boo
 
 namespace {
 
-bool equivalentLengths(const Project& p) { return p.sys.HeadCalc == 2 && p.sys.EqLen; }
+bool equivalentLengths(const Project& p) { return p.sys.HeadCalc == kDarcyWeisbach && p.sys.EqLen; }
 
 bool supplyHasInletLoss(const Node& s) {
-  return s.InletK != 0.0f && (s.SupplyType == 0 || s.SupplyType == 1) && s.InletExitType != 0;
+  return s.InletK != 0.0f && isTankSupply(s.SupplyType) && s.InletExitType != kNoInletExitLoss;
 }
 
 // A pipe by the project's equation; false for an equation code other than 1..3.
 bool pipeLoss(Project& p, int n, int w, float Q, LoopSums& sums, unsigned* issues, double& loss,
               PipeFactorMemo* memo = nullptr) {
   switch (p.sys.HeadCalc) {
-    case 1: loss = HazenWilliamsLoss(p, n, w, Q, sums, issues, memo); return true;
-    case 2: loss = DarcyWeisbachLoss(p, n, w, Q, sums, issues); return true;
-    case 3: loss = ManningLoss(p, n, w, Q, sums, issues, memo); return true;
+    case kHazenWilliams: loss = HazenWilliamsLoss(p, n, w, Q, sums, issues, memo); return true;
+    case kDarcyWeisbach: loss = DarcyWeisbachLoss(p, n, w, Q, sums, issues); return true;
+    case kChezyManning: loss = ManningLoss(p, n, w, Q, sums, issues, memo); return true;
     default: raise(issues, kLossBadEquation); return false;
   }
 }

@@ -14,7 +14,7 @@ namespace {
 float signOf(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
 
 // Control valves and check valves whose flow direction is fixed by their Dir.
-bool dirForHgl(int code) { return code == -2 || code == kKindFcv || (code >= 43 && code <= 55); }
+bool dirForHgl(int code) { return isCheckValve(code) || code == kKindFcv; }
 
 // Limits that keep a directional element's flow from changing sign: u = 1 bounds the correction from
 // below, any other value from above.
@@ -110,7 +110,7 @@ bool Solution::Iteration::passedForward(int r, size_t i) const {
   const auto& route = s.Routes[r];
   const int e = route[i];
   int next = route[i + 1];
-  if (p.sys.SysType == 3 && next == -1) next = route[0];
+  if (p.sys.SysType == kClosedLoop && next == -1) next = route[0];
   return p.NextElem[e] == next;
 }
 
@@ -160,12 +160,12 @@ void Solution::Iteration::planRoutes() {
     for (size_t i = 0; i < route.size() && route[i] != -1; ++i) {
       const int e = route[i];
       bool memoPipe = false;
-      if (p.ElemType[e] == kPipe && p.pipe[e] && (equation == 1 || equation == 3)) {
+      if (p.ElemType[e] == kPipe && p.pipe[e] && (equation == kHazenWilliams || equation == kChezyManning)) {
         // A trial evaluation fills the memo; any issue leaves the pipe to the full routine, which
         // raises it again on every pass as before.
         LoopSums unused;
         unsigned issues = kLossOk;
-        if (equation == 1)
+        if (equation == kHazenWilliams)
           HazenWilliamsLoss(p, e, 0, 1.0f, unused, &issues, &pipeFactors[e]);
         else
           ManningLoss(p, e, 0, 1.0f, unused, &issues, &pipeFactors[e]);
@@ -254,7 +254,7 @@ void Solution::Iteration::startRoute() {
 // third iteration on, RunningHGL follows the grade along the route for the pressure valves.
 bool Solution::Iteration::accumulateRoute(int r, int iterNo) {
   const auto& steps = plan[r];
-  const double exponent = p.sys.HeadCalc == 1 ? 1.85 : 2.0;  // of the memo pipes
+  const double exponent = p.sys.HeadCalc == kHazenWilliams ? 1.85 : 2.0;  // of the memo pipes
   for (size_t i = 0; i < steps.size(); ++i) {
     const int e = steps[i].elem;
     switch (p.ElemType[e]) {
@@ -275,7 +275,7 @@ bool Solution::Iteration::accumulateRoute(int r, int iterNo) {
 
 // A closed loop's pressures are anchored at its reference gauge.
 void Solution::Iteration::referenceGaugeHead(int e) {
-  if (p.sys.SysType != 3 || e != p.sys.RefGauge) return;
+  if (p.sys.SysType != kClosedLoop || e != p.sys.RefGauge) return;
   Node& nd = *p.node[e];
   nd.Pressure = p.sys.SysFlowPress;
   s.RunningHGL = nd.Elev / 12.0 + nd.Pressure;
@@ -369,7 +369,7 @@ bool Solution::Iteration::valveLoss(int r, size_t i, int iterNo) {
     routeHeadSum -= sg * w * loss;
   } else {
     if (code == kKindFcv) fcvRule(v, Q, iterNo);
-    if ((code == kKindPrv || code == kKindPsv) && iterNo >= 3 && s.PrvIterating) {
+    if (isPressureValve(code) && iterNo >= 3 && s.PrvIterating) {
       if (code == kKindPrv)
         prvRule(v, e, Q, iterNo);
       else if (!psvRule(v, e, Q, iterNo))
@@ -385,13 +385,13 @@ bool Solution::Iteration::valveLoss(int r, size_t i, int iterNo) {
       routeHeadSum -= sg * w * loss;
     }
   }
-  if (iterNo >= 3 && code != kKindPrv && code != kKindPsv) s.RunningHGL -= (dirForHgl(code) ? v.Dir : sg) * loss;
+  if (iterNo >= 3 && !isPressureValve(code)) s.RunningHGL -= (dirForHgl(code) ? v.Dir : sg) * loss;
   return true;
 }
 
 // An open route runs from one grade to another; the difference drives its flow like a pump.
 void Solution::Iteration::addStaticHead(int r) {
-  if (!(bwdLimit < fwdLimit) || p.sys.SysType == 3) return;
+  if (!(bwdLimit < fwdLimit) || p.sys.SysType == kClosedLoop) return;
   auto grade = [&](int e) -> double {
     if (e <= 0 || !p.node[e]) return 0.0;
     return p.node[e]->Elev / 12.0 + p.node[e]->Pressure;

@@ -14,7 +14,7 @@ namespace {
 
 constexpr double kFtPerPsiWater = 2.31;  // ft of water per psi, as the NPSH figures use it
 
-bool tank(const Node& nd) { return nd.SupplyType == 0 || nd.SupplyType == 1; }
+bool tank(const Node& nd) { return isTankSupply(nd.SupplyType); }
 
 // The elevation (ft) at which an element meets the line, when it has one of its own.
 std::optional<double> anchorFt(const Project& p, int n) {
@@ -25,7 +25,7 @@ std::optional<double> anchorFt(const Project& p, int n) {
       return (tank(*p.node[n]) ? p.node[n]->InletElev : p.node[n]->Elev) / 12.0;
     case kPump: return p.pump[n] ? std::optional<double>(p.pump[n]->Elev / 12.0) : std::nullopt;
     case kValve:
-      if (p.valfit[n] && (p.valfit[n]->Code == -3 || p.valfit[n]->Code == -4)) return p.valfit[n]->Elev / 12.0;
+      if (p.valfit[n] && isPressureValve(p.valfit[n]->Code)) return p.valfit[n]->Elev / 12.0;
       return std::nullopt;
     default: return std::nullopt;
   }

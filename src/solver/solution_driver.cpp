@@ -66,7 +66,7 @@ struct Solution::RunSteps {
   Solution& s;
   Project& p;
   SolveHost& host;
-  const int type;  // the system type: 1 open, 2 forced flow, 3 closed
+  const SystemType type;
   const bool analyzing;
 
   void stop() { endRun(s); }
@@ -103,7 +103,7 @@ void Solution::RunSolution() {
     return;
   }
   if (!run.drawnSystemIsSolvable() || !run.setInitialFlows()) return;
-  if (run.type == 1 || run.type == 3) {
+  if (run.type == kOpenSystem || run.type == kClosedLoop) {
     if (!run.iterateFlows()) return;
   } else {
     forcedFlowPass();
@@ -120,7 +120,7 @@ void Solution::RunSteps::openWindow() {
   s.visible = true;
   host.showWindow();
   s.HasLastSolution = true;
-  s.buttonCaption = type == 2 ? "&Close" : "&Halt";
+  s.buttonCaption = type == kForcedFlow ? "&Close" : "&Halt";
   host.setButtonCaption(s.buttonCaption);
   host.setBusy(true);
   host.showIndicators(false);
@@ -181,7 +181,7 @@ bool Solution::RunSteps::drawnSystemIsSolvable() {
 // supply cannot be solved. A halt during the routing ends the run as well.
 bool Solution::RunSteps::setInitialFlows() {
   list().add("  - setting initial flows...");
-  if (!s.initial() && type != 3 && !s.route_demands()) {
+  if (!s.initial() && type != kClosedLoop && !s.route_demands()) {
     addBlank();
     list().add(" ...Cannot route demands in system.");
     addBlank();
@@ -240,7 +240,7 @@ void Solution::RunSteps::reportStoppedIteration() {
 void Solution::RunSteps::walkPressures() {
   list().add("  - Determining pressures at gauges and NPSH data...");
   s.StaticHeadDiff = kBlank;
-  if (type == 1)
+  if (type == kOpenSystem)
     collectSupplies();
   else
     s.StaticHeadDiff = 0;
@@ -249,7 +249,8 @@ void Solution::RunSteps::walkPressures() {
 
 void Solution::RunSteps::checkHeadClosure() {
   const int first = p.ElemSeq[1];
-  if (type == 2 && !(first > 0 && p.ElemType[first] == kSupply)) return;  // no known grade to start from
+  if (type == kForcedFlow && !(first > 0 && p.ElemType[first] == kSupply))
+    return;  // no known grade to start from
   const float error = s.headcheck();
   if (error > 5 && p.ActiveBranches > 0 && s.undefinedDeficit == 0) {
     addBlank();
@@ -262,7 +263,7 @@ void Solution::RunSteps::checkHeadClosure() {
 
 // Flows that do not balance are not a solution.
 void Solution::RunSteps::checkContinuity() {
-  if (type != 1 && type != 3) return;
+  if (type != kOpenSystem && type != kClosedLoop) return;
   if (int n = s.node_sum(); n != 0) {
     addBlank();
     list().add(format("  Error - flows at element %s do not total zero!", {p.ElemID(std::abs(n))}));
@@ -285,7 +286,7 @@ void Solution::RunSteps::reportOutcome() {
     host.systemSolved();
   }
   suggestTighterTolerance();
-  if (type == 1 || type == 3) postSolutionChecks();
+  if (type == kOpenSystem || type == kClosedLoop) postSolutionChecks();
   // After every line the run reports: where a solved pressure cannot be real, or needs vacuum care.
   if (!s.SolveErrors()) addPressureWarnings(p, list());
   stop();

@@ -46,7 +46,7 @@ float bodyElev(const Project& pr, int n) {
   }
 }
 
-bool isTank(const Node& nd) { return nd.SupplyType == 0 || nd.SupplyType == 1; }
+bool isTank(const Node& nd) { return isTankSupply(nd.SupplyType); }
 
 // A length that cannot be drawn (infinite, not a number, negative: a damaged file or an older
 // version's garbage) counts as no length, so one bad record cannot push the rest of the line off
@@ -59,7 +59,7 @@ double drawnLength(const Pipe& p) { return std::isfinite(p.Length) && p.Length >
 
 // ---------------------------------------------------------------- small steps
 
-bool valveHasDirection(int code) { return (code >= 43 && code <= 55) || (code <= -2 && code >= -5); }
+bool valveHasDirection(int code) { return isDirectionalValve(code); }
 
 int bandWidthFor(int elemHeight) { return rnd(elemHeight / 5.0); }
 
@@ -69,7 +69,7 @@ bool isAnchor(const Project& pr, int n) {
     case kGauge:
     case kSupply: return pr.node[n] != nullptr;
     case kPump: return pr.pump[n] != nullptr;
-    case kValve: return pr.valfit[n] && (pr.valfit[n]->Code == -3 || pr.valfit[n]->Code == -4);
+    case kValve: return pr.valfit[n] && isPressureValve(pr.valfit[n]->Code);
     default: return false;
   }
 }
@@ -478,7 +478,7 @@ void Workspace::shapeOf(Project& pr, ElementGeom& g, double f) {
         if (nd.Flow > 0) g.greenArrow = 1;
         else if (nd.Flow < 0) g.greenArrow = -1;
       } else {
-        g.supplyType = std::clamp<int>(nd.SupplyType, 0, 3);
+        g.supplyType = std::clamp<int>(nd.SupplyType, kOpenTank, kFreeDischarge);
         g.supplyFirst = g.pos == 1;
         if (hglShown) {
           bool atStart = g.pos == pr.LineStart[pr.CurLine] + 1;
