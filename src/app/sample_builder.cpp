@@ -15,6 +15,7 @@
 #include "files/project_file.h"
 #include "solver/curves.h"
 #include "solver/solution.h"
+#include "units/hydraulics.h"
 #include "units/number_format.h"
 
 namespace vt {
@@ -92,7 +93,7 @@ Statement parseLine(const std::string& raw, int lineNo) {
   return st;
 }
 
-float ft2in(double ft) { return static_cast<float>(ft * 12.0); }
+float ft2in(double ft) { return static_cast<float>(feetToInches(ft)); }
 
 class Builder {
  public:

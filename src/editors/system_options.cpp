@@ -8,13 +8,13 @@
 #include "editors/config_defaults.h"
 #include "editors/editor_common.h"
 #include "editors/field_bounds.h"
+#include "units/hydraulics.h"
 #include "units/number_format.h"
 #include "units/units_catalogue.h"
 
 namespace vt {
 
 namespace {
-constexpr double kFtPerPsi = 2.31;  // feet of water per psi
 
 bool metricLength(const std::string& a) { return a == "mtr" || a == "mm" || a == "cm"; }
 
@@ -312,7 +312,7 @@ void SystemOptionsForm::setDescription(const std::string& text) {
   if (r->isNull("Vap_Press") || sg_ == kBlank || sg_ <= 0)
     setVP("");
   else
-    setVP(formatGeneral(r->num("Vap_Press") * sg_ / kFtPerPsi * u.VP.factor, 3));
+    setVP(formatGeneral(psiFromHeadFt(r->num("Vap_Press"), sg_) * u.VP.factor, 3));
   setSpecHeat(r->isNull("Specific_Heat") ? "" : formatGeneral(r->num("Specific_Heat"), 3));
 }
 
@@ -450,7 +450,7 @@ void SystemOptionsForm::saveToDatabase() {
     return;
   }
   auto cell = [](double v) { return v == kBlank ? Value() : Value(v); };
-  double head = (vp_ == kBlank || sg_ == kBlank || sg_ <= 0) ? kBlank : vp_ * kFtPerPsi / sg_;
+  double head = (vp_ == kBlank || sg_ == kBlank || sg_ <= 0) ? kBlank : pressureHeadFt(vp_, sg_);
   try {
     if (r) liquids_->remove(*r);
     liquids_->append({{"Description", desc},

@@ -11,6 +11,7 @@
 
 #include "solver/curves.h"
 #include "solver/head_loss.h"
+#include "units/hydraulics.h"
 #include "units/number_format.h"
 #include "vortelan_version.h"
 
@@ -261,17 +262,17 @@ class Exporter {
     const std::string id = elementName_[n];
     std::string point = id;
     if (p_.ElemType[n] == kGauge) {
-      XNode& x = addNode(id, nd.Elev / 12.0);
+      XNode& x = addNode(id, inchesToFeet(nd.Elev));
       x.demandGpm = -nd.Flow;
       x.note = "gauge";
     } else {
-      XNode& x = addNode(id, nd.Elev / 12.0);
+      XNode& x = addNode(id, inchesToFeet(nd.Elev));
       x.reservoir = true;
-      x.headFt = nd.Elev / 12.0 + nd.Pressure;
+      x.headFt = inchesToFeet(nd.Elev) + nd.Pressure;
       x.note = "supply";
       supplyNodeOf_[n] = id;
       if (inletLossApplies(n)) {
-        const double inletElev = nd.InletElev / 12.0;
+        const double inletElev = inchesToFeet(nd.InletElev);
         point = uniqueName(id + "_IN", nodeNames_);
         addNode(point, inletElev);
         XLink l;
@@ -296,15 +297,15 @@ class Exporter {
     switch (p_.ElemType[n]) {
       case kSupply: {
         const Node& nd = *p_.node[n];
-        elevFt = (isTank(nd) ? nd.InletElev : nd.Elev) / 12.0;
+        elevFt = inchesToFeet(isTank(nd) ? nd.InletElev : nd.Elev);
         return true;
       }
-      case kGauge: elevFt = p_.node[n]->Elev / 12.0; return true;
-      case kPump: elevFt = p_.pump[n]->Elev / 12.0; return true;
-      case kFVH: elevFt = p_.fvh[n]->Elev / 12.0; return true;
+      case kGauge: elevFt = inchesToFeet(p_.node[n]->Elev); return true;
+      case kPump: elevFt = inchesToFeet(p_.pump[n]->Elev); return true;
+      case kFVH: elevFt = inchesToFeet(p_.fvh[n]->Elev); return true;
       case kValve:
         if (p_.valfit[n]->Code == kKindPrv || p_.valfit[n]->Code == kKindPsv) {
-          elevFt = p_.valfit[n]->Elev / 12.0;
+          elevFt = inchesToFeet(p_.valfit[n]->Elev);
           return true;
         }
         return false;
@@ -605,7 +606,7 @@ class Exporter {
       end = findNode(supplyNodeOf_[mainLast_]);
       if (end) {
         end->reservoir = false;
-        end->elevFt = p_.node[mainLast_]->Elev / 12.0;
+        end->elevFt = inchesToFeet(p_.node[mainLast_]->Elev);
       }
     } else if (p_.ElemType[mainLast_] != kSupply) {
       end = findNode(mainEndPoint_);
@@ -627,7 +628,7 @@ class Exporter {
   std::string num(double v) const { return formatGeneral(std::fabs(v) < 1e-12 ? 0.0 : v, 7); }
   double flow(double gpm) const { return gpm * unit_.perGpm; }
   double head(double ft) const { return unit_.si ? ft * 0.3048 : ft; }
-  double length(double in) const { return unit_.si ? in * 0.0254 : in / 12.0; }
+  double length(double in) const { return unit_.si ? in * 0.0254 : inchesToFeet(in); }
   double dia(double in) const { return unit_.si ? in * 25.4 : in; }
   // Pressure settings are written in the format's pressure unit, psi or metres of water, which it
   // turns back into head of the liquid through the specific gravity written in [OPTIONS].

@@ -7,6 +7,7 @@
 #include "model/fixed_tables.h"
 #include "output/report.h"
 #include "output/report_values.h"
+#include "units/hydraulics.h"
 
 namespace vt {
 
@@ -332,7 +333,7 @@ void ReportRun::pipeRow(int n) {
     rowText_ += format("%10.2f ", {std::fabs(flow(p_, pp.Flow))});
     rowText_ += directionCell(n, pp.Flow >= 0 ? 1 : -1, true);
     const double v =
-        pp.InsideDia > 0 ? vel(p_, std::fabs(pp.Flow) * 0.4085 / (pp.InsideDia * pp.InsideDia)) : 0.0;
+        pp.InsideDia > 0 ? vel(p_, velocityFpsSingleArea(std::fabs(pp.Flow), pp.InsideDia)) : 0.0;
     rowText_ += bigOr(v, 9999, "%7.2g ", "%7.2f ");
     rowText_ += bigOr(shead(p_, pp.HeadLoss), 9999, " %8.2g ", " %8.2f ");
   }

@@ -6,6 +6,7 @@
 #include "model/fixed_tables.h"
 #include "output/report.h"
 #include "output/report_values.h"
+#include "units/hydraulics.h"
 
 namespace vt {
 
@@ -95,7 +96,7 @@ void ReportRun::listingRows(int n) {
       if (tank && atEnd && !atStart) inletExitLine(n);
       row += " Supply " + format("%-45.45s", {supplyTypeText(nd.SupplyType)});
       row += format("%8.2f", {phead(p_, nd.Pressure)}) + format(" %9.2f", {len(p_, nd.Elev)}) + blanks(13);
-      if (solved) row += format(" %8.2f", {phead(p_, nd.Elev / 12.0 + nd.Pressure)});
+      if (solved) row += format(" %8.2f", {phead(p_, inchesToFeet(nd.Elev) + nd.Pressure)});
       w_.printLine(row);
       if (tank && atStart && results) inletExitLine(n);
       break;
@@ -176,7 +177,7 @@ void ReportRun::listingRows(int n) {
       if (solved) {
         row += blanks(13);
         if (p_.ElemHGL[n] != kNoGrade)
-          row += bigOr(phead(p_, g.Elev / 12.0 + g.Pressure), 9999, "%8.2e", " %8.2f");
+          row += bigOr(phead(p_, inchesToFeet(g.Elev) + g.Pressure), 9999, "%8.2e", " %8.2f");
       }
       w_.printLine(row);
       break;

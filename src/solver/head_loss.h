@@ -18,6 +18,7 @@
 #include <span>
 
 #include "model/project.h"
+#include "units/hydraulics.h"
 
 namespace vt {
 
@@ -49,9 +50,7 @@ enum LossIssue : unsigned {
 };
 
 inline constexpr double kMaxLoss = 1.0e30;  // ft; fits a single-precision field
-inline constexpr double kGpmPerCfs = 448.831;
 inline constexpr double kCstPerFt2s = 92903.04;
-inline constexpr double kTwoG = 64.348;
 
 inline constexpr const char* kWrongHeadCalcText = "Wrong head calc equation!";
 inline constexpr const char* kBdiaText = "bdia is not initialized!";

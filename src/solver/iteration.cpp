@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "solver/solution.h"
+#include "units/hydraulics.h"
 #include "units/number_format.h"
 
 namespace vt {
@@ -19,7 +20,7 @@ bool dirForHgl(int code) { return isCheckValve(code) || code == kKindFcv; }
 // Limits that keep a directional element's flow from changing sign: u = 1 bounds the correction from
 // below, any other value from above.
 void applyLimit(int u, float Q, double& fwd, double& bwd) {
-  const double q = Q / kGpmPerCfs;
+  const double q = gpmToCfs(Q);
   if (u == 1)
     bwd = std::max(bwd, Q == 0 ? 0.0 : -q);
   else
@@ -235,7 +236,7 @@ bool Solution::Iteration::routePass(int r) {
   if (!applyCorrection(r, dQ)) return false;
   curTotal += std::fabs(dQ);
   lastDq = dQ;
-  const double dq = kGpmPerCfs * dQ;
+  const double dq = cfsToGpm(dQ);
   const float lastFlow = p.ElemFlow(s.Routes[r][plan[r].size() - 1]);
   if (lastFlow != 0) s.lastRelAdjust = (std::fabs(dq / lastFlow) + s.lastRelAdjust) / 2.0;
   return true;
@@ -278,7 +279,7 @@ void Solution::Iteration::referenceGaugeHead(int e) {
   if (p.sys.SysType != kClosedLoop || e != p.sys.RefGauge) return;
   Node& nd = *p.node[e];
   nd.Pressure = p.sys.SysFlowPress;
-  s.RunningHGL = nd.Elev / 12.0 + nd.Pressure;
+  s.RunningHGL = inchesToFeet(nd.Elev) + nd.Pressure;
 }
 
 void Solution::Iteration::supplyLoss(const RouteStep& step, bool first, int iterNo) {
@@ -294,7 +295,8 @@ void Solution::Iteration::supplyLoss(const RouteStep& step, bool first, int iter
       routeHeadSum -= sg * w * res.loss;
     }
   }
-  if (first && iterNo >= 3 && s.PrvIterating) s.RunningHGL = nd.Elev / 12.0 + nd.Pressure - sg * nd.InletHeadLoss;
+  if (first && iterNo >= 3 && s.PrvIterating)
+    s.RunningHGL = inchesToFeet(nd.Elev) + nd.Pressure - sg * nd.InletHeadLoss;
 }
 
 void Solution::Iteration::pipeLoss(const RouteStep& step, double exponent, int iterNo) {
@@ -394,7 +396,7 @@ void Solution::Iteration::addStaticHead(int r) {
   if (!(bwdLimit < fwdLimit) || p.sys.SysType == kClosedLoop) return;
   auto grade = [&](int e) -> double {
     if (e <= 0 || !p.node[e]) return 0.0;
-    return p.node[e]->Elev / 12.0 + p.node[e]->Pressure;
+    return inchesToFeet(p.node[e]->Elev) + p.node[e]->Pressure;
   };
   const auto& route = s.Routes[r];
   const double stat = grade(route[0]) - grade(route[plan[r].size() - 1]);
@@ -407,7 +409,7 @@ void Solution::Iteration::addStaticHead(int r) {
 double Solution::Iteration::routeCorrection() {
   double dQ;
   if (undefinedMarker != 0)
-    dQ = undefinedMarker * s.undefinedDeficit / kGpmPerCfs;
+    dQ = gpmToCfs(undefinedMarker * s.undefinedDeficit);
   else if (sums.LoopSlopeSum != 0)
     dQ = -sums.LoopHeadSum / sums.LoopSlopeSum;
   else if (s.iterations == 0)
@@ -427,7 +429,7 @@ double Solution::Iteration::routeCorrection() {
 // Adds the correction to every element's flow along the route with its direction weight, and
 // watches the pumps' operating points.
 bool Solution::Iteration::applyCorrection(int r, double dQ) {
-  const double dq = kGpmPerCfs * dQ;
+  const double dq = cfsToGpm(dQ);
   for (const RouteStep& step : plan[r]) {
     float* flow = step.flow;
     if (!flow) continue;  // a gauge
@@ -498,13 +500,13 @@ void Solution::Iteration::fcvRule(Valfit& v, float Q, int iterNo) {
     }
     if (K < 0.01) K = 0;
   }
-  if ((std::fabs((aQ - S) * kGpmPerCfs) > 500.0 * tol && Q > S) || (K != 0 && 1.05 * aQ < S)) fcvSettled = false;
+  if ((std::fabs(cfsToGpm(aQ - S)) > 500.0 * tol && Q > S) || (K != 0 && 1.05 * aQ < S)) fcvSettled = false;
   v.Coef = static_cast<float>(K);
 }
 
 void Solution::Iteration::prvRule(Valfit& v, int e, float Q, int iterNo) {
   const double set = v.Parm;
-  const double z = v.Elev / 12.0;
+  const double z = inchesToFeet(v.Elev);
   const int d = v.Dir;
   double h = v.HeadLoss;
   const float K0 = v.Coef;
@@ -537,8 +539,8 @@ void Solution::Iteration::prvRule(Valfit& v, int e, float Q, int iterNo) {
   if (iterNo == 3 && K == 0 && r > set) K = 1.0;
   if (iterNo > 4 && K == 0 && r > set) K = 2.0;
   const double D = v.Dia;
-  const double V = D > 0 ? 0.4085 * std::fabs(Q) / (D * D) : 0.0;
-  const double k2 = V > 0 ? r / (V * V / kTwoG) : 0.0;
+  const double V = D > 0 ? velocityFps(std::fabs(Q), D) : 0.0;
+  const double k2 = V > 0 ? r / velocityHeadFt(V) : 0.0;
   if (k2 > 1e34)
     K = 1e34;
   else if (pr < set)
@@ -572,7 +574,7 @@ void Solution::Iteration::prvRule(Valfit& v, int e, float Q, int iterNo) {
 
 bool Solution::Iteration::psvRule(Valfit& v, int e, float Q, int iterNo) {
   const double set = v.Parm;
-  const double z = v.Elev / 12.0;
+  const double z = inchesToFeet(v.Elev);
   const int d = v.Dir;
   const double h = v.HeadLoss;
   if (d == -1 && iterNo >= 3) s.RunningHGL += h;
@@ -613,7 +615,7 @@ void Solution::Iteration::endOfIteration() {
   host.showIteration(s.iterations);
   host.showConvergence(s.convergencePercent());
   if (s.iterations >= 3 && curTotal >= prevTotal) ++s.nonImproving;
-  const double change = std::fabs((prevTotal - curTotal) * kGpmPerCfs);
+  const double change = std::fabs(cfsToGpm(prevTotal - curTotal));
   if (s.iterations > 1 && curTotal < tol && change < tol) s.SolvingMain() = false;
   converged = s.iterations > 1 && curTotal < tol;
   if (s.HasFCV && fcvSettled) s.FcvIterating = false;

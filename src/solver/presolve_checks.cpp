@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "solver/solution.h"
+#include "units/hydraulics.h"
 #include "units/number_format.h"
 
 namespace vt {
@@ -291,8 +292,8 @@ void Solution::DrawingChecks::checkOpenEnds() {
             p.ElemType[last] == kSupply;
   if (ok) {
     if (s.DistinctSupplies == 2 && p.node[first] && p.node[last])
-      s.StaticHeadDiff = (p.node[last]->Elev / 12.0f + p.node[last]->Pressure) -
-                         (p.node[first]->Elev / 12.0f + p.node[first]->Pressure);
+      s.StaticHeadDiff = (inchesToFeetF(p.node[last]->Elev) + p.node[last]->Pressure) -
+                         (inchesToFeetF(p.node[first]->Elev) + p.node[first]->Pressure);
     return;
   }
   addBlank();
@@ -367,7 +368,7 @@ void Solution::DrawingChecks::checkDriver(bool closedLoop) {
   float firstHgl = 0;
   for (int n = 1; n <= p.HighElem; ++n) {
     if (!p.isPlaced(n) || p.ElemType[n] != kSupply || !p.node[n]) continue;
-    float hgl = p.node[n]->Pressure * 12.0f + p.node[n]->Elev;
+    float hgl = feetToInchesF(p.node[n]->Pressure) + p.node[n]->Elev;
     if (!haveFirst) {
       haveFirst = true;
       firstHgl = hgl;

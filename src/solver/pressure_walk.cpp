@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "solver/solution.h"
+#include "units/hydraulics.h"
 #include "units/number_format.h"
 
 namespace vt {
@@ -27,7 +28,7 @@ bool lastOfLine(const Project& p, int pos) { return pos + 1 > p.SeqLen || p.Elem
 // line's drawn direction, the flow leaves through an inlet loss at a line's start (the grade is the
 // surface less the loss) and arrives through an exit loss at a line's end (the surface plus it).
 double supplyLineGrade(const Project& p, const Node& nd, int pos) {
-  const double top = nd.Elev / 12.0 + nd.Pressure;
+  const double top = inchesToFeet(nd.Elev) + nd.Pressure;
   const bool lineStart = pos == 1 || (pos > 1 && p.ElemSeq[pos - 1] < 0);
   if (lineStart) return top - signOf(nd.Flow) * nd.InletHeadLoss;
   const bool mainEnd = pos == p.MainEnd - 1;
@@ -54,14 +55,15 @@ void Solution::evaluateNpsh(int e, bool forcedFlow) {
   Project& p = p_;
   Pump& pu = *p.pump[e];
   const double H = RunningHGL;
-  const double z = pu.Elev / 12.0;
+  const double z = inchesToFeet(pu.Elev);
   const TLiquid& liq = p.liquid;
   pu.NPSHA = kBlank;
   const bool liquidKnown = liq.LiqVP != kBlank && std::isfinite(liq.LiqVP) && liq.LiqSG > 0 &&
                            std::isfinite(liq.LiqSG) && std::isfinite(p.sys.AtmPress);
   if (liquidKnown) {
     const double hs = pu.Dir == 1 ? H - pu.Head : H;
-    const double npsha = p.sys.AtmPress * 2.31 / liq.LiqSG - liq.LiqVP * 2.31 / liq.LiqSG + hs - z;
+    const double npsha =
+        pressureHeadFt(p.sys.AtmPress, liq.LiqSG) - pressureHeadFt(liq.LiqVP, liq.LiqSG) + hs - z;
     if (std::isfinite(npsha)) pu.NPSHA = static_cast<float>(npsha);
   }
   if (pu.CurveDefined && pu.NpshBase != kBlank) pu.NPSHR = PumpNpshr(pu, pu.Flow);
@@ -127,7 +129,7 @@ Solution::PressureWalk::Step Solution::PressureWalk::forwardStep(int e, int pos,
     }
     case kGauge: {
       Node& nd = *p.node[e];
-      const double z = nd.Elev / 12.0;
+      const double z = inchesToFeet(nd.Elev);
       if (!closedPass1 && lastOfLine(p, pos)) {
         // the line in which the gauge stands inside gives its pressure
       } else if (p.sys.SysType == kClosedLoop && e == p.sys.RefGauge) {
@@ -187,7 +189,7 @@ Solution::PressureWalk::Step Solution::PressureWalk::backwardStep(int e, int pos
     }
     case kGauge: {
       Node& nd = *p.node[e];
-      const double z = nd.Elev / 12.0;
+      const double z = inchesToFeet(nd.Elev);
       if ((!closedPass1 && lastOfLine(p, pos)) || (pos > 1 && p.ElemSeq[pos - 1] < 0)) {
         H = z + nd.Pressure;
       } else if (p.sys.SysType == kClosedLoop && e == p.sys.RefGauge) {
@@ -244,7 +246,7 @@ void Solution::flo_prs1() {
         const int m = p.ElemSeq[last];
         const bool node = m > 0 && (p.ElemType[m] == kGauge || p.ElemType[m] == kSupply);
         if (!node && p.sys.RefGauge > 0 && p.node[p.sys.RefGauge])
-          walk.carriedB = p.node[p.sys.RefGauge]->Elev / 12.0f + p.sys.SysFlowPress;
+          walk.carriedB = inchesToFeetF(p.node[p.sys.RefGauge]->Elev) + p.sys.SysFlowPress;
       }
       for (int q = last; q > pos; --q) {
         host_.processPendingInput();
@@ -384,7 +386,7 @@ void HeadWalk::fvh(int e) {
 // A gauge that starts a line (or the walk) gives the grade; any other one is compared with it.
 void HeadWalk::gauge(int e, int pos, bool branchStart, bool closedPass1) {
   const Node& nd = *p.node[e];
-  const double top = nd.Elev / 12.0 + nd.Pressure;
+  const double top = inchesToFeet(nd.Elev) + nd.Pressure;
   if ((type == kOpenSystem && branchStart) || (type == kClosedLoop && e == p.sys.RefGauge && closedPass1) ||
       reBase) {
     H = top;

@@ -5,6 +5,7 @@
 
 #include "solver/pressure_warnings.h"
 #include "solver/solution.h"
+#include "units/hydraulics.h"
 #include "units/number_format.h"
 
 namespace vt {
@@ -318,8 +319,8 @@ void Solution::RunSteps::collectSupplies() {
   s.DistinctSupplies = static_cast<int>(s.supplyList.size());
   const int first = p.ElemSeq[1], last = p.ElemSeq[p.MainEnd - 1];
   if (s.DistinctSupplies == 2 && first > 0 && last > 0 && p.node[first] && p.node[last])
-    s.StaticHeadDiff = (p.node[last]->Elev / 12.0f + p.node[last]->Pressure) -
-                       (p.node[first]->Elev / 12.0f + p.node[first]->Pressure);
+    s.StaticHeadDiff = (inchesToFeetF(p.node[last]->Elev) + p.node[last]->Pressure) -
+                       (inchesToFeetF(p.node[first]->Elev) + p.node[first]->Pressure);
 }
 
 void Solution::RunSteps::postSolutionChecks() {
@@ -384,7 +385,7 @@ void Solution::forcedFlowPass() {
     switch (p.ElemType[e]) {
       case kSupply: {
         Node& nd = *p.node[e];
-        H = nd.Elev / 12.0 + nd.Pressure;
+        H = inchesToFeet(nd.Elev) + nd.Pressure;
         LossResult res = ElementHeadLoss(p, e, 0, nd.Flow, unused);
         lossIssues_[e] |= res.issues;
         if (res.hasLoss) {
@@ -395,7 +396,7 @@ void Solution::forcedFlowPass() {
       }
       case kGauge: {
         Node& nd = *p.node[e];
-        nd.Pressure = static_cast<float>(H - nd.Elev / 12.0);
+        nd.Pressure = static_cast<float>(H - inchesToFeet(nd.Elev));
         break;
       }
       case kPipe:

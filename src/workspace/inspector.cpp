@@ -3,15 +3,13 @@
 #include <cmath>
 
 #include "model/fixed_tables.h"
+#include "units/hydraulics.h"
 #include "units/number_format.h"
 #include "units/units_catalogue.h"
 
 namespace vt {
 
 namespace {
-
-// Velocity in ft/s of a flow in gpm through a bore given in inches: 0.4085 = 144 / (448.831 * pi/4).
-constexpr double kVelocityPerGpmIn2 = 0.4085;
 
 std::string fixed(double v, int decimals) {
   return format(decimals == 3 ? "%.3f" : "%.2f", {v});
@@ -163,7 +161,7 @@ class RowBuilder {
     if (results_ && pr_.ElemHGL[n_] != kNoGrade) {
       add("Results=");
       add(" Pressure = " + withUnit(Quantity::SHead, g.Pressure, 2));
-      add(" HGL = " + withUnit(Quantity::Len, g.Pressure * 12.0 + g.Elev, 2));
+      add(" HGL = " + withUnit(Quantity::Len, feetToInches(g.Pressure) + g.Elev, 2));
     }
   }
 
@@ -184,7 +182,7 @@ class RowBuilder {
         if (results_) add(" Inlet/exit headloss = " + withUnit(Quantity::SHead, s.InletHeadLoss, 2));
       }
     }
-    add(" HGL = " + withUnit(Quantity::Len, s.Pressure * 12.0 + s.Elev, 2));
+    add(" HGL = " + withUnit(Quantity::Len, feetToInches(s.Pressure) + s.Elev, 2));
     if (!results_) return;
     add("Results=");
     supplyFlowRows(s);
@@ -212,7 +210,7 @@ class RowBuilder {
   void velocityRow(double flow, double diaInches) {
     // A bore of no size has no velocity to show (the editors refuse one; an old file may hold it).
     if (!(diaInches > 0)) return;
-    add(" Velocity = " + withUnit(Quantity::Vel, std::fabs(flow) * kVelocityPerGpmIn2 / (diaInches * diaInches), 2));
+    add(" Velocity = " + withUnit(Quantity::Vel, velocityFps(std::fabs(flow), diaInches), 2));
   }
 
   void scheduleRows(const Pipe& p) {
