@@ -44,7 +44,7 @@ ValfitEditor::ValfitEditor(Project& project, EditorSetup setup, std::vector<Valf
   if (isNew() || !src) {
     if (isNew() && elem_ < 1) elem_ = project_.FirstFreeElem();
     kindIndex_ = 0;
-    code_ = -1;
+    code_ = kKindCustom;
     float d = project_.last.LastValfitDia == 0 ? 2.0f : project_.last.LastValfitDia;
     dia = fixed3(d * u.Dia.factor);
     mode_K_ = true;
@@ -202,7 +202,7 @@ void ValfitEditor::chooseKind(int index) {
   if (index < 0 || index > static_cast<int>(listRows_.size())) return;
   kindIndex_ = index;
   lookUpK();
-  code_ = index == 0 ? -1 : listCodes_[static_cast<size_t>(index - 1)];
+  code_ = index == 0 ? int{kKindCustom} : listCodes_[static_cast<size_t>(index - 1)];
   layOut();
   if (!mode_K_) {
     auto k = positiveOf(coef);

@@ -81,7 +81,7 @@ class ValfitEditor : public ElementEditorBase {
   std::vector<int> listRows_;   // row of kinds_ of each list item after the custom one
   std::vector<int> listCodes_;
   int kindIndex_ = 0;
-  int code_ = -1;
+  int code_ = kKindCustom;
   bool mode_K_ = true;
   ValfitLayout layout_;
   std::string diaUsed_;
