@@ -1,4 +1,5 @@
 #include "files/project_file.h"
+#include "model/utf16.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +8,7 @@
 #include "files/atomic_write.h"
 #include "files/byte_io.h"
 #include "files/old_records.h"
+#include "files/record_layout.h"
 #include "files/record_fixups.h"
 #include "model/fixed_tables.h"
 #include "units/units_catalogue.h"
@@ -29,6 +31,7 @@ bool isElement(int v) { return v > 0 && v != kRemovedPlace; }
 struct StoreTables {
   int16_t seqLen = 0;
   std::array<int16_t, kMaxSeq + 2> seq{};  // one spare 0 after the last entry
+  std::array<int16_t, kMaxElem + 1> types{};  // element kinds by number, 0 for a free number
 };
 
 void checkRange(int v, int lo, int hi, const char* what) {
@@ -59,11 +62,10 @@ StoreTables readStoreTables(ByteReader& in, Project& pr) {
   pr.ActiveBranches = activeBranches;
   pr.HighElem = high;
 
-  pr.ElemType.fill(0);
   for (int n = 0; n <= high; ++n) {
     int16_t type = in.i16();
     checkRange(type, 0, 7, "element type");
-    if (n > 0) pr.ElemType[static_cast<size_t>(n)] = type;
+    if (n > 0) t.types[static_cast<size_t>(n)] = type;
   }
   for (int p = 0; p <= t.seqLen; ++p) t.seq[static_cast<size_t>(p)] = in.i16();
   t.seq[0] = 0;
@@ -77,7 +79,7 @@ StoreTables readStoreTables(ByteReader& in, Project& pr) {
       ++marker;
     } else if (v != kRemovedPlace) {
       checkRange(v, 1, high, "element number in the sequence");
-      checkRange(pr.ElemType[static_cast<size_t>(v)], 1, 7, "type of a placed element");
+      checkRange(t.types[static_cast<size_t>(v)], 1, 7, "type of a placed element");
     }
   }
   if (marker != 9) throw FileFormatError("missing line markers");
@@ -85,14 +87,14 @@ StoreTables readStoreTables(ByteReader& in, Project& pr) {
 }
 
 // Numbers that stand nowhere in the sequence are free: they keep no type.
-void freeUnplacedNumbers(Project& pr) {
+void freeUnplacedNumbers(const Project& pr, StoreTables& t) {
   for (int n = 1; n <= kMaxElem; ++n)
-    if (pr.elemspot[static_cast<size_t>(n)] == 0) pr.ElemType[static_cast<size_t>(n)] = 0;
+    if (pr.elemspot[static_cast<size_t>(n)] == 0) t.types[static_cast<size_t>(n)] = 0;
 }
 
 void rememberPipe(Project& pr, const Pipe& p, bool withNomIndex) {
   pr.last.DefFriction = p.Friction;
-  pr.last.LastSchedule = fromShort(p.Schedule);
+  pr.last.LastSchedule = p.Schedule;
   pr.last.LastInsideDia = p.InsideDia;
   if (withNomIndex) {
     float v = p.NomIndex;
@@ -168,46 +170,38 @@ void readCurrentVersion(ByteReader& in, Project& pr, ProjReadResult& res) {
     int n = pr.ElemSeq[static_cast<size_t>(p)];
     if (isElement(n) && pr.elemspot[static_cast<size_t>(n)] == 0) pr.elemspot[static_cast<size_t>(n)] = static_cast<int16_t>(p);
   }
-  freeUnplacedNumbers(pr);
+  freeUnplacedNumbers(pr, t);
 
   for (int n = 1; n <= pr.HighElem; ++n) {
     auto i = static_cast<size_t>(n);
     if (pr.elemspot[i] == 0) continue;
-    switch (pr.ElemType[i]) {
+    const int type = t.types[i];
+    switch (type) {
       case kPipe: {
-        auto rec = std::make_unique<Pipe>();
-        in.record(*rec);
-        rememberPipe(pr, *rec, true);
-        pr.pipe[i] = std::move(rec);
+        Pipe rec = fromRecord(in.record<PipeRecord>());
+        rememberPipe(pr, rec, true);
+        pr.setElement(n, type, std::move(rec));
         break;
       }
       case kFitting:
-      case kValve: {
-        auto rec = std::make_unique<Valfit>();
-        in.record(*rec);
-        pr.valfit[i] = std::move(rec);
-        break;
-      }
+      case kValve: pr.setElement(n, type, fromRecord(in.record<ValfitRecord>())); break;
       case kPump: {
-        auto rec = std::make_unique<Pump>();
-        in.record(*rec);
-        refreshPump(*rec, false);
-        pr.pump[i] = std::move(rec);
+        Pump rec = fromRecord(in.record<PumpRecord>());
+        refreshPump(rec, false);
+        pr.setElement(n, type, std::move(rec));
         break;
       }
       case kGauge:
       case kSupply: {
-        auto rec = std::make_unique<Node>();
-        in.record(*rec);
-        fixNode(*rec);
-        pr.node[i] = std::move(rec);
+        Node rec = fromRecord(in.record<NodeRecord>());
+        fixNode(rec);
+        pr.setElement(n, type, std::move(rec));
         break;
       }
       case kFVH: {
-        auto rec = std::make_unique<FVH>();
-        in.record(*rec);
-        refreshFvh(*rec, false);
-        pr.fvh[i] = std::move(rec);
+        FVH rec = fromRecord(in.record<FVHRecord>());
+        refreshFvh(rec, false);
+        pr.setElement(n, type, std::move(rec));
         break;
       }
       default: throw FileFormatError("element type");  // excluded by readStoreTables
@@ -218,34 +212,41 @@ void readCurrentVersion(ByteReader& in, Project& pr, ProjReadResult& res) {
 
 // ---------------------------------------------------------------- older versions
 
-void readOldRecords(ByteReader& in, Project& pr, OldLayout layout) {
+void readOldRecords(ByteReader& in, Project& pr, const StoreTables& t, OldLayout layout) {
   bool solved = pr.proj.Solved;
   for (int n = 1; n <= pr.HighElem; ++n) {
     auto i = static_cast<size_t>(n);
     if (pr.elemspot[i] == 0) continue;
-    int type = pr.ElemType[i];
+    const int type = t.types[i];
     const uint8_t* b = in.take(oldRecordSize(layout, type)).data();
     switch (type) {
       case kPipe: {
-        pr.pipe[i] = std::make_unique<Pipe>(convertOldPipe(b, layout));
-        rememberPipe(pr, *pr.pipe[i], false);
+        Pipe rec = convertOldPipe(b, layout);
+        rememberPipe(pr, rec, false);
+        pr.setElement(n, type, std::move(rec));
         break;
       }
       case kFitting:
-      case kValve: pr.valfit[i] = std::make_unique<Valfit>(convertOldValfit(b, layout)); break;
-      case kPump:
-        pr.pump[i] = std::make_unique<Pump>(convertOldPump(b, layout));
-        refreshPump(*pr.pump[i], solved);
+      case kValve: pr.setElement(n, type, convertOldValfit(b, layout)); break;
+      case kPump: {
+        Pump rec = convertOldPump(b, layout);
+        refreshPump(rec, solved);
+        pr.setElement(n, type, std::move(rec));
         break;
+      }
       case kGauge:
-      case kSupply:
-        pr.node[i] = std::make_unique<Node>(convertOldNode(b, layout));
-        fixNode(*pr.node[i]);
+      case kSupply: {
+        Node rec = convertOldNode(b, layout);
+        fixNode(rec);
+        pr.setElement(n, type, std::move(rec));
         break;
-      case kFVH:
-        pr.fvh[i] = std::make_unique<FVH>(convertOldFvh(b, layout, true));
-        refreshFvh(*pr.fvh[i], solved);
+      }
+      case kFVH: {
+        FVH rec = convertOldFvh(b, layout, true);
+        refreshFvh(rec, solved);
+        pr.setElement(n, type, std::move(rec));
         break;
+      }
       default: throw FileFormatError("element type");
     }
     // Version 1.0 records carry no ID: the element number stands for it.
@@ -282,8 +283,8 @@ void OpenVTWinProj10(ByteReader& in, Project& pr, int16_t& sliderPosition) {
   }
   pr.SeqLen = static_cast<int16_t>(k);
   if (duplicate) pr.prompter().message(MsgKind::Error, "Duplicate placement of elements is not allowed! Will fix...");
-  freeUnplacedNumbers(pr);
-  readOldRecords(in, pr, OldLayout::V10);
+  freeUnplacedNumbers(pr, t);
+  readOldRecords(in, pr, t, OldLayout::V10);
 }
 
 void OpenVTWinProj20(ByteReader& in, Project& pr, int16_t& sliderPosition) {
@@ -296,7 +297,7 @@ void OpenVTWinProj20(ByteReader& in, Project& pr, int16_t& sliderPosition) {
   for (int j = 1; j <= pr.SeqLen; ++j) {
     int n = pr.ElemSeq[static_cast<size_t>(j)];
     if (!isElement(n) || pr.elemspot[static_cast<size_t>(n)] != 0) continue;
-    if (pr.ElemType[static_cast<size_t>(n)] != kGauge) {
+    if (t.types[static_cast<size_t>(n)] != kGauge) {
       pr.elemspot[static_cast<size_t>(n)] = static_cast<int16_t>(j);
       continue;
     }
@@ -309,8 +310,8 @@ void OpenVTWinProj20(ByteReader& in, Project& pr, int16_t& sliderPosition) {
     int n = pr.ElemSeq[static_cast<size_t>(j)];
     if (isElement(n) && pr.elemspot[static_cast<size_t>(n)] == 0) pr.elemspot[static_cast<size_t>(n)] = static_cast<int16_t>(j);
   }
-  freeUnplacedNumbers(pr);
-  readOldRecords(in, pr, OldLayout::V20);
+  freeUnplacedNumbers(pr, t);
+  readOldRecords(in, pr, t, OldLayout::V20);
 }
 
 std::u16string procstr(const std::string& text) {
@@ -359,9 +360,9 @@ void finishReading(Project& pr, ProjectVersion version, const ProjectFileHooks& 
       auto i = static_cast<size_t>(n);
       if (pr.elemspot[i] == 0 || pr.ElemType[i] != kPipe || !pr.pipe[i]) continue;
       Pipe& p = *pr.pipe[i];
-      std::string code = fromShort(p.Schedule);
+      std::string code = p.Schedule;
       if (code.size() == 4 && hooks.scheduleByOldIndex)
-        if (auto key = hooks.scheduleByOldIndex(code)) toShort(*key, p.Schedule);
+        if (auto key = hooks.scheduleByOldIndex(code)) p.Schedule = fitSchedule(*key);
       convertOldNominalSize(p);
       // New pipes are offered the converted values, not the old codes.
       rememberPipe(pr, p, false);
@@ -488,32 +489,11 @@ ProjReadResult getProjData(Project& pr, ElementClipboard& clip, const std::strin
 
 namespace {
 
-bool hasRecord(const Project& pr, int n) {
-  auto i = static_cast<size_t>(n);
-  switch (pr.ElemType[i]) {
-    case kPipe: return pr.pipe[i] != nullptr;
-    case kFitting:
-    case kValve: return pr.valfit[i] != nullptr;
-    case kPump: return pr.pump[i] != nullptr;
-    case kGauge:
-    case kSupply: return pr.node[i] != nullptr;
-    case kFVH: return pr.fvh[i] != nullptr;
-    default: return false;
-  }
-}
+bool hasRecord(const Project& pr, int n) { return pr.common(n) != nullptr; }
 
 void writeRecord(ByteWriter& w, const Project& pr, int n) {
-  auto i = static_cast<size_t>(n);
-  switch (pr.ElemType[i]) {
-    case kPipe: w.record(*pr.pipe[i]); break;
-    case kFitting:
-    case kValve: w.record(*pr.valfit[i]); break;
-    case kPump: w.record(*pr.pump[i]); break;
-    case kGauge:
-    case kSupply: w.record(*pr.node[i]); break;
-    case kFVH: w.record(*pr.fvh[i]); break;
-    default: break;
-  }
+  const std::vector<uint8_t> bytes = recordBytes(pr.slot(n).record);
+  w.raw(bytes.data(), bytes.size());
 }
 
 void putWide(ByteWriter& w, const std::u16string& u) {

@@ -25,7 +25,7 @@ const char* kindWord(int type) {
 
 bool isNode(int type) { return type == kGauge || type == kSupply; }
 
-std::string membershipOf(const Node& nd) { return fromWide(nd.LineMembership, 10); }
+std::string membershipOf(const Node& nd) { return nd.LineMembership; }
 
 }  // namespace
 
@@ -142,8 +142,8 @@ int StoreCheck::checkRecordArray(Records& arr, const char* lower, int expected, 
   for (int n = 1; n <= kMaxElem; ++n) {
     if (!arr[n]) continue;
     ++count;
-    ptrs.push_back(arr[n].get());
-    std::string id = fromWide(arr[n]->ID, kIdLen);
+    ptrs.push_back(arr[n]);
+    std::string id = arr[n]->ID;
     if (!p.IDList.contains(id)) line(format("- Error, %s ID = %s Not in StringList!", {lower, id}), n);
   }
   std::sort(ptrs.begin(), ptrs.end());

@@ -1,8 +1,8 @@
 // Conversions between the internal units and the hydraulic quantities formed from them. Records
-// hold lengths, elevations and diameters in inches, flows in gpm and pressures in psi (supplies and
-// gauges: feet of liquid); the solver works in feet, ft³/s and feet of liquid. Each helper keeps the
-// operation order and precision of the expression it names, so a result is the same to the bit
-// wherever it is used.
+// hold lengths, elevations and diameters in inches, flows in gpm and the pressures of supplies and
+// gauges as head (ft of liquid); the atmospheric and vapour pressures are in psi. The solver works in
+// feet, ft³/s and feet of liquid. Each helper keeps the operation order and precision of the
+// expression it names, so a result is the same to the bit wherever it is used.
 #pragma once
 
 namespace vt {
