@@ -33,7 +33,7 @@ void setUp(Project& p) {
 void pipeLoss(benchmark::State& state) {
   Project p;
   setUp(p);
-  p.sys.HeadCalc = static_cast<int16_t>(state.range(0));
+  p.sys.HeadCalc = static_cast<HeadLossEquation>(state.range(0));
   p.pipe[1]->Friction = state.range(0) == 1 ? 140.0 : state.range(0) == 2 ? 0.00015 : 0.012;
   LoopSums sums;
   float Q = 150.0f;
@@ -47,7 +47,7 @@ BENCHMARK(pipeLoss)->Arg(1)->Arg(2)->Arg(3)->ArgName("equation");
 void fittingLoss(benchmark::State& state) {
   Project p;
   setUp(p);
-  p.sys.HeadCalc = 2;
+  p.sys.HeadCalc = kDarcyWeisbach;
   p.sys.EqLen = state.range(0) != 0;
   LoopSums sums;
   float Q = 150.0f;

@@ -25,8 +25,8 @@ bool exists(const std::string& path) {
 
 std::string ShellCommands::sysTypeText(int sysType, bool atCreation) {
   switch (sysType) {
-    case 1: return "Open source and discharge";
-    case 2: return atCreation ? "Single line forced flow system" : "Forced flow system";
+    case kOpenSystem: return "Open source and discharge";
+    case kForcedFlow: return atCreation ? "Single line forced flow system" : "Forced flow system";
     default: return "Closed loop recirculating system";
   }
 }
@@ -91,7 +91,7 @@ void ShellCommands::New(Origin origin) {
   if (origin == Origin::Command) host_.readDefaults();
   s_.projectFile.clear();
   s_.projectName.clear();
-  s_.sysTypeText = sysTypeText(1, false);
+  s_.sysTypeText = sysTypeText(kOpenSystem, false);
   s_.lineText = lineText(0);
 }
 

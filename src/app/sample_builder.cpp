@@ -15,6 +15,7 @@
 #include "files/project_file.h"
 #include "solver/curves.h"
 #include "solver/solution.h"
+#include "units/hydraulics.h"
 #include "units/number_format.h"
 
 namespace vt {
@@ -92,7 +93,7 @@ Statement parseLine(const std::string& raw, int lineNo) {
   return st;
 }
 
-float ft2in(double ft) { return static_cast<float>(ft * 12.0); }
+float ft2in(double ft) { return static_cast<float>(feetToInches(ft)); }
 
 class Builder {
  public:
@@ -194,13 +195,13 @@ class Builder {
   void system(const Statement& st) {
     const std::string kind = st.words.empty() ? "" : st.words[0];
     if (kind == "open") {
-      p_.sys.SysType = 1;
+      p_.sys.SysType = kOpenSystem;
       p_.sys.SysFlowPress = kBlank;
     } else if (kind == "forced") {
-      p_.sys.SysType = 2;
+      p_.sys.SysType = kForcedFlow;
       p_.sys.SysFlowPress = static_cast<float>(st.number("flow"));
     } else if (kind == "closed") {
-      p_.sys.SysType = 3;
+      p_.sys.SysType = kClosedLoop;
       p_.sys.SysFlowPress = static_cast<float>(st.number("pressure"));
       closedGauge_ = st.text("gauge");
     } else {
@@ -209,8 +210,9 @@ class Builder {
   }
 
   void equation(const Statement& st) {
-    static const std::map<std::string, int16_t> eq = {
-        {"hazen-williams", 1}, {"darcy-weisbach", 2}, {"chezy-manning", 3}};
+    static const std::map<std::string, HeadLossEquation> eq = {{"hazen-williams", kHazenWilliams},
+                                                               {"darcy-weisbach", kDarcyWeisbach},
+                                                               {"chezy-manning", kChezyManning}};
     auto it = eq.find(st.rest);
     if (it == eq.end()) st.fail("unknown equation '" + st.rest + "'");
     p_.sys.HeadCalc = it->second;
@@ -278,7 +280,8 @@ class Builder {
   }
 
   void supply(const Statement& st) {
-    static const std::map<std::string, int16_t> types = {{"open", 0}, {"closed", 1}, {"force", 2}, {"free", 3}};
+    static const std::map<std::string, SupplyType> types = {
+        {"open", kOpenTank}, {"closed", kClosedTank}, {"force", kForceMain}, {"free", kFreeDischarge}};
     auto type = types.find(st.text("type"));
     if (type == types.end()) st.fail("supply type must be open, closed, force or free");
     int n = create(st, kSupply);
@@ -287,8 +290,8 @@ class Builder {
     nd.Elev = ft2in(st.number("elev"));
     nd.InletElev = ft2in(st.number("inlet", st.number("elev")));
     if (nd.InletElev > nd.Elev) st.fail("the inlet cannot be above the liquid surface");
-    const bool tank = nd.SupplyType <= 1;
-    nd.Pressure = (nd.SupplyType == 1 || nd.SupplyType == 2) ? static_cast<float>(st.number("pressure")) : 0.0f;
+    const bool tank = isTankSupply(nd.SupplyType);
+    nd.Pressure = hasSupplyPressure(nd.SupplyType) ? static_cast<float>(st.number("pressure")) : 0.0f;
     int entry = static_cast<int>(st.number("entry", 0));
     if (entry < 0 || entry >= kInletExitTypeCount) st.fail("entry must be 0..8");
     nd.InletExitType = static_cast<int16_t>(tank ? entry : 0);
@@ -314,7 +317,7 @@ class Builder {
     int n = create(st, type);
     Valfit& v = *p_.valfit[n];
     v.Code = static_cast<int16_t>(st.number("code"));
-    const bool noDiameter = v.Code == 56 || v.Code == -6;
+    const bool noDiameter = v.Code == kKindEnlargeContract || v.Code == kKindFixedLoss;
     if (!noDiameter) v.Dia = diameter(st);
     if (st.has("k")) {
       v.Coef = static_cast<float>(st.number("k"));

@@ -75,8 +75,8 @@ void applySettings(Table& defs, Project& p) {
   }
   if (Row* r = record(defs, "GenHeadCalc")) {
     std::optional<double> v = number(*r);
-    if (v && (*v == 1 || *v == 2 || *v == 3))
-      p.sys.HeadCalc = static_cast<int16_t>(*v);
+    if (v && (*v == 1 || *v == 2 || *v == 3))  // the text must be one of the codes exactly
+      p.sys.HeadCalc = static_cast<HeadLossEquation>(*v);
     else
       p.prompter().message(MsgKind::Error, "Bad head calc equation!", Buttons::Ok);
   }

@@ -48,7 +48,7 @@ bool catalogueSystemPointsGiven(const Project& p, const Solution& s) {
   int lines = 0;
   for (int k = 0; k < kLines; ++k)
     if (p.LineLen[k] != 0) ++lines;
-  return lines == 1 && (s.DistinctSupplies == 2 || p.sys.SysType == 3);
+  return lines == 1 && (s.DistinctSupplies == 2 || p.sys.SysType == kClosedLoop);
 }
 
 std::vector<std::string> catalogueSendLines(Project& p, const Solution& s, int n) {

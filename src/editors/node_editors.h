@@ -59,8 +59,8 @@ class SupplyEditor : public NodeEditorBase {
   std::string pressure, surfaceElev, inletElev, inletDia;
 
   // Visibility and labels by supply type.
-  bool pressureShown() const { return supplyType == 1 || supplyType == 2; }
-  bool inletShown() const { return supplyType == 0 || supplyType == 1; }
+  bool pressureShown() const { return hasSupplyPressure(supplyType); }
+  bool inletShown() const { return isTankSupply(supplyType); }
   bool inletDiaShown() const { return inletShown() && inletExitType != 0; }
   std::string elevLabel() const { return inletShown() ? "&Liq surface elev :" : "E&levation :"; }
   std::string pressureUnit() const { return project_.units.SHead.abbrev + " (gage)"; }

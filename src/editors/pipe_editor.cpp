@@ -19,7 +19,7 @@ PipeEditor::PipeEditor(Project& project, EditorSetup setup, const ScheduleSource
   const UnitsInUse& u = project_.units;
   const LastUsed& last = project_.last;
   std::string scheduleKey;
-  if (headCalc() < 1 || headCalc() > 3) project_.prompter().message(MsgKind::Error, "Bad head calc equation!");
+  if (!isKnownEquation(headCalc())) project_.prompter().message(MsgKind::Error, "Bad head calc equation!");
   const Pipe* src = sourcePipe(project_, setup_);
   if (isNew() || !src) {
     length = "100";
@@ -78,7 +78,7 @@ bool PipeEditor::metricRough() const { return metricLength(project_.units.Len.ab
 
 std::string PipeEditor::frictionText(double internal) const {
   double shown = internal;
-  if (headCalc() == 2) shown = internal * (metricRough() ? 304.8 : 1000.0);
+  if (headCalc() == kDarcyWeisbach) shown = internal * (metricRough() ? 304.8 : 1000.0);
   return formatGeneral(shown, 6);
 }
 
@@ -143,13 +143,13 @@ void PipeEditor::setSchedule(int index) {
   fillNominal();
   const ScheduleRow& row = shownSchedules_[static_cast<size_t>(index - 1)];
   switch (headCalc()) {
-    case 1:
+    case kHazenWilliams:
       if (row.hw) friction = formatGeneral(*row.hw, 15);
       break;
-    case 2:
+    case kDarcyWeisbach:
       if (row.rough) friction = formatGeneral(*row.rough * (metricRough() ? 304.8 : 1000.0), 6);
       break;
-    case 3:
+    case kChezyManning:
       if (row.mann) friction = formatGeneral(*row.mann, 15);
       break;
   }
@@ -159,33 +159,33 @@ std::string PipeEditor::nominalUnit() const { return project_.units.nominalMilli
 
 std::string PipeEditor::frictionLabel() const {
   switch (headCalc()) {
-    case 2: return "Abs &Rough :";
-    case 3: return "Manning's n :";
+    case kDarcyWeisbach: return "Abs &Rough :";
+    case kChezyManning: return "Manning's n :";
     default: return "&H-W coef :";
   }
 }
 
 std::string PipeEditor::frictionUnit() const {
-  if (headCalc() != 2) return "";
+  if (headCalc() != kDarcyWeisbach) return "";
   return metricRough() ? "mm" : "millifeet";
 }
 
 std::string PipeEditor::pickTitle() const {
   switch (headCalc()) {
-    case 2: return "Abs Roughnesses (millifeet)";
-    case 3: return "Manning's n Values";
+    case kDarcyWeisbach: return "Abs Roughnesses (millifeet)";
+    case kChezyManning: return "Manning's n Values";
     default: return "Hazen-Williams C Values";
   }
 }
 
 std::vector<PipeEditor::Pick> PipeEditor::picks() const {
   switch (headCalc()) {
-    case 2:
+    case kDarcyWeisbach:
       return {{"ABS", "0.005"}, {"Concrete", "1.0"}, {"Copper/Brass", "0.005"}, {"Drawn tubing", "0.005"},
               {"Glass", "0.005"}, {"Iron wrought", "0.15"}, {"Iron cast asphalt dip", "0.4"},
               {"Iron galvanized", "0.5"}, {"Iron cast uncoated", "0.85"}, {"Plastic", "0.005"},
               {"Steel commercial", "0.15"}, {"Steel full riveted", "3.5"}};
-    case 3:
+    case kChezyManning:
       return {{"Cast Iron New", "0.012"}, {"Concrete Lined", "0.013"}, {"Copper/Brass", "0.011"},
               {"Galvanized Iron", "0.016"}, {"Glass", "0.01"}, {"Plastic", "0.009"}, {"Steel Smooth", "0.012"},
               {"Steel Riveted", "0.016"}, {"Vitrified Clay", "0.014"}};
@@ -202,7 +202,7 @@ void PipeEditor::pickFriction(int index) {
   if (index < 0 || index >= static_cast<int>(list.size())) return;
   std::string v = list[static_cast<size_t>(index)].value;
   // The roughness list is in millifeet; with a metric length unit the field is in millimetres.
-  if (headCalc() == 2 && metricRough()) v = formatGeneral(*numberOf(v) * 0.3048, 6);
+  if (headCalc() == kDarcyWeisbach && metricRough()) v = formatGeneral(*numberOf(v) * 0.3048, 6);
   friction = v;
 }
 
@@ -214,9 +214,11 @@ bool PipeEditor::accept() {
   if (!boundedOf(length, u.Len.factor, FieldQuantity::PipeLength)) return refuse("Bad length!", EditorField::Length);
   if (!boundedOf(insideDia, u.Dia.factor, FieldQuantity::Diameter)) return refuse("Bad diameter!", EditorField::Diameter);
   // A zero or negative friction value has no physical meaning under any of the three equations.
-  const FieldQuantity frictionQuantity =
-      headCalc() == 2 ? FieldQuantity::Roughness : headCalc() == 3 ? FieldQuantity::ManningN : FieldQuantity::HazenWilliamsC;
-  if (!boundedOf(friction, headCalc() == 2 ? (metricRough() ? 304.8 : 1000.0) : 1.0, frictionQuantity))
+  const FieldQuantity frictionQuantity = headCalc() == kDarcyWeisbach  ? FieldQuantity::Roughness
+                                         : headCalc() == kChezyManning ? FieldQuantity::ManningN
+                                                                       : FieldQuantity::HazenWilliamsC;
+  if (!boundedOf(friction, headCalc() == kDarcyWeisbach ? (metricRough() ? 304.8 : 1000.0) : 1.0,
+                 frictionQuantity))
     return refuse("Bad friction value!", EditorField::Friction);
   if (clashingElement(id, openingId_)) return refuse("Error - ID already used! Enter a new ID...", EditorField::Id);
 
@@ -237,7 +239,8 @@ bool PipeEditor::accept() {
   project_.last.LastNomIndex = static_cast<int>(std::lround(rec_.NomIndex));
   rec_.InsideDia = static_cast<float>(valueOf("dia", insideDia, rec_.InsideDia, u.Dia.factor));
   project_.last.LastInsideDia = rec_.InsideDia;
-  double f = valueOf("friction", friction, rec_.Friction, headCalc() == 2 ? (metricRough() ? 304.8 : 1000.0) : 1.0);
+  double f = valueOf("friction", friction, rec_.Friction,
+                     headCalc() == kDarcyWeisbach ? (metricRough() ? 304.8 : 1000.0) : 1.0);
   rec_.Friction = f;
   project_.last.DefFriction = f;
 

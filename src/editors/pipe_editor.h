@@ -54,7 +54,7 @@ class PipeEditor : public ElementEditorBase {
   bool metricRough() const;
   std::string frictionText(double internal) const;
   void fillNominal();
-  int headCalc() const { return project_.sys.HeadCalc; }
+  HeadLossEquation headCalc() const { return project_.sys.HeadCalc; }
 
   const ScheduleSource* schedules_;
   std::vector<ScheduleRow> shownSchedules_;  // parallel to scheduleItems() after "None"

@@ -8,13 +8,13 @@
 #include "editors/config_defaults.h"
 #include "editors/editor_common.h"
 #include "editors/field_bounds.h"
+#include "units/hydraulics.h"
 #include "units/number_format.h"
 #include "units/units_catalogue.h"
 
 namespace vt {
 
 namespace {
-constexpr double kFtPerPsi = 2.31;  // feet of water per psi
 
 bool metricLength(const std::string& a) { return a == "mtr" || a == "mm" || a == "cm"; }
 
@@ -62,10 +62,11 @@ SystemOptionsForm::SystemOptionsForm(Project& project, std::string liquidTablePa
   filling_ = true;
   viscosityLive_ = false;
 
-  typeIndex = (s.SysType >= 1 && s.SysType <= 3) ? s.SysType - 1 : 0;
+  typeIndex = isKnownSystemType(s.SysType) ? s.SysType - 1 : 0;
   typeChanged(typeIndex);
-  if (s.SysType == 2 && s.SysFlowPress != kBlank) flowPress = formatFixed(s.SysFlowPress * u.Flow.factor, 6, 2);
-  if (s.SysType == 3) {
+  if (s.SysType == kForcedFlow && s.SysFlowPress != kBlank)
+    flowPress = formatFixed(s.SysFlowPress * u.Flow.factor, 6, 2);
+  if (s.SysType == kClosedLoop) {
     if (s.SysFlowPress != kBlank) flowPress = formatFixed(s.SysFlowPress * u.SHeadFactor, 6, 2);
     if (s.RefGauge != 0 && s.RefGauge <= kMaxElem && project_.node[static_cast<size_t>(s.RefGauge)])
       gaugeId = project_.ElemID(s.RefGauge);
@@ -76,14 +77,14 @@ SystemOptionsForm::SystemOptionsForm(Project& project, std::string liquidTablePa
   elev.clear();
 
   equationAtOpening_ = s.HeadCalc;
-  if (s.HeadCalc >= 1 && s.HeadCalc <= 3) {
+  if (isKnownEquation(s.HeadCalc)) {
     equation = s.HeadCalc;
   } else {
     prompter().message(MsgKind::Error, "Bad head calc equation!");
     equation = 0;
   }
   eqLen = s.EqLen;
-  kvisEnabled = equation == 2;
+  kvisEnabled = equation == kDarcyWeisbach;
 
   liqDesc = project_.liquid.LiqDesc;
   TLiquid& l = project_.liquid;
@@ -92,7 +93,7 @@ SystemOptionsForm::SystemOptionsForm(Project& project, std::string liquidTablePa
   sg_ = l.LiqSG;
   vp_ = l.LiqVP;
   specHeat_ = l.LiqSpecHeat;
-  if (s.HeadCalc != 2) l.LiqKVis = 1.13;
+  if (s.HeadCalc != kDarcyWeisbach) l.LiqKVis = 1.13;
   kvis_ = l.LiqKVis;
   setTemp(temp_ == kBlank ? "" : formatGeneral(tempIsC() ? (temp_ - 32) * 5 / 9 : temp_, 4));
   setSG(sg_ == kBlank ? "" : formatFixed(sg_, 4, 2));
@@ -121,11 +122,11 @@ bool SystemOptionsForm::refuse(const std::string& message, EditorField field) {
 // ---------------------------------------------------------------- system type
 
 std::string SystemOptionsForm::flowPressCaption() const {
-  return typeIndex == 1 ? "F&orced Flow for system :" : "Reference p&ressure at gauge :";
+  return selectedType() == kForcedFlow ? "F&orced Flow for system :" : "Reference p&ressure at gauge :";
 }
 
 std::string SystemOptionsForm::flowPressUnit() const {
-  return typeIndex == 1 ? project_.units.Flow.abbrev : project_.units.SHead.abbrev;
+  return selectedType() == kForcedFlow ? project_.units.Flow.abbrev : project_.units.SHead.abbrev;
 }
 
 void SystemOptionsForm::typeChanged(int index) {
@@ -150,7 +151,7 @@ void SystemOptionsForm::typeChanged(int index) {
 // ---------------------------------------------------------------- equation
 
 void SystemOptionsForm::equationClicked(int eq) {
-  if (eq < 1 || eq > 3) return;
+  if (!isKnownEquation(eq)) return;
   if (filling_) {
     equation = eq;
     return;
@@ -160,11 +161,11 @@ void SystemOptionsForm::equationClicked(int eq) {
     const char *info, *title, *prompt, *def, *cancelled;
   };
   Texts t;
-  if (eq == 1)
+  if (eq == kHazenWilliams)
     t = {"Fluid viscosity will be fixed to 1.13 centistokes while using the Hazen-Williams equation.",
          "To convert pipe friction values", "Enter a Hazen-Williams coef value for all pipes...", "130",
          "All pipe Hazen-Williams coef values will be reset to 130 if you click Accept..."};
-  else if (eq == 2)
+  else if (eq == kDarcyWeisbach)
     t = {"Be sure you are using the proper viscosity for the specified fluid.", "Converting Pipe Friction Values",
          mm ? "Enter an Absolute Roughness value in mm for all pipes..."
             : "Enter an Absolute Roughness value in millifeet for all pipes...",
@@ -182,15 +183,17 @@ void SystemOptionsForm::equationClicked(int eq) {
         prompter().message(MsgKind::Information, t.cancelled);
         text = t.def;
       }
-      answer = boundedOf(*text, eq == 2 ? (mm ? 304.8 : 1000.0) : 1.0,
-                         eq == 1 ? FieldQuantity::HazenWilliamsC : eq == 2 ? FieldQuantity::Roughness : FieldQuantity::ManningN);
+      answer = boundedOf(*text, eq == kDarcyWeisbach ? (mm ? 304.8 : 1000.0) : 1.0,
+                         eq == kHazenWilliams   ? FieldQuantity::HazenWilliamsC
+                         : eq == kDarcyWeisbach ? FieldQuantity::Roughness
+                                                : FieldQuantity::ManningN);
     }
     double f = *answer;
-    if (eq == 2) f /= mm ? 304.8 : 1000.0;
+    if (eq == kDarcyWeisbach) f /= mm ? 304.8 : 1000.0;
     newFriction_ = static_cast<float>(f);
   }
   equation = eq;
-  if (eq == 2) {
+  if (eq == kDarcyWeisbach) {
     kvisEnabled = true;
     eqLen = false;
   } else {
@@ -296,7 +299,7 @@ void SystemOptionsForm::setDescription(const std::string& text) {
     setTemp(formatGeneral(tempIsC() ? (f - 32) * 5 / 9 : f, 3));
   }
   setSG(r->isNull("Spec_Grav") ? "" : formatGeneral(r->num("Spec_Grav"), 3));
-  if (equation == 2) {
+  if (equation == kDarcyWeisbach) {
     if (r->isNull("Kin_Viscosity")) {
       setKVis("");
     } else {
@@ -309,7 +312,7 @@ void SystemOptionsForm::setDescription(const std::string& text) {
   if (r->isNull("Vap_Press") || sg_ == kBlank || sg_ <= 0)
     setVP("");
   else
-    setVP(formatGeneral(r->num("Vap_Press") * sg_ / kFtPerPsi * u.VP.factor, 3));
+    setVP(formatGeneral(psiFromHeadFt(r->num("Vap_Press"), sg_) * u.VP.factor, 3));
   setSpecHeat(r->isNull("Specific_Heat") ? "" : formatGeneral(r->num("Specific_Heat"), 3));
 }
 
@@ -332,10 +335,11 @@ void SystemOptionsForm::calc() {
 bool SystemOptionsForm::accept() {
   focus_ = EditorField::None;
   const UnitsInUse& u = project_.units;
-  if (typeIndex == 1 && (!positiveOf(flowPress) || !boundedOf(flowPress, u.Flow.factor, FieldQuantity::Flow)))
+  if (selectedType() == kForcedFlow &&
+      (!positiveOf(flowPress) || !boundedOf(flowPress, u.Flow.factor, FieldQuantity::Flow)))
     return refuse("Bad flow value for forced flow system!", EditorField::FlowOrPressure);
   int gauge = 0;
-  if (typeIndex == 2) {
+  if (selectedType() == kClosedLoop) {
     gauge = project_.IDList.find(trimmed(gaugeId));
     if (gauge == 0 || project_.ElemType[static_cast<size_t>(gauge)] != kGauge)
       return refuse("Bad gauge ID for closed loop system!", EditorField::GaugeId);
@@ -362,9 +366,9 @@ bool SystemOptionsForm::accept() {
   l.LiqAllowTemp = static_cast<float>(allowTemp_);
 
   SystemSettings& s = project_.sys;
-  if (equation >= 1 && equation <= 3) {
-    s.HeadCalc = static_cast<int16_t>(equation);
-    if (equation == 2) s.EqLen = eqLen;
+  if (isKnownEquation(equation)) {
+    s.HeadCalc = static_cast<HeadLossEquation>(equation);
+    if (equation == kDarcyWeisbach) s.EqLen = eqLen;
   } else {
     prompter().message(MsgKind::Error, "Bad head loss equation!");
   }
@@ -375,10 +379,10 @@ bool SystemOptionsForm::accept() {
         project_.pipe[static_cast<size_t>(n)]->Friction = newFriction_;
   s.FlowTol = static_cast<float>(tolGpm);
   s.AtmPress = static_cast<float>(*atm / u.VP.factor);
-  s.SysType = static_cast<int16_t>(typeIndex + 1);
-  if (typeIndex == 0) {
+  s.SysType = selectedType();
+  if (s.SysType == kOpenSystem) {
     s.SysFlowPress = kBlank;
-  } else if (typeIndex == 1) {
+  } else if (s.SysType == kForcedFlow) {
     s.SysFlowPress = static_cast<float>(*numberOf(flowPress) / project_.units.Flow.factor);
   } else {
     s.RefGauge = static_cast<int16_t>(gauge);
@@ -400,11 +404,11 @@ bool SystemOptionsForm::makeDefault() {
   auto atm = boundedOf(atmPress, u.VP.factor, FieldQuantity::AtmPressure);
   if (!atm) return refuse("Bad atmospheric pressure value!", EditorField::AtmosphericPressure);
   std::vector<ConfigValue> values;
-  if (equation >= 1 && equation <= 3)
+  if (isKnownEquation(equation))
     values.push_back({"GenHeadCalc", "Val1", std::to_string(equation)});
   else
     prompter().message(MsgKind::Error, "Bad head loss equation!");
-  values.push_back({"GenEqLen", "Abrev", equation == 2 && eqLen ? "True" : "False"});
+  values.push_back({"GenEqLen", "Abrev", equation == kDarcyWeisbach && eqLen ? "True" : "False"});
   values.push_back({"LiqDesc", "Desc", cut39(liqDesc)});
   auto num = [](double v) { return v == kBlank ? std::string() : numText(v); };
   values.push_back({"LiqTemp", "Val1", num(temp_)});
@@ -446,7 +450,7 @@ void SystemOptionsForm::saveToDatabase() {
     return;
   }
   auto cell = [](double v) { return v == kBlank ? Value() : Value(v); };
-  double head = (vp_ == kBlank || sg_ == kBlank || sg_ <= 0) ? kBlank : vp_ * kFtPerPsi / sg_;
+  double head = (vp_ == kBlank || sg_ == kBlank || sg_ <= 0) ? kBlank : pressureHeadFt(vp_, sg_);
   try {
     if (r) liquids_->remove(*r);
     liquids_->append({{"Description", desc},

@@ -31,9 +31,10 @@ class SystemOptionsForm {
   // ---- system ----
   static const std::vector<std::string>& typeItems();
   int typeIndex = 0;  // TypeComboBox1
+  SystemType selectedType() const { return static_cast<SystemType>(typeIndex + 1); }
   std::string flowPress, gaugeId, tol, atmPress, elev;
-  bool flowPressShown() const { return typeIndex != 0; }
-  bool gaugeShown() const { return typeIndex == 2; }
+  bool flowPressShown() const { return selectedType() != kOpenSystem; }
+  bool gaugeShown() const { return selectedType() == kClosedLoop; }
   std::string flowPressCaption() const;
   std::string flowPressUnit() const;
   std::string gaugeCaption() const { return "Reference gauge &ID :"; }
@@ -43,7 +44,7 @@ class SystemOptionsForm {
   // ---- equation ----
   int equation = 0;  // 1..3 selected radio button, 0 none
   bool eqLen = false;
-  bool eqLenShown() const { return equation == 2; }
+  bool eqLenShown() const { return equation == kDarcyWeisbach; }
   void equationClicked(int eq);
 
   // ---- liquid ----

@@ -28,7 +28,6 @@ std::vector<ValfitKind> loadValfitKinds(const Table& table) {
 }
 
 namespace {
-bool isControlValve(int code) { return code == -3 || code == -4 || code == -5; }
 double cvFromK(double k, double dInch) { return 29.9 * dInch * dInch / std::sqrt(k); }
 double kFromCv(double cv, double dInch) { return 894.01 * std::pow(dInch, 4) / (cv * cv); }
 }  // namespace
@@ -45,7 +44,7 @@ ValfitEditor::ValfitEditor(Project& project, EditorSetup setup, std::vector<Valf
   if (isNew() || !src) {
     if (isNew() && elem_ < 1) elem_ = project_.FirstFreeElem();
     kindIndex_ = 0;
-    code_ = -1;
+    code_ = kKindCustom;
     float d = project_.last.LastValfitDia == 0 ? 2.0f : project_.last.LastValfitDia;
     dia = fixed3(d * u.Dia.factor);
     mode_K_ = true;
@@ -64,15 +63,15 @@ ValfitEditor::ValfitEditor(Project& project, EditorSetup setup, std::vector<Valf
       }
     dia = fixed3(rec_.Dia * u.Dia.factor);
     dirForward = rec_.Dir == 1;
-    mode_K_ = rec_.CoefMode != 'C';
+    mode_K_ = rec_.CoefMode != kCoefCv;
     layOut();
     switch (code_) {
-      case 56: parm = formatGeneral(rec_.Parm, 4); break;
-      case 57: parm = fixed3(rec_.Parm * u.Dia.factor); break;
-      case -3:
-      case -4:
-      case -6: parm = fixed2(rec_.Parm * u.SHeadFactor); break;
-      case -5: parm = fixed2(rec_.Parm * u.Flow.factor); break;
+      case kKindEnlargeContract: parm = formatGeneral(rec_.Parm, 4); break;
+      case kKindNozzle: parm = fixed3(rec_.Parm * u.Dia.factor); break;
+      case kKindPrv:
+      case kKindPsv:
+      case kKindFixedLoss: parm = fixed2(rec_.Parm * u.SHeadFactor); break;
+      case kKindFcv: parm = fixed2(rec_.Parm * u.Flow.factor); break;
       default: break;
     }
     elev = fixed2(rec_.Elev * u.Len.factor);
@@ -119,48 +118,48 @@ void ValfitEditor::layOut() {
     l.dia = true;
     l.diaLabel = label;
   };
-  if (code_ == 56) {
+  if (code_ == kKindEnlargeContract) {
     l.parm = true;
     l.parmLabel = "An&gle :";
     l.parmUnit = "degrees";
-  } else if (code_ == 57) {
+  } else if (code_ == kKindNozzle) {
     withDia("Openin&g dia :");
     l.coef = l.coefEnabled = true;
     l.parm = true;
     l.parmLabel = "Lar&ger Dia :";
     l.parmUnit = project_.units.Dia.abbrev;
     mode_K_ = true;
-  } else if (code_ >= 43 && code_ <= 55) {
+  } else if (isTableCheckValve(code_)) {
     withDia("Dia&meter :");
     l.coef = l.coefSwitch = l.dir = true;
-  } else if (code_ == -2) {
+  } else if (code_ == kKindCustomCheck) {
     withDia("Dia&meter :");
     l.coef = l.coefEnabled = l.coefSwitch = l.dir = true;
   } else if (isControlValve(code_)) {
     withDia("Dia&meter :");
     l.dir = l.parm = true;
-    if (code_ == -3) l.parmLabel = "Ma&x Pressure :", l.parmUnit = pres, l.elev = true;
-    if (code_ == -4) l.parmLabel = "Mi&n Pressure :", l.parmUnit = pres, l.elev = true;
-    if (code_ == -5) l.parmLabel = "Ma&x Flow :", l.parmUnit = project_.units.Flow.abbrev;
+    if (code_ == kKindPrv) l.parmLabel = "Ma&x Pressure :", l.parmUnit = pres, l.elev = true;
+    if (code_ == kKindPsv) l.parmLabel = "Mi&n Pressure :", l.parmUnit = pres, l.elev = true;
+    if (code_ == kKindFcv) l.parmLabel = "Ma&x Flow :", l.parmUnit = project_.units.Flow.abbrev;
     if (project_.proj.Solved) {
       l.coef = true;  // the K the solution found, for reading only
       l.convertToCustom = true;
       mode_K_ = true;
     }
-  } else if (code_ == -6) {
+  } else if (code_ == kKindFixedLoss) {
     l.parm = true;
     l.parmLabel = "Fi&xed Head Loss :";
     l.parmUnit = pres;
   } else {
     withDia("Dia&meter :");
     l.coef = l.coefSwitch = true;
-    l.coefEnabled = code_ == -1;
+    l.coefEnabled = code_ == kKindCustom;
   }
   layout_ = l;
 }
 
 std::string ValfitEditor::coefLabel() const {
-  if (code_ == 57) return "Dischar&ge Coef :";
+  if (code_ == kKindNozzle) return "Dischar&ge Coef :";
   return mode_K_ ? "&K coef :" : "C&v coef :";
 }
 
@@ -203,7 +202,7 @@ void ValfitEditor::chooseKind(int index) {
   if (index < 0 || index > static_cast<int>(listRows_.size())) return;
   kindIndex_ = index;
   lookUpK();
-  code_ = index == 0 ? -1 : listCodes_[static_cast<size_t>(index - 1)];
+  code_ = index == 0 ? int{kKindCustom} : listCodes_[static_cast<size_t>(index - 1)];
   layOut();
   if (!mode_K_) {
     auto k = positiveOf(coef);
@@ -251,22 +250,22 @@ void ValfitEditor::convertToCustom() {
 double ValfitEditor::parmFactor() const {
   const UnitsInUse& u = project_.units;
   switch (code_) {
-    case -3:
-    case -4:
-    case -6: return u.SHeadFactor;
-    case -5: return u.Flow.factor;
-    case 57: return u.Dia.factor;
+    case kKindPrv:
+    case kKindPsv:
+    case kKindFixedLoss: return u.SHeadFactor;
+    case kKindFcv: return u.Flow.factor;
+    case kKindNozzle: return u.Dia.factor;
     default: return 1.0;
   }
 }
 
 FieldQuantity ValfitEditor::parmQuantity() const {
   switch (code_) {
-    case -3:
-    case -4:
-    case -6: return FieldQuantity::Head;
-    case -5: return FieldQuantity::Flow;
-    case 57: return FieldQuantity::Diameter;
+    case kKindPrv:
+    case kKindPsv:
+    case kKindFixedLoss: return FieldQuantity::Head;
+    case kKindFcv: return FieldQuantity::Flow;
+    case kKindNozzle: return FieldQuantity::Diameter;
     default: return FieldQuantity::Coefficient;
   }
 }
@@ -294,14 +293,15 @@ bool ValfitEditor::accept() {
   if (layout_.parm) {
     p = boundedOf(parm, parmFactor(), parmQuantity());
     if (!p) return refuse("Bad Parameter!", EditorField::Parameter);
-    if (code_ == -5 && *p <= 0) return refuse("Max flow must be positive!", EditorField::Parameter);
-    if (code_ == 57 && d && *d > *p) return refuse("Nozzle/orifice opening must be smaller than Larger Dia!", EditorField::Diameter);
+    if (code_ == kKindFcv && *p <= 0) return refuse("Max flow must be positive!", EditorField::Parameter);
+    if (code_ == kKindNozzle && d && *d > *p)
+      return refuse("Nozzle/orifice opening must be smaller than Larger Dia!", EditorField::Diameter);
   }
   if (layout_.elev) {
     e = boundedOf(elev, u.Len.factor, FieldQuantity::Elevation);
     if (!e) return refuse("Bad elevation!", EditorField::Elevation);
   }
-  if (code_ == 57 && c && (*c < 0 || *c > 1))
+  if (code_ == kKindNozzle && c && (*c < 0 || *c > 1))
     return refuse("Bad discharge coefficient. Should be between 0 and 1!", EditorField::Coefficient);
   if (clashingElement(id, openingId_)) return refuse("Error - ID already used! Enter a new ID...", EditorField::Id);
 
@@ -332,11 +332,15 @@ bool ValfitEditor::accept() {
   rec_.Dir = dirForward ? 1 : -1;
   if (layout_.parm) {
     switch (code_) {
-      case -3:
-      case -4:
-      case -6: rec_.Parm = static_cast<float>(valueOf("parm", parm, before.Parm, u.SHeadFactor)); break;
-      case -5: rec_.Parm = static_cast<float>(valueOf("parm", parm, before.Parm, u.Flow.factor)); break;
-      case 57: rec_.Parm = static_cast<float>(valueOf("parm", parm, before.Parm, u.Dia.factor)); break;
+      case kKindPrv:
+      case kKindPsv:
+      case kKindFixedLoss:
+        rec_.Parm = static_cast<float>(valueOf("parm", parm, before.Parm, u.SHeadFactor));
+        break;
+      case kKindFcv: rec_.Parm = static_cast<float>(valueOf("parm", parm, before.Parm, u.Flow.factor)); break;
+      case kKindNozzle:
+        rec_.Parm = static_cast<float>(valueOf("parm", parm, before.Parm, u.Dia.factor));
+        break;
       default: rec_.Parm = *p > 0 ? static_cast<float>(*p) : 0.0f; break;
     }
   }
@@ -348,7 +352,7 @@ bool ValfitEditor::accept() {
   if (isNew() || before.Code != rec_.Code || before.Dia != rec_.Dia || before.Coef != rec_.Coef ||
       before.Dir != rec_.Dir || before.Elev != rec_.Elev || before.Parm != rec_.Parm)
     project_.SetSolved(false);
-  if (project_.sys.HeadCalc == 2 && project_.sys.EqLen && code_ == -1)
+  if (project_.sys.HeadCalc == kDarcyWeisbach && project_.sys.EqLen && code_ == kKindCustom)
     project_.prompter().message(MsgKind::Warning, "Using equivalent length method. Be sure all K values are for water. ");
   return true;
 }

@@ -52,7 +52,7 @@ class ValfitEditor : public ElementEditorBase {
   int kindIndex() const { return kindIndex_; }
   void chooseKind(int index);
   int code() const { return code_; }
-  char coefMode() const { return mode_K_ ? 'K' : 'C'; }
+  char coefMode() const { return mode_K_ ? kCoefK : kCoefCv; }
 
   const ValfitLayout& layout() const { return layout_; }
   std::string coefLabel() const;
@@ -81,7 +81,7 @@ class ValfitEditor : public ElementEditorBase {
   std::vector<int> listRows_;   // row of kinds_ of each list item after the custom one
   std::vector<int> listCodes_;
   int kindIndex_ = 0;
-  int code_ = -1;
+  int code_ = kKindCustom;
   bool mode_K_ = true;
   ValfitLayout layout_;
   std::string diaUsed_;

@@ -38,7 +38,7 @@ void fixUpEntry(ClipEntry& e, bool solved) {
   if (auto* p = std::get_if<Pump>(&e.data)) refreshPump(*p, solved);
   if (auto* f = std::get_if<FVH>(&e.data)) refreshFvh(*f, solved);
   if (auto* n = std::get_if<Node>(&e.data))
-    if (e.kind() == kSupply && n->SupplyType == 3) n->Pressure = 0;
+    if (e.kind() == kSupply && n->SupplyType == kFreeDischarge) n->Pressure = 0;
 }
 
 ElementRecord readRecord30(ByteReader& in, int kind) {
@@ -116,7 +116,7 @@ ClipEntry makeClipEntry(const ElementRecord& record, const std::string& typeName
 
 std::string reorderTypeName(int type) {
   static const char* const names[] = {"", "Pipe", "Fitting", "Pump", "Valve", "Gauge", "FVH", "Supply"};
-  return type >= 1 && type <= 7 ? names[type] : "";
+  return isElemKind(type) ? names[type] : "";
 }
 
 bool ElementClipboard::AddToClipboard(const Project& project, int n) {

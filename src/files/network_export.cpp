@@ -11,6 +11,7 @@
 
 #include "solver/curves.h"
 #include "solver/head_loss.h"
+#include "units/hydraulics.h"
 #include "units/number_format.h"
 #include "vortelan_version.h"
 
@@ -63,7 +64,7 @@ constexpr double kShortLength = 0.01;  // ft or m, as the file's units
 // General-purpose valves and pressure breakers need a diameter; an FVH has none of its own.
 constexpr double kNominalValveDiaIn = 12.0;
 
-bool isDirectionalValfit(int16_t code) { return (code >= 43 && code <= 55) || code == -2; }
+bool isDirectionalValfit(int16_t code) { return isCheckValve(code); }
 
 enum class LinkKind { Pipe, Pump, Valve };
 
@@ -102,7 +103,7 @@ class Exporter {
     collectLines();
     checkSystem();
     for (size_t k = 0; k < lines_.size(); ++k) walkLine(lines_[k].first, lines_[k].second);
-    if (p_.sys.SysType == 2) applyForcedFlow();
+    if (p_.sys.SysType == kForcedFlow) applyForcedFlow();
     if (counts) {
       *counts = {};
       for (const XNode& n : nodes_) (n.reservoir ? counts->reservoirs : counts->junctions)++;
@@ -120,8 +121,8 @@ class Exporter {
     std::vector<int> cur;
     int line = 0;
     auto flush = [&] {
-      if (!cur.empty() && (p_.sys.SysType != 2 || line == 0)) lines_.emplace_back(line, cur);
-      if (!cur.empty() && p_.sys.SysType == 2 && line != 0) skippedBranches_ = true;
+      if (!cur.empty() && (p_.sys.SysType != kForcedFlow || line == 0)) lines_.emplace_back(line, cur);
+      if (!cur.empty() && p_.sys.SysType == kForcedFlow && line != 0) skippedBranches_ = true;
       cur.clear();
     };
     for (int pos = 1; pos <= p_.SeqLen && pos <= kMaxSeq; ++pos) {
@@ -142,8 +143,8 @@ class Exporter {
 
   void checkSystem() {
     if (lines_.empty()) refuse("the system has no elements.");
-    if (p_.sys.HeadCalc < 1 || p_.sys.HeadCalc > 3) refuse("the head-loss equation is not set.");
-    if (p_.sys.HeadCalc == 2 && !(p_.liquid.LiqKVis > 0))
+    if (!isKnownEquation(p_.sys.HeadCalc)) refuse("the head-loss equation is not set.");
+    if (p_.sys.HeadCalc == kDarcyWeisbach && !(p_.liquid.LiqKVis > 0))
       refuse("the liquid's viscosity is not set (Darcy-Weisbach needs it).");
     bool anySupply = false;
     for (const auto& [line, elems] : lines_) {
@@ -170,9 +171,9 @@ class Exporter {
         }
       }
     }
-    if (p_.sys.SysType == 3 && !anySupply)
+    if (p_.sys.SysType == kClosedLoop && !anySupply)
       refuse("a closed loop without a supply has no fixed grade; the format needs at least one reservoir.");
-    if (p_.sys.SysType == 2 && !(p_.sys.SysFlowPress > 0)) refuse("the forced flow is not set.");
+    if (p_.sys.SysType == kForcedFlow && !(p_.sys.SysFlowPress > 0)) refuse("the forced flow is not set.");
   }
 
   bool hasRecord(int n) const {
@@ -240,13 +241,13 @@ class Exporter {
 
   std::string newJunction(double elevFt) { return addNode(generated("J", junctionCount_, nodeNames_), elevFt).id; }
 
-  static bool isTankSupply(const Node& nd) { return nd.SupplyType == 0 || nd.SupplyType == 1; }
+  static bool isTank(const Node& nd) { return isTankSupply(nd.SupplyType); }
 
   // A tank's inlet/exit loss applies unless the supply also stands in another line (then the
   // program takes none), as the solution does.
   bool inletLossApplies(int n) const {
     const Node& nd = *p_.node[n];
-    if (!isTankSupply(nd) || nd.InletExitType == 0 || nd.InletK == 0) return false;
+    if (!isTank(nd) || nd.InletExitType == kNoInletExitLoss || nd.InletK == 0) return false;
     // Counted over every line, also the branches a forced-flow export leaves out.
     int places = 0;
     for (int pos = 1; pos <= p_.SeqLen && pos <= kMaxSeq; ++pos) places += p_.ElemSeq[pos] == n ? 1 : 0;
@@ -261,17 +262,17 @@ class Exporter {
     const std::string id = elementName_[n];
     std::string point = id;
     if (p_.ElemType[n] == kGauge) {
-      XNode& x = addNode(id, nd.Elev / 12.0);
+      XNode& x = addNode(id, inchesToFeet(nd.Elev));
       x.demandGpm = -nd.Flow;
       x.note = "gauge";
     } else {
-      XNode& x = addNode(id, nd.Elev / 12.0);
+      XNode& x = addNode(id, inchesToFeet(nd.Elev));
       x.reservoir = true;
-      x.headFt = nd.Elev / 12.0 + nd.Pressure;
+      x.headFt = inchesToFeet(nd.Elev) + nd.Pressure;
       x.note = "supply";
       supplyNodeOf_[n] = id;
       if (inletLossApplies(n)) {
-        const double inletElev = nd.InletElev / 12.0;
+        const double inletElev = inchesToFeet(nd.InletElev);
         point = uniqueName(id + "_IN", nodeNames_);
         addNode(point, inletElev);
         XLink l;
@@ -296,15 +297,15 @@ class Exporter {
     switch (p_.ElemType[n]) {
       case kSupply: {
         const Node& nd = *p_.node[n];
-        elevFt = (isTankSupply(nd) ? nd.InletElev : nd.Elev) / 12.0;
+        elevFt = inchesToFeet(isTank(nd) ? nd.InletElev : nd.Elev);
         return true;
       }
-      case kGauge: elevFt = p_.node[n]->Elev / 12.0; return true;
-      case kPump: elevFt = p_.pump[n]->Elev / 12.0; return true;
-      case kFVH: elevFt = p_.fvh[n]->Elev / 12.0; return true;
+      case kGauge: elevFt = inchesToFeet(p_.node[n]->Elev); return true;
+      case kPump: elevFt = inchesToFeet(p_.pump[n]->Elev); return true;
+      case kFVH: elevFt = inchesToFeet(p_.fvh[n]->Elev); return true;
       case kValve:
         if (p_.valfit[n]->Code == kKindPrv || p_.valfit[n]->Code == kKindPsv) {
-          elevFt = p_.valfit[n]->Elev / 12.0;
+          elevFt = inchesToFeet(p_.valfit[n]->Elev);
           return true;
         }
         return false;
@@ -419,7 +420,7 @@ class Exporter {
       addElementLink(n, cur, to, elems, i);
       cur = to;
     }
-    if (p_.sys.SysType == 3 && line == 0 && !lineStart.empty() && cur != lineStart) {
+    if (p_.sys.SysType == kClosedLoop && line == 0 && !lineStart.empty() && cur != lineStart) {
       // The loop's last element leads back to its first.
       if (lastWasFreshJunction) {
         XLink& last = links_.back();
@@ -605,7 +606,7 @@ class Exporter {
       end = findNode(supplyNodeOf_[mainLast_]);
       if (end) {
         end->reservoir = false;
-        end->elevFt = p_.node[mainLast_]->Elev / 12.0;
+        end->elevFt = inchesToFeet(p_.node[mainLast_]->Elev);
       }
     } else if (p_.ElemType[mainLast_] != kSupply) {
       end = findNode(mainEndPoint_);
@@ -627,7 +628,7 @@ class Exporter {
   std::string num(double v) const { return formatGeneral(std::fabs(v) < 1e-12 ? 0.0 : v, 7); }
   double flow(double gpm) const { return gpm * unit_.perGpm; }
   double head(double ft) const { return unit_.si ? ft * 0.3048 : ft; }
-  double length(double in) const { return unit_.si ? in * 0.0254 : in / 12.0; }
+  double length(double in) const { return unit_.si ? in * 0.0254 : inchesToFeet(in); }
   double dia(double in) const { return unit_.si ? in * 25.4 : in; }
   // Pressure settings are written in the format's pressure unit, psi or metres of water, which it
   // turns back into head of the liquid through the specific gravity written in [OPTIONS].
@@ -637,7 +638,7 @@ class Exporter {
   }
   double specificGravity() const { return p_.liquid.LiqSG > 0 ? p_.liquid.LiqSG : 1.0; }
   double roughness(double friction) const {
-    if (p_.sys.HeadCalc != 2) return friction;
+    if (p_.sys.HeadCalc != kDarcyWeisbach) return friction;
     return unit_.si ? friction * 304.8 : friction * 1000.0;  // ft -> mm or millifeet
   }
 
@@ -656,13 +657,16 @@ class Exporter {
     o += (project.empty() ? std::string("VORTELAN system") : project) + "\n";
     o += std::string("Exported by VORTELAN ") + VORTELAN_VERSION + (o_.source.empty() ? "" : " from " + o_.source) + "\n";
     o += std::string("System: ") +
-         (p_.sys.SysType == 1 ? "open" : p_.sys.SysType == 2 ? "forced flow" : "closed loop") + "\n";
+         (p_.sys.SysType == kOpenSystem   ? "open"
+          : p_.sys.SysType == kForcedFlow ? "forced flow"
+                                          : "closed loop") +
+         "\n";
     o += "\n";
     o += "; Fittings and valves are short pipes (" + num(kShortLength) + " " + lenU +
          ") carrying their K as minor loss; junctions J<n> stand between line elements.\n";
-    if (p_.sys.HeadCalc == 2 && p_.sys.EqLen)
+    if (p_.sys.HeadCalc == kDarcyWeisbach && p_.sys.EqLen)
       o += "; The equivalent-length option is written as K (the format has no equivalent lengths).\n";
-    if (p_.sys.SysType == 3)
+    if (p_.sys.SysType == kClosedLoop)
       o += "; The loop's reference pressure is not written: the reservoirs fix the grade here.\n";
     if (skippedBranches_) o += "; Branches are not part of a forced-flow solution and are left out.\n";
     o += "\n[JUNCTIONS]\n";
@@ -709,7 +713,11 @@ class Exporter {
     }
     o += "\n[OPTIONS]\n";
     o += " " + pad("Units", 20) + unit_.keyword + "\n";
-    o += " " + pad("Headloss", 20) + (p_.sys.HeadCalc == 1 ? "H-W" : p_.sys.HeadCalc == 2 ? "D-W" : "C-M") + "\n";
+    o += " " + pad("Headloss", 20) +
+         (p_.sys.HeadCalc == kHazenWilliams   ? "H-W"
+          : p_.sys.HeadCalc == kDarcyWeisbach ? "D-W"
+                                              : "C-M") +
+         "\n";
     o += " " + pad("Specific Gravity", 20) + num(specificGravity()) + "\n";
     // Relative to water at 20 °C, which the format takes as 1.0 centistoke.
     o += " " + pad("Viscosity", 20) + num(p_.liquid.LiqKVis > 0 ? static_cast<double>(p_.liquid.LiqKVis) : 1.0) + "\n";

@@ -122,11 +122,11 @@ void readWideHeader(ByteReader& in, Project& pr, ProjReadResult& res) {
 
 void readSettings(ByteReader& in, Project& pr) {
   pr.sys.AtmPress = in.f32();
-  pr.sys.SysType = in.i16();
+  pr.sys.SysType = static_cast<SystemType>(in.i16());  // any value reads and writes back as it was
   pr.sys.SysFlowPress = in.f32();
   pr.sys.Reserved = in.f32();
   pr.sys.RefGauge = in.i16();
-  pr.sys.HeadCalc = in.i16();
+  pr.sys.HeadCalc = static_cast<HeadLossEquation>(in.i16());
   pr.sys.EqLen = in.u8() != 0;
   pr.sys.FlowTol = in.f32();
   checkRange(pr.sys.RefGauge, 0, kMaxElem, "reference gauge");
@@ -327,9 +327,9 @@ std::u16string procstr(const std::string& text) {
 
 std::string systemTypeText(int sysType) {
   switch (sysType) {
-    case 1: return "Open source and discharge";
-    case 2: return "Forced flow system";
-    case 3: return "Closed loop recirculating system";
+    case kOpenSystem: return "Open source and discharge";
+    case kForcedFlow: return "Forced flow system";
+    case kClosedLoop: return "Closed loop recirculating system";
     default: return "";
   }
 }
@@ -427,7 +427,7 @@ ProjReadResult readProjectBytes(Project& pr, ElementClipboard& clip, std::span<c
     pr.proj.Info = savedInfo;
     pr.liquid = savedLiquid;
     pr.sys = savedSys;
-    pr.sys.SysType = 1;
+    pr.sys.SysType = kOpenSystem;
     pr.sys.SysFlowPress = 0;
     pr.last = savedLast;
     res.status = ProjReadResult::Status::Damaged;

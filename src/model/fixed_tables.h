@@ -5,14 +5,13 @@
 #include <array>
 #include <string>
 
+#include "model/codes.h"
+
 namespace vt {
 
 inline constexpr int kSupplyTypeCount = 4;
 inline constexpr int kInletExitTypeCount = 9;
 inline constexpr int kNominalCount = 31;
-
-// Supply types (Node::SupplyType).
-enum SupplyType { kOpenTank = 0, kClosedTank = 1, kForceMain = 2, kFreeDischarge = 3 };
 
 const std::array<std::string, kSupplyTypeCount>& supplyTypeTexts();
 const std::array<std::string, kInletExitTypeCount>& inletExitTexts();

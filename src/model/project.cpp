@@ -11,12 +11,12 @@ const char* const kTypeNames[] = {"", "Pipe", "Fitting", "Pump", "Valve", "Gauge
 const char* const kTypeAbbrevs[] = {"", "Pip", "Fit", "Pum", "Val", "Gau", "FVH", "Sup"};
 }  // namespace
 
-std::string typeName(int type) { return type >= 1 && type <= 7 ? kTypeNames[type] : ""; }
-std::string typeAbbrev(int type) { return type >= 1 && type <= 7 ? kTypeAbbrevs[type] : ""; }
+std::string typeName(int type) { return isElemKind(type) ? kTypeNames[type] : ""; }
+std::string typeAbbrev(int type) { return isElemKind(type) ? kTypeAbbrevs[type] : ""; }
 
 int TypeOfAbbrev(const std::string& text) {
   std::string head = text.substr(0, 3);
-  for (int t = 1; t <= 7; ++t)
+  for (int t = kPipe; t <= kSupply; ++t)
     if (head == kTypeAbbrevs[t]) return t;
   return 0;
 }
@@ -58,9 +58,9 @@ std::string membershipLabel(const std::string& membership) {
 
 double defaultFriction(int headCalc) {
   switch (headCalc) {
-    case 1: return 140.0;
-    case 2: return 0.0015;
-    case 3: return 0.012;
+    case kHazenWilliams: return 140.0;
+    case kDarcyWeisbach: return 0.0015;
+    case kChezyManning: return 0.012;
     default: return 0.0;
   }
 }
@@ -213,7 +213,7 @@ static void countKind(Project& pr, int type, int delta) {
 }
 
 bool Project::insertInSeq(int n, int pos) {
-  if (n < 1 || n > kMaxElem || ElemType[n] == 0 || SeqLen >= kMaxSeq) return false;
+  if (n < 1 || n > kMaxElem || ElemType[n] == kNone || SeqLen >= kMaxSeq) return false;
   if (pos < 1) pos = 1;
   if (pos > SeqLen + 1) pos = SeqLen + 1;
   bool wasPlaced = !positionsOf(n).empty();
@@ -280,7 +280,7 @@ void Project::ClearProject() {
   PrefixList.clear();
   SelectedElem = 0;
   sys.SysFlowPress = 0;
-  sys.SysType = 1;
+  sys.SysType = kOpenSystem;
   for (int n = 1; n <= kMaxElem; ++n) {
     releaseElement(n);
     elemspot[n] = 0;
@@ -367,7 +367,7 @@ void Project::RefreshSpots() {
 }
 
 void Project::BuildPrevNext() {
-  bool closed = sys.SysType == 3;
+  bool closed = sys.SysType == kClosedLoop;
   for (int i = 1; i <= SeqLen; ++i) {
     int n = ElemSeq[i];
     if (n <= 0) continue;

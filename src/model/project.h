@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "model/codes.h"
 #include "model/id_list.h"
 #include "model/prompter.h"
 #include "model/records.h"
@@ -32,6 +33,7 @@ enum ElemKind : int16_t {
   kFVH = 6,
   kSupply = 7,
 };
+constexpr bool isElemKind(int type) { return type >= kPipe && type <= kSupply; }
 
 // The record kind each element kind is stored as.
 template <class R>
@@ -99,8 +101,8 @@ enum InfoField { kInfoProject, kInfoClient, kInfoEngineer, kInfoFirm, kInfoAddre
                  kInfoPhone, kInfoFax, kInfoEmail };
 
 struct SystemSettings {
-  int16_t SysType = 1;  // 1 open, 2 forced flow, 3 closed loop
-  int16_t HeadCalc = 1;  // 1 Hazen-Williams, 2 Darcy-Weisbach, 3 Chezy-Manning
+  SystemType SysType = kOpenSystem;
+  HeadLossEquation HeadCalc = kHazenWilliams;
   bool EqLen = false;
   float FlowTol = 0.001f;        // gpm
   float AtmPress = 14.7f;        // psia

@@ -370,7 +370,7 @@ void Builder::speedCurves() {
 
 // Step 4 of the drawing; false when the static head error stops it.
 bool Builder::systemCurveAndTsh() {
-  if (!(in_.solved && isPump() && (in_.supplies == 2 || in_.sysType == 3) && in_.linesInUse == 1))
+  if (!(in_.solved && isPump() && (in_.supplies == 2 || in_.sysType == kClosedLoop) && in_.linesInUse == 1))
     return true;
   const Pump& pump = in_.pump;
   const double hf = headFactor();
@@ -569,7 +569,7 @@ void Builder::operatingBox(double left, double top, Fonts f) {
     lines.push_back("TDH: " + format("%-.2f ", {in_.fvh.HeadLoss * hf}) + hu);
     lines.push_back("Flow: " + format("%-.2f ", {in_.fvh.Flow * ff}) + fu);
   }
-  if (in_.sysType == 1 && given(in_.tsh))
+  if (in_.sysType == kOpenSystem && given(in_.tsh))
     lines.push_back("Tot Static Hd: " + format("%-.2f ", {in_.tsh * hf}) + hu);
   box(left, top, " Operating Results ", lines, PlotFont{f.small, sc_.target == PlotTarget::Printer, false},
       nullptr);

@@ -45,7 +45,7 @@ struct PumpPlotInput {
   int linesInUse = 0;
   bool lineInUse = false;  // the plotted element's line is in use
   int totPumps = 0;
-  int sysType = 1;
+  SystemType sysType = kOpenSystem;
   bool landscapeReport = false;  // the report menu exists and its orientation is landscape
   UnitsInUse units;
   TLiquid liquid;

@@ -61,7 +61,7 @@ std::vector<Cells> operatingRows(const Project& p, const PumpPlotInput& in) {
   rows.push_back(pu.CurveDefined && given(pu.NPSHR)
                      ? Cells{"NPSHR: ", formatFixed(pu.NPSHR * u.PHeadFactor, 4, 2) + " " + hu}
                      : Cells{});
-  rows.push_back(p.sys.SysType == 1 && given(in.tsh)
+  rows.push_back(p.sys.SysType == kOpenSystem && given(in.tsh)
                      ? Cells{"Tot Static Hd: ", format("%-.2f ", {in.tsh * u.PHeadFactor}) + hu}
                      : Cells{});
   return rows;

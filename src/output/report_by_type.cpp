@@ -7,6 +7,7 @@
 #include "model/fixed_tables.h"
 #include "output/report.h"
 #include "output/report_values.h"
+#include "units/hydraulics.h"
 
 namespace vt {
 
@@ -106,16 +107,16 @@ void ReportRun::typePart(int part) {
           const int eq = p_.sys.HeadCalc;
           const bool metric = metricLength(u);
           if (solved) {
-            const char* fric = eq == 1   ? "   HW C    "
-                               : eq == 2 ? (metric ? "   (mm)    " : "  (mlft)   ")
+            const char* fric = eq == kHazenWilliams   ? "   HW C    "
+                               : eq == kDarcyWeisbach ? (metric ? "   (mm)    " : "  (mlft)   ")
                                          : "  Mann n   ";
             units = format(std::string("ID               Sched    (%-4s)") + fric +
                                "(%-4s)  (%-4s)    (%-4s)  ->ID              (%-4s)    (%-4s)",
                            {u.Len.shortLabel, u.Dia.shortLabel, u.Dia.shortLabel, u.Flow.shortLabel,
                             u.Vel.shortLabel, u.SHead.shortLabel});
           } else {
-            const char* fric = eq == 1   ? "    HW C  "
-                               : eq == 2 ? (metric ? "    (mm)  " : "   (mlft) ")
+            const char* fric = eq == kHazenWilliams   ? "    HW C  "
+                               : eq == kDarcyWeisbach ? (metric ? "    (mm)  " : "   (mlft) ")
                                          : "  Mann n  ";
             units = format(std::string("ID               Sched    (%-4s)") + fric + "(%-4s)  (%-4s)",
                            {u.Len.shortLabel, u.Dia.shortLabel, u.Dia.shortLabel});
@@ -234,7 +235,7 @@ void ReportRun::printDescription(int n, int indent) {
 
 std::string ReportRun::directionCell(int n, int d, bool pipe) const {
   const int pos = p_.elemspot[n];
-  const bool closed = p_.sys.SysType != 1 && p_.sys.SysType != 2;
+  const bool closed = p_.sys.SysType != kOpenSystem && p_.sys.SysType != kForcedFlow;
   int to = 0;
   if (d >= 0) {
     const int next = pos + 1 <= p_.SeqLen ? p_.ElemSeq[pos + 1] : -1;
@@ -271,7 +272,8 @@ void ReportRun::supplyRow(int n) {
     std::string line =
         format("        Inlet/Exit: %-.24s, Elev=%-.2f %-s",
                {inletExitText(nd.InletExitType), len(p_, nd.InletElev), p_.units.Len.shortLabel});
-    if (nd.InletExitType != 0) line += format(", dia=%-.3f %s", {dia(p_, nd.InletDia), p_.units.Dia.abbrev});
+    if (nd.InletExitType != kNoInletExitLoss)
+      line += format(", dia=%-.3f %s", {dia(p_, nd.InletDia), p_.units.Dia.abbrev});
     if (solved) line += format(", hl=%-.2f %s", {shead(p_, nd.InletHeadLoss), p_.units.SHead.abbrev});
     w_.printLine(line);
   }
@@ -293,10 +295,10 @@ void ReportRun::pipeRow(int n) {
   }
   rowText_ += format("%10.2f ", {len(p_, pp.Length)});
   switch (p_.sys.HeadCalc) {
-    case 1:
+    case kHazenWilliams:
       rowText_ += format(" %5d  ", {std::lround(pp.Friction)});
       break;
-    case 2: {
+    case kDarcyWeisbach: {
       const double shown = pp.Friction * (metricLength(p_.units) ? 304.8 : 1000.0);
       rowText_ += pp.Friction * 304.8 < 0.001 ? format("%1.1e", {shown}) : format("  %.3f ", {shown});
       break;
@@ -314,7 +316,7 @@ void ReportRun::pipeRow(int n) {
     rowText_ += format("%10.2f ", {std::fabs(flow(p_, pp.Flow))});
     rowText_ += directionCell(n, pp.Flow >= 0 ? 1 : -1, true);
     const double v =
-        pp.InsideDia > 0 ? vel(p_, std::fabs(pp.Flow) * 0.4085 / (pp.InsideDia * pp.InsideDia)) : 0.0;
+        pp.InsideDia > 0 ? vel(p_, velocityFpsSingleArea(std::fabs(pp.Flow), pp.InsideDia)) : 0.0;
     rowText_ += bigOr(v, 9999, "%7.2g ", "%7.2f ");
     rowText_ += bigOr(shead(p_, pp.HeadLoss), 9999, " %8.2g ", " %8.2f ");
   }
@@ -339,25 +341,25 @@ std::string ReportRun::valfitDescCell(const Valfit& v, bool fitting, int width) 
   const std::string fmt = " %-" + std::to_string(width) + "." + std::to_string(width) + "s";
   std::string text;
   switch (v.Code) {
-    case 56:
+    case kKindEnlargeContract:
       text = format("Enlarge/Contract (Angle=%-4.4g)", {v.Parm});
       break;
-    case 57:
+    case kKindNozzle:
       text = "Nozzle/Orifice-Discharge Coef:";
       break;
-    case -2:
+    case kKindCustomCheck:
       text = "Custom Check Valve";
       break;
-    case -3:
+    case kKindPrv:
       text = format("PRV (max press=%-.2f %-s)", {shead(p_, v.Parm), u.SHead.shortLabel});
       break;
-    case -4:
+    case kKindPsv:
       text = format("PSV (min press=%-.2f %-s)", {shead(p_, v.Parm), u.SHead.shortLabel});
       break;
-    case -5:
+    case kKindFcv:
       text = format("FCV (max flow=%-.2f %-s)", {flow(p_, v.Parm), u.Flow.shortLabel});
       break;
-    case -6:
+    case kKindFixedLoss:
       text = format("Fixed head loss=%-.2f %-s", {shead(p_, v.Parm), u.SHead.shortLabel});
       break;
     default: {
@@ -365,7 +367,7 @@ std::string ReportRun::valfitDescCell(const Valfit& v, bool fitting, int width) 
       if (in_.valfitDescription) desc = in_.valfitDescription(v.Code);
       if (desc) {
         text = *desc;
-      } else if (v.Code == -1) {
+      } else if (v.Code == kKindCustom) {
         return format(" %-" + std::to_string(width) + "s", {fitting ? "Custom Fitting" : "Custom Valve"});
       } else {
         return blanks(width + 1);
@@ -380,18 +382,19 @@ void ReportRun::valfitRow(int n) {
   const bool solved = p_.proj.Solved;
   const int code = v.Code;
   rowText_ += valfitDescCell(v, p_.ElemType[n] == kFitting, 30);
-  if (code == -6)
+  if (code == kKindFixedLoss)
     rowText_ += blanks(8);
-  else if (!solved && (code == 56 || code == -3 || code == -4 || code == -5))
+  else if (!solved &&
+           (code == kKindEnlargeContract || code == kKindPrv || code == kKindPsv || code == kKindFcv))
     rowText_ += blanks(8);
   else
     rowText_ += format("%6.2f  ", {v.Coef});
-  if (code == -6 || (code == 56 && !solved))
+  if (code == kKindFixedLoss || (code == kKindEnlargeContract && !solved))
     rowText_ += blanks(9);
   else
     rowText_ += format("%8.3f ", {dia(p_, v.Dia)});
   rowText_ += solved ? format("%10.2f  ", {std::fabs(flow(p_, v.Flow))}) : blanks(5);
-  const bool directional = (code >= 43 && code <= 55) || (code <= -2 && code >= -5);
+  const bool directional = isDirectionalValve(code);
   if (directional)
     rowText_ += directionCell(n, v.Dir, false);
   else if (solved)

@@ -169,9 +169,9 @@ void ReportRun::projectInfo() {
   w_.addTab(0.5, Justify::Center, 3.0);
   w_.addTab(kAddAfterPrevious, Justify::Center, 4.75);
   w_.printTab("Project Information");
-  const int sysType = p_.sys.SysType;
-  w_.printTab(sysType == 1   ? "Open Source/Discharge System"
-              : sysType == 2 ? "Single Line Forced Flow System"
+  const SystemType sysType = p_.sys.SysType;
+  w_.printTab(sysType == kOpenSystem   ? "Open Source/Discharge System"
+              : sysType == kForcedFlow ? "Single Line Forced Flow System"
                              : "Closed Loop Recirculating System");
   w_.newLine();
 
@@ -179,7 +179,7 @@ void ReportRun::projectInfo() {
   std::array<std::string, 9> labels{};
   std::array<InfoValue, 9> values{};
   auto fixed = [](double v) { return formatFixed(v, 6, 2) + " "; };
-  if (sysType == 1) {
+  if (sysType == kOpenSystem) {
     if (in_.totalStaticHead != kBlank) {
       int source = p_.ElemSeq[1];
       int discharge = p_.MainEnd - 1 >= 1 ? p_.ElemSeq[p_.MainEnd - 1] : 0;
@@ -217,7 +217,7 @@ void ReportRun::projectInfo() {
         values[6] = {"NA", ""};
       }
     }
-  } else if (sysType == 2) {
+  } else if (sysType == kForcedFlow) {
     labels[0] = "Starting Pressure: ";
     labels[1] = "Fixed Flow: ";
     const int first = p_.ElemSeq[1];
@@ -274,13 +274,13 @@ void ReportRun::projectInfo() {
 
   w_.printTab("Pipe Head Loss Eq.: ");
   switch (p_.sys.HeadCalc) {
-    case 1:
+    case kHazenWilliams:
       w_.printTab("Hazen-Williams");
       break;
-    case 2:
+    case kDarcyWeisbach:
       w_.printTab("Darcy-Weisbach");
       break;
-    case 3:
+    case kChezyManning:
       w_.printTab("Chezy-Manning");
       break;
     default:

@@ -6,6 +6,7 @@
 #include "model/fixed_tables.h"
 #include "output/report.h"
 #include "output/report_values.h"
+#include "units/hydraulics.h"
 
 namespace vt {
 
@@ -23,9 +24,7 @@ const char* const kSeqSolved =
 const char* const kSeqUnsolved =
     "Elements in sequence                                                 Pressure    Elev";
 
-bool directionalCode(int code) {
-  return (code >= 43 && code <= 55) || (code <= -2 && code >= -5);
-}
+bool directionalCode(int code) { return isDirectionalValve(code); }
 
 // Head change across an element that loses head: negative in the flow's direction.
 std::string lossChangeCell(double headLoss, double flowValue) {
@@ -97,7 +96,7 @@ void ReportRun::listingRows(int n) {
       if (tank && atEnd && !atStart) inletExitLine(n);
       row += " Supply " + format("%-45.45s", {supplyTypeText(nd.SupplyType)});
       row += format("%8.2f", {phead(p_, nd.Pressure)}) + format(" %9.2f", {len(p_, nd.Elev)}) + blanks(13);
-      if (solved) row += format(" %8.2f", {phead(p_, nd.Elev / 12.0 + nd.Pressure)});
+      if (solved) row += format(" %8.2f", {phead(p_, inchesToFeet(nd.Elev) + nd.Pressure)});
       w_.printLine(row);
       if (tank && atStart && results) inletExitLine(n);
       break;
@@ -178,7 +177,7 @@ void ReportRun::listingRows(int n) {
       if (solved) {
         row += blanks(13);
         if (p_.ElemHGL[n] != kNoGrade)
-          row += bigOr(phead(p_, g.Elev / 12.0 + g.Pressure), 9999, "%8.2e", " %8.2f");
+          row += bigOr(phead(p_, inchesToFeet(g.Elev) + g.Pressure), 9999, "%8.2e", " %8.2f");
       }
       w_.printLine(row);
       break;
@@ -231,16 +230,16 @@ void ReportRun::elemsInSequence() {
   int curBranch = 0;
   bool firstLine = true, skipToMarker = false;
   sourceSide_ = 0;
-  const int sysType = p_.sys.SysType;
+  const SystemType sysType = p_.sys.SysType;
   const bool solved = p_.proj.Solved;
 
   // The passes of the walk over ElemSeq positions.
   std::vector<std::pair<int, int>> passes;
   std::vector<int> walk;
-  if (sysType == 1) {
+  if (sysType == kOpenSystem) {
     for (int q = 1; q <= p_.SeqLen; ++q) walk.push_back(q);
     passes.push_back({0, static_cast<int>(walk.size())});
-  } else if (sysType == 2) {
+  } else if (sysType == kForcedFlow) {
     for (int q = 1; q <= p_.MainEnd; ++q) walk.push_back(q);
     passes.push_back({0, static_cast<int>(walk.size())});
   } else {
@@ -271,11 +270,11 @@ void ReportRun::elemsInSequence() {
       w_.setItalic(true);
       if (!skipToMarker) rowText_.clear();
       if (e == -1) {
-        if (sysType == 1)
+        if (sysType == kOpenSystem)
           rowText_ = !solved             ? "     End of Main Line... "
                      : sourceSide_ == -1 ? "     End of Main Line - source side... "
                                          : "     End of Main Line - discharge side... ";
-        else if (sysType == 2)
+        else if (sysType == kForcedFlow)
           rowText_ = "     End of Line... ";
         else
           rowText_ = "     End... ";
@@ -310,21 +309,21 @@ void ReportRun::elemsInSequence() {
               w_.setItalic(true);
               std::string start;
               if (solved) {
-                if (sysType == 1) {
+                if (sysType == kOpenSystem) {
                   const int first = p_.ElemSeq[1];
                   const bool reversed = first > 0 && p_.ElemType[first] == kSupply && p_.node[first] &&
                                         p_.node[first]->Flow < 0;
                   sourceSide_ = reversed ? -1 : 1;
                   start = reversed ? "     Start of Main Line - discharge side..."
                                    : "     Start of Main Line - source side...";
-                } else if (sysType == 2) {
+                } else if (sysType == kForcedFlow) {
                   start = p_.ElemType[e] == kSupply ? "     Start of Line..."
                                                     : "     Start of Line (assuming zero starting HGL)...";
                 } else {
                   start = "     Start of Main Line...";
                 }
               } else {
-                start = sysType == 2 ? "     Start of Line..." : "     Start of Main Line...";
+                start = sysType == kForcedFlow ? "     Start of Line..." : "     Start of Main Line...";
               }
               w_.printLine(start);
               w_.setItalic(false);

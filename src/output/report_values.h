@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/project.h"
+#include "units/hydraulics.h"
 #include "units/number_format.h"
 
 namespace vt::report {
@@ -30,7 +31,7 @@ inline double vel(const Project& p, double fps) {
 }
 // A grade in length units from a pressure head (ft) and an elevation (in).
 inline double hglLen(const Project& p, double pressureFt, double elevIn) {
-  return len(p, pressureFt * 12.0 + elevIn);
+  return len(p, feetToInches(pressureFt) + elevIn);
 }
 
 inline std::string blanks(int n) {

@@ -8,6 +8,7 @@
 #include "model/project.h"
 #include "model/prompter.h"
 #include "output/report_values.h"
+#include "units/hydraulics.h"
 
 namespace vt {
 
@@ -101,7 +102,7 @@ std::string resultsCsv(const Project& p) {
         if (solved) {
           row[kFlow] = number(flow(p, pp.Flow));
           if (pp.InsideDia > 0)
-            row[kVel] = number(vel(p, std::fabs(pp.Flow) * 0.4085 / (pp.InsideDia * pp.InsideDia)));
+            row[kVel] = number(vel(p, velocityFpsSingleArea(std::fabs(pp.Flow), pp.InsideDia)));
           row[kLoss] = number(shead(p, pp.HeadLoss));
         }
         break;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "solver/head_loss.h"
+#include "units/hydraulics.h"
 #include "units/number_format.h"
 
 namespace vt {
@@ -28,7 +29,7 @@ bool FitPumpCurve(Pump& pump) {
     pump.CurveCoef[0] = kBlank;
     return false;
   }
-  const double h = delta / kGpmPerCfs;
+  const double h = gpmToCfs(delta);
   const double c3 = (H3 - 3.0 * (static_cast<double>(H2) - H1) - H0) / (6.0 * h * h * h);
   const double c2 = (static_cast<double>(H0) + H2 - 2.0 * H1) / (2.0 * h * h) - 3.0 * c3 * h;
   const double c1 = (static_cast<double>(H1) - H0) / h - c2 * h - c3 * h * h;
@@ -75,7 +76,7 @@ bool FitFvhCurve(FVH& fvh) {
     return false;
   }
   const double b = std::log10(static_cast<double>(h1) / h2) / std::log10(0.5);
-  const double a = h1 / std::pow(delta / kGpmPerCfs, b);
+  const double a = h1 / std::pow(gpmToCfs(delta), b);
   // Below the normal single range a would lose its digits or become 0: a device without loss.
   if (!fitsSingle(a) || !fitsSingle(b) || !(a >= FLT_MIN)) {
     fvh.CoefA = fvh.CoefB = kBlank;
@@ -87,7 +88,7 @@ bool FitFvhCurve(FVH& fvh) {
 }
 
 float PumpHead(const Pump& pump, float Q) {
-  const double q = Q / kGpmPerCfs;
+  const double q = gpmToCfs(Q);
   const float* c = pump.CurveCoef;
   const double H = c[0] + c[1] * q + c[2] * q * q + c[3] * q * q * q;
   return fitsSingle(H) ? static_cast<float>(H) : 0.0f;
@@ -95,10 +96,10 @@ float PumpHead(const Pump& pump, float Q) {
 
 HeadSlope PumpOperatingHead(const Pump& pump, float Q) {
   HeadSlope r;
-  const double q = Q / kGpmPerCfs;
+  const double q = gpmToCfs(Q);
   if (!pump.CurveDefined) {
     r.head = finite(pump.Head) ? pump.Head : 0.0;
-    const double qDesign = pump.DesignFlow / kGpmPerCfs;
+    const double qDesign = gpmToCfs(pump.DesignFlow);
     if (!(qDesign > 0.0) || !finite(qDesign)) {
       r.ok = false;
       return r;
@@ -114,13 +115,13 @@ HeadSlope PumpOperatingHead(const Pump& pump, float Q) {
   const double H0 = pump.ShutoffHead, H1 = pump.Head1;
   if (Q < delta) {
     r.head = H0 - (Q / delta) * (H0 - H1);
-    r.slope = H0 >= H1 ? (H1 - H0) / (delta / kGpmPerCfs) : 0.0;
+    r.slope = H0 >= H1 ? (H1 - H0) / gpmToCfs(delta) : 0.0;
   } else if (Q <= 3.0 * delta) {
     const float* c = pump.CurveCoef;
     r.head = PumpHead(pump, Q);
     r.slope = c[1] + 2.0 * c[2] * q + 3.0 * c[3] * q * q;
   } else {
-    r.head = pump.Head3 * (3.0 * delta / kGpmPerCfs) / q;
+    r.head = pump.Head3 * gpmToCfs(3.0 * delta) / q;
     r.slope = -2.0 * r.head;
   }
   // The head goes into the pump's single-precision Head field: a head finite only as a double
@@ -142,7 +143,7 @@ float PumpNpshr(const Pump& pump, float Q) {
 
 float FvhLoss(const FVH& fvh, float Q) {
   if (blank(fvh.CoefA) || blank(fvh.CoefB)) return 0.0f;
-  const double h = fvh.CoefA * std::pow(std::fabs(Q) / kGpmPerCfs, static_cast<double>(fvh.CoefB));
+  const double h = fvh.CoefA * std::pow(gpmToCfs(std::fabs(Q)), static_cast<double>(fvh.CoefB));
   return fitsSingle(h) ? static_cast<float>(h) : 0.0f;
 }
 

@@ -6,12 +6,13 @@
 
 #include "solver/curves.h"
 #include "solver/equivalent_length.h"
+#include "units/hydraulics.h"
 
 namespace vt {
 
 namespace {
 
-constexpr double kGravity = 32.174;
+
 constexpr double kFittingRoughness = 0.00015;  // ft, commercial steel
 
 void raise(unsigned* issues, unsigned bit) {
@@ -60,8 +61,8 @@ double powerLaw(double R, double q, double e, int w, LoopSums& sums, unsigned* i
 
 // Pipe length and diameter in feet, checked; false (with the issue raised) when unusable.
 bool pipeGeometry(const Pipe& pp, double& L, double& D, unsigned* issues) {
-  L = pp.Length / 12.0;
-  D = pp.InsideDia / 12.0;
+  L = inchesToFeet(pp.Length);
+  D = inchesToFeet(pp.InsideDia);
   if (!(D > 0.0) || !finite(D)) {
     raise(issues, kLossBadDiameter);
     return false;
@@ -110,8 +111,9 @@ float HazenWilliamsLoss(Project& p, int n, int w, float Q, LoopSums& sums, unsig
   if (!pipeGeometry(pp, L, D, issues)) return 0.0f;
   const double C = pp.Friction;
   if (!(C > 0.0) || !finite(C)) return raise(issues, kLossBadFriction), 0.0f;
-  const double q = Q / kGpmPerCfs;
-  const double R = memoFactor(memo, pp, 1, [&] { return 4.727 * L / (std::pow(D, 4.8655) * std::pow(C, 1.85)); });
+  const double q = gpmToCfs(Q);
+  const double R = memoFactor(memo, pp, kHazenWilliams,
+                              [&] { return 4.727 * L / (std::pow(D, 4.8655) * std::pow(C, 1.85)); });
   return static_cast<float>(powerLaw(R, q, 1.85, w, sums, issues));
 }
 
@@ -119,7 +121,7 @@ float MemoPipeLoss(const PipeFactorMemo& memo, double exponent, int w, float Q, 
                    PowerMemo* power) {
   if (Q == 0.0f) return 0.0f;
   if (!finite(Q)) return raise(issues, kLossBadFlow), 0.0f;
-  return static_cast<float>(powerLaw(memo.R, Q / kGpmPerCfs, exponent, w, sums, issues, power));
+  return static_cast<float>(powerLaw(memo.R, gpmToCfs(Q), exponent, w, sums, issues, power));
 }
 
 float ManningLoss(Project& p, int n, int w, float Q, LoopSums& sums, unsigned* issues) {
@@ -134,15 +136,16 @@ float ManningLoss(Project& p, int n, int w, float Q, LoopSums& sums, unsigned* i
   if (!pipeGeometry(pp, L, D, issues)) return 0.0f;
   const double nn = pp.Friction;
   if (!(nn > 0.0) || !finite(nn)) return raise(issues, kLossBadFriction), 0.0f;
-  const double q = Q / kGpmPerCfs;
-  const double R = memoFactor(memo, pp, 3, [&] { return 4.66 * nn * nn * L / std::pow(D, 5.33); });
+  const double q = gpmToCfs(Q);
+  const double R =
+      memoFactor(memo, pp, kChezyManning, [&] { return 4.66 * nn * nn * L / std::pow(D, 5.33); });
   return static_cast<float>(powerLaw(R, q, 2.0, w, sums, issues));
 }
 
 float DarcyWeisbachLoss(Project& p, int n, int w, float Q, LoopSums& sums, unsigned* issues) {
   if (Q == 0.0f || !inRange(n)) return 0.0f;
   if (!finite(Q)) return raise(issues, kLossBadFlow), 0.0f;
-  const double q = Q / kGpmPerCfs;
+  const double q = gpmToCfs(Q);
   double eps, L, D;
   const int type = p.ElemType[n];
   if (type == kPipe && p.pipe[n]) {
@@ -169,7 +172,7 @@ float DarcyWeisbachLoss(Project& p, int n, int w, float Q, LoopSums& sums, unsig
     }
     if (k == 0.0) return 0.0f;
     if (!(k > 0.0) || !finite(k)) return raise(issues, kLossBadCoefficient), 0.0f;
-    double d = dIn / 12.0;
+    double d = inchesToFeet(dIn);
     // Only a real size below the smallest row is raised to it; a zero, negative or blank diameter
     // is no size at all, and raising it would invent the loss of a 0.62 in pipe.
     if (!(d > 0.0) || !finite(d)) return raise(issues, kLossBadDiameter), 0.0f;
@@ -177,8 +180,8 @@ float DarcyWeisbachLoss(Project& p, int n, int w, float Q, LoopSums& sums, unsig
     eps = kFittingRoughness;
     L = equivalentLengthFt(k, d);
     D = d;
-    if (!(L * 12.0 <= kMaxLoss)) return raise(issues, kLossBadCoefficient), 0.0f;  // K beyond reason
-    if (type != kSupply) p.valfit[n]->EqLength = static_cast<float>(L * 12.0);
+    if (!(feetToInches(L) <= kMaxLoss)) return raise(issues, kLossBadCoefficient), 0.0f;  // K beyond reason
+    if (type != kSupply) p.valfit[n]->EqLength = static_cast<float>(feetToInches(L));
   }
   if (std::fabs(q) <= 1e-20) return 0.0f;
   const double nu = p.liquid.LiqKVis / kCstPerFt2s;
@@ -230,8 +233,8 @@ double KValueLoss(Project& p, int n, int w, float Q, LoopSums& sums, unsigned* i
   } else if (k != 0.0) {
     if (!(k > 0.0) || !finite(k)) return raise(issues, kLossBadCoefficient), 0.0;
     if (!(d > 0.0) || !finite(d)) return raise(issues, kLossBadDiameter), 0.0;
-    const double V = 0.4085 * std::fabs(Q) / (d * d);
-    h = k * V * V / kTwoG;
+    const double V = velocityFps(std::fabs(Q), d);
+    h = minorLossFt(k, V);
   }
   if (!finite(h) || h > kMaxLoss) {
     raise(issues, kLossOverflow);
@@ -241,7 +244,7 @@ double KValueLoss(Project& p, int n, int w, float Q, LoopSums& sums, unsigned* i
     const double s = w > 0 ? 1.0 : -1.0;
     const double aQ = std::fabs(static_cast<double>(Q));
     sums.LoopHeadSum += (aQ / Q) * h * s;
-    sums.LoopSlopeSum += 2.0 * h / (aQ / kGpmPerCfs);
+    sums.LoopSlopeSum += 2.0 * h / gpmToCfs(aQ);
   }
   return h;
 }
@@ -312,19 +315,19 @@ unsigned EnlargeContractK(Project& p, std::span<const int16_t> seq, int pos, boo
 
 namespace {
 
-bool equivalentLengths(const Project& p) { return p.sys.HeadCalc == 2 && p.sys.EqLen; }
+bool equivalentLengths(const Project& p) { return p.sys.HeadCalc == kDarcyWeisbach && p.sys.EqLen; }
 
 bool supplyHasInletLoss(const Node& s) {
-  return s.InletK != 0.0f && (s.SupplyType == 0 || s.SupplyType == 1) && s.InletExitType != 0;
+  return s.InletK != 0.0f && isTankSupply(s.SupplyType) && s.InletExitType != kNoInletExitLoss;
 }
 
 // A pipe by the project's equation; false for an equation code other than 1..3.
 bool pipeLoss(Project& p, int n, int w, float Q, LoopSums& sums, unsigned* issues, double& loss,
               PipeFactorMemo* memo = nullptr) {
   switch (p.sys.HeadCalc) {
-    case 1: loss = HazenWilliamsLoss(p, n, w, Q, sums, issues, memo); return true;
-    case 2: loss = DarcyWeisbachLoss(p, n, w, Q, sums, issues); return true;
-    case 3: loss = ManningLoss(p, n, w, Q, sums, issues, memo); return true;
+    case kHazenWilliams: loss = HazenWilliamsLoss(p, n, w, Q, sums, issues, memo); return true;
+    case kDarcyWeisbach: loss = DarcyWeisbachLoss(p, n, w, Q, sums, issues); return true;
+    case kChezyManning: loss = ManningLoss(p, n, w, Q, sums, issues, memo); return true;
     default: raise(issues, kLossBadEquation); return false;
   }
 }

@@ -18,6 +18,7 @@
 #include <span>
 
 #include "model/project.h"
+#include "units/hydraulics.h"
 
 namespace vt {
 
@@ -49,20 +50,12 @@ enum LossIssue : unsigned {
 };
 
 inline constexpr double kMaxLoss = 1.0e30;  // ft; fits a single-precision field
-inline constexpr double kGpmPerCfs = 448.831;
 inline constexpr double kCstPerFt2s = 92903.04;
-inline constexpr double kTwoG = 64.348;
 
 inline constexpr const char* kWrongHeadCalcText = "Wrong head calc equation!";
 inline constexpr const char* kBdiaText = "bdia is not initialized!";
 
-// Valfit kind codes that change how a loss is computed.
-inline constexpr int16_t kKindEnlargeContract = 56;
-inline constexpr int16_t kKindNozzle = 57;
-inline constexpr int16_t kKindFixedLoss = -6;
-inline constexpr int16_t kKindPrv = -3;
-inline constexpr int16_t kKindPsv = -4;
-inline constexpr int16_t kKindFcv = -5;
+
 
 // The resistance factor R of a pipe under Hazen-Williams or Manning depends only on its length,
 // diameter and friction value; a caller that evaluates the same pipes many times keeps one memo per

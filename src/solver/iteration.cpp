@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "solver/solution.h"
+#include "units/hydraulics.h"
 #include "units/number_format.h"
 
 namespace vt {
@@ -14,12 +15,12 @@ namespace {
 float signOf(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
 
 // Control valves and check valves whose flow direction is fixed by their Dir.
-bool dirForHgl(int code) { return code == -2 || code == kKindFcv || (code >= 43 && code <= 55); }
+bool dirForHgl(int code) { return isCheckValve(code) || code == kKindFcv; }
 
 // Limits that keep a directional element's flow from changing sign: u = 1 bounds the correction from
 // below, any other value from above.
 void applyLimit(int u, float Q, double& fwd, double& bwd) {
-  const double q = Q / kGpmPerCfs;
+  const double q = gpmToCfs(Q);
   if (u == 1)
     bwd = std::max(bwd, Q == 0 ? 0.0 : -q);
   else
@@ -110,7 +111,7 @@ bool Solution::Iteration::passedForward(int r, size_t i) const {
   const auto& route = s.Routes[r];
   const int e = route[i];
   int next = route[i + 1];
-  if (p.sys.SysType == 3 && next == -1) next = route[0];
+  if (p.sys.SysType == kClosedLoop && next == -1) next = route[0];
   return p.NextElem[e] == next;
 }
 
@@ -160,12 +161,12 @@ void Solution::Iteration::planRoutes() {
     for (size_t i = 0; i < route.size() && route[i] != -1; ++i) {
       const int e = route[i];
       bool memoPipe = false;
-      if (p.ElemType[e] == kPipe && p.pipe[e] && (equation == 1 || equation == 3)) {
+      if (p.ElemType[e] == kPipe && p.pipe[e] && (equation == kHazenWilliams || equation == kChezyManning)) {
         // A trial evaluation fills the memo; any issue leaves the pipe to the full routine, which
         // raises it again on every pass as before.
         LoopSums unused;
         unsigned issues = kLossOk;
-        if (equation == 1)
+        if (equation == kHazenWilliams)
           HazenWilliamsLoss(p, e, 0, 1.0f, unused, &issues, &pipeFactors[e]);
         else
           ManningLoss(p, e, 0, 1.0f, unused, &issues, &pipeFactors[e]);
@@ -235,7 +236,7 @@ bool Solution::Iteration::routePass(int r) {
   if (!applyCorrection(r, dQ)) return false;
   curTotal += std::fabs(dQ);
   lastDq = dQ;
-  const double dq = kGpmPerCfs * dQ;
+  const double dq = cfsToGpm(dQ);
   const float lastFlow = p.ElemFlow(s.Routes[r][plan[r].size() - 1]);
   if (lastFlow != 0) s.lastRelAdjust = (std::fabs(dq / lastFlow) + s.lastRelAdjust) / 2.0;
   return true;
@@ -254,7 +255,7 @@ void Solution::Iteration::startRoute() {
 // third iteration on, RunningHGL follows the grade along the route for the pressure valves.
 bool Solution::Iteration::accumulateRoute(int r, int iterNo) {
   const auto& steps = plan[r];
-  const double exponent = p.sys.HeadCalc == 1 ? 1.85 : 2.0;  // of the memo pipes
+  const double exponent = p.sys.HeadCalc == kHazenWilliams ? 1.85 : 2.0;  // of the memo pipes
   for (size_t i = 0; i < steps.size(); ++i) {
     const int e = steps[i].elem;
     switch (p.ElemType[e]) {
@@ -275,10 +276,10 @@ bool Solution::Iteration::accumulateRoute(int r, int iterNo) {
 
 // A closed loop's pressures are anchored at its reference gauge.
 void Solution::Iteration::referenceGaugeHead(int e) {
-  if (p.sys.SysType != 3 || e != p.sys.RefGauge) return;
+  if (p.sys.SysType != kClosedLoop || e != p.sys.RefGauge) return;
   Node& nd = *p.node[e];
   nd.Pressure = p.sys.SysFlowPress;
-  s.RunningHGL = nd.Elev / 12.0 + nd.Pressure;
+  s.RunningHGL = inchesToFeet(nd.Elev) + nd.Pressure;
 }
 
 void Solution::Iteration::supplyLoss(const RouteStep& step, bool first, int iterNo) {
@@ -294,7 +295,8 @@ void Solution::Iteration::supplyLoss(const RouteStep& step, bool first, int iter
       routeHeadSum -= sg * w * res.loss;
     }
   }
-  if (first && iterNo >= 3 && s.PrvIterating) s.RunningHGL = nd.Elev / 12.0 + nd.Pressure - sg * nd.InletHeadLoss;
+  if (first && iterNo >= 3 && s.PrvIterating)
+    s.RunningHGL = inchesToFeet(nd.Elev) + nd.Pressure - sg * nd.InletHeadLoss;
 }
 
 void Solution::Iteration::pipeLoss(const RouteStep& step, double exponent, int iterNo) {
@@ -369,7 +371,7 @@ bool Solution::Iteration::valveLoss(int r, size_t i, int iterNo) {
     routeHeadSum -= sg * w * loss;
   } else {
     if (code == kKindFcv) fcvRule(v, Q, iterNo);
-    if ((code == kKindPrv || code == kKindPsv) && iterNo >= 3 && s.PrvIterating) {
+    if (isPressureValve(code) && iterNo >= 3 && s.PrvIterating) {
       if (code == kKindPrv)
         prvRule(v, e, Q, iterNo);
       else if (!psvRule(v, e, Q, iterNo))
@@ -385,16 +387,16 @@ bool Solution::Iteration::valveLoss(int r, size_t i, int iterNo) {
       routeHeadSum -= sg * w * loss;
     }
   }
-  if (iterNo >= 3 && code != kKindPrv && code != kKindPsv) s.RunningHGL -= (dirForHgl(code) ? v.Dir : sg) * loss;
+  if (iterNo >= 3 && !isPressureValve(code)) s.RunningHGL -= (dirForHgl(code) ? v.Dir : sg) * loss;
   return true;
 }
 
 // An open route runs from one grade to another; the difference drives its flow like a pump.
 void Solution::Iteration::addStaticHead(int r) {
-  if (!(bwdLimit < fwdLimit) || p.sys.SysType == 3) return;
+  if (!(bwdLimit < fwdLimit) || p.sys.SysType == kClosedLoop) return;
   auto grade = [&](int e) -> double {
     if (e <= 0 || !p.node[e]) return 0.0;
-    return p.node[e]->Elev / 12.0 + p.node[e]->Pressure;
+    return inchesToFeet(p.node[e]->Elev) + p.node[e]->Pressure;
   };
   const auto& route = s.Routes[r];
   const double stat = grade(route[0]) - grade(route[plan[r].size() - 1]);
@@ -407,7 +409,7 @@ void Solution::Iteration::addStaticHead(int r) {
 double Solution::Iteration::routeCorrection() {
   double dQ;
   if (undefinedMarker != 0)
-    dQ = undefinedMarker * s.undefinedDeficit / kGpmPerCfs;
+    dQ = gpmToCfs(undefinedMarker * s.undefinedDeficit);
   else if (sums.LoopSlopeSum != 0)
     dQ = -sums.LoopHeadSum / sums.LoopSlopeSum;
   else if (s.iterations == 0)
@@ -427,7 +429,7 @@ double Solution::Iteration::routeCorrection() {
 // Adds the correction to every element's flow along the route with its direction weight, and
 // watches the pumps' operating points.
 bool Solution::Iteration::applyCorrection(int r, double dQ) {
-  const double dq = kGpmPerCfs * dQ;
+  const double dq = cfsToGpm(dQ);
   for (const RouteStep& step : plan[r]) {
     float* flow = step.flow;
     if (!flow) continue;  // a gauge
@@ -498,13 +500,13 @@ void Solution::Iteration::fcvRule(Valfit& v, float Q, int iterNo) {
     }
     if (K < 0.01) K = 0;
   }
-  if ((std::fabs((aQ - S) * kGpmPerCfs) > 500.0 * tol && Q > S) || (K != 0 && 1.05 * aQ < S)) fcvSettled = false;
+  if ((std::fabs(cfsToGpm(aQ - S)) > 500.0 * tol && Q > S) || (K != 0 && 1.05 * aQ < S)) fcvSettled = false;
   v.Coef = static_cast<float>(K);
 }
 
 void Solution::Iteration::prvRule(Valfit& v, int e, float Q, int iterNo) {
   const double set = v.Parm;
-  const double z = v.Elev / 12.0;
+  const double z = inchesToFeet(v.Elev);
   const int d = v.Dir;
   double h = v.HeadLoss;
   const float K0 = v.Coef;
@@ -537,8 +539,8 @@ void Solution::Iteration::prvRule(Valfit& v, int e, float Q, int iterNo) {
   if (iterNo == 3 && K == 0 && r > set) K = 1.0;
   if (iterNo > 4 && K == 0 && r > set) K = 2.0;
   const double D = v.Dia;
-  const double V = D > 0 ? 0.4085 * std::fabs(Q) / (D * D) : 0.0;
-  const double k2 = V > 0 ? r / (V * V / kTwoG) : 0.0;
+  const double V = D > 0 ? velocityFps(std::fabs(Q), D) : 0.0;
+  const double k2 = V > 0 ? r / velocityHeadFt(V) : 0.0;
   if (k2 > 1e34)
     K = 1e34;
   else if (pr < set)
@@ -572,7 +574,7 @@ void Solution::Iteration::prvRule(Valfit& v, int e, float Q, int iterNo) {
 
 bool Solution::Iteration::psvRule(Valfit& v, int e, float Q, int iterNo) {
   const double set = v.Parm;
-  const double z = v.Elev / 12.0;
+  const double z = inchesToFeet(v.Elev);
   const int d = v.Dir;
   const double h = v.HeadLoss;
   if (d == -1 && iterNo >= 3) s.RunningHGL += h;
@@ -613,7 +615,7 @@ void Solution::Iteration::endOfIteration() {
   host.showIteration(s.iterations);
   host.showConvergence(s.convergencePercent());
   if (s.iterations >= 3 && curTotal >= prevTotal) ++s.nonImproving;
-  const double change = std::fabs((prevTotal - curTotal) * kGpmPerCfs);
+  const double change = std::fabs(cfsToGpm(prevTotal - curTotal));
   if (s.iterations > 1 && curTotal < tol && change < tol) s.SolvingMain() = false;
   converged = s.iterations > 1 && curTotal < tol;
   if (s.HasFCV && fcvSettled) s.FcvIterating = false;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "solver/solution.h"
+#include "units/hydraulics.h"
 #include "units/number_format.h"
 
 namespace vt {
@@ -242,21 +243,22 @@ void Solution::AnalyzeUser() {
   DrawingChecks checks{*this, p, list};
   const int type = p.sys.SysType;
   addBlank();
-  std::string label = type == 1   ? "Open source and discharge"
-                      : type == 2 ? "Forced flow system"
-                      : type == 3 ? "Closed loop recirculating system"
-                                  : "";
-  list.add(" System type: " + label + (type == 2 ? " - Flow direction will be left to right ->" : ""));
+  std::string label = type == kOpenSystem   ? "Open source and discharge"
+                      : type == kForcedFlow ? "Forced flow system"
+                      : type == kClosedLoop ? "Closed loop recirculating system"
+                                            : "";
+  list.add(" System type: " + label +
+           (type == kForcedFlow ? " - Flow direction will be left to right ->" : ""));
 
   if (p.ElemSeq[1] == -1 || p.MainEnd <= 1) {
     addBlank();
     list.add("- Error, No elements in main line!");
     SolveErrors() = true;
-  } else if (type == 1) {
+  } else if (type == kOpenSystem) {
     checks.checkOpenEnds();
     checks.checkBranches(false);
     checks.checkDriver(false);
-  } else if (type == 3) {
+  } else if (type == kClosedLoop) {
     checks.checkReferenceGauge();
     if (p.tot_supplies > 0) {
       addBlank();
@@ -264,7 +266,7 @@ void Solution::AnalyzeUser() {
     }
     checks.checkBranches(true);
     checks.checkDriver(true);
-  } else if (type == 2) {
+  } else if (type == kForcedFlow) {
     checks.checkForcedFlow();
   } else {  // a type no rule covers cannot be solved by any of them
     addBlank();
@@ -290,8 +292,8 @@ void Solution::DrawingChecks::checkOpenEnds() {
             p.ElemType[last] == kSupply;
   if (ok) {
     if (s.DistinctSupplies == 2 && p.node[first] && p.node[last])
-      s.StaticHeadDiff = (p.node[last]->Elev / 12.0f + p.node[last]->Pressure) -
-                         (p.node[first]->Elev / 12.0f + p.node[first]->Pressure);
+      s.StaticHeadDiff = (inchesToFeetF(p.node[last]->Elev) + p.node[last]->Pressure) -
+                         (inchesToFeetF(p.node[first]->Elev) + p.node[first]->Pressure);
     return;
   }
   addBlank();
@@ -366,7 +368,7 @@ void Solution::DrawingChecks::checkDriver(bool closedLoop) {
   float firstHgl = 0;
   for (int n = 1; n <= p.HighElem; ++n) {
     if (!p.isPlaced(n) || p.ElemType[n] != kSupply || !p.node[n]) continue;
-    float hgl = p.node[n]->Pressure * 12.0f + p.node[n]->Elev;
+    float hgl = feetToInchesF(p.node[n]->Pressure) + p.node[n]->Elev;
     if (!haveFirst) {
       haveFirst = true;
       firstHgl = hgl;
@@ -452,7 +454,7 @@ void Solution::DrawingChecks::checkForcedFlow() {
 }
 
 void Solution::DrawingChecks::buildNeighbours() {
-  const bool closed = p.sys.SysType == 3;
+  const bool closed = p.sys.SysType == kClosedLoop;
   for (int n = 1; n <= p.HighElem; ++n) p.PrevElem[n] = p.NextElem[n] = 0;
   auto setMain = [&](int i, int n) {
     if (closed && i == p.MainEnd - 1) {
@@ -507,7 +509,7 @@ void Solution::DrawingChecks::buildNeighbours() {
 // Each placed element's inputs, by kind: what would make its loss or head impossible to form is an
 // error, a value outside the usual range a warning.
 void Solution::DrawingChecks::checkElements() {
-  const bool closed = p.sys.SysType == 3;
+  const bool closed = p.sys.SysType == kClosedLoop;
   for (int n = 1; n <= kMaxElem; ++n) {
     if (!p.isPlaced(n)) continue;
     const std::string id = p.ElemID(n);
@@ -531,9 +533,9 @@ void Solution::DrawingChecks::checkPipe(int n, const std::string& id) {
   double f = pp.Friction;
   bool out = false;
   switch (p.sys.HeadCalc) {
-    case 1: out = !(f >= 40 && f <= 200); break;
-    case 2: out = !(f >= 1e-7 && f <= 1); break;
-    case 3: out = !(f >= 0.0001 && f <= 1); break;
+    case kHazenWilliams: out = !(f >= 40 && f <= 200); break;
+    case kDarcyWeisbach: out = !(f >= 1e-7 && f <= 1); break;
+    case kChezyManning: out = !(f >= 0.0001 && f <= 1); break;
     default: break;
   }
   if (out) {
@@ -551,8 +553,8 @@ void Solution::DrawingChecks::checkPipe(int n, const std::string& id) {
     list.add(format("- Error, pipe %s, Length cannot be negative!(click here)", {id}), n);
     SolveErrors() = true;
   }
-  bool frictionBad = !std::isfinite(f) || (p.sys.HeadCalc == 2 ? f < 0 : f <= 0);
-  if (frictionBad && p.sys.HeadCalc >= 1 && p.sys.HeadCalc <= 3) {
+  bool frictionBad = !std::isfinite(f) || (p.sys.HeadCalc == kDarcyWeisbach ? f < 0 : f <= 0);
+  if (frictionBad && isKnownEquation(p.sys.HeadCalc)) {
     addBlank();
     list.add(format("- Error, pipe %s, Friction value cannot be used!(click here)", {id}), n);
     SolveErrors() = true;
@@ -602,7 +604,7 @@ void Solution::DrawingChecks::checkValveOrFitting(int n, const std::string& id) 
                n);
       SolveErrors() = true;
     }
-    if (p.sys.HeadCalc == 2 && p.sys.EqLen) {
+    if (p.sys.HeadCalc == kDarcyWeisbach && p.sys.EqLen) {
       addBlank();
       list.add(format("- Warning, nozzle/orifice %s, use with viscosities similar to water only!(click here)",
                       {id}),
@@ -618,7 +620,7 @@ void Solution::DrawingChecks::checkValveOrFitting(int n, const std::string& id) 
 void Solution::DrawingChecks::checkLossEquation() {
   // An equation code the loss routines do not know would leave every pipe without a loss; one box
   // and one line say so, instead of a box for every pipe in every iteration.
-  if (p.tot_pipes > 0 && (p.sys.HeadCalc < 1 || p.sys.HeadCalc > 3)) {
+  if (p.tot_pipes > 0 && !isKnownEquation(p.sys.HeadCalc)) {
     s.host_.errorBox(kWrongHeadCalcText);
     addBlank();
     list.add(std::string("- Error, ") + kWrongHeadCalcText);
@@ -626,7 +628,7 @@ void Solution::DrawingChecks::checkLossEquation() {
   }
   // Darcy-Weisbach needs the liquid's viscosity.
   const double nu = p.liquid.LiqKVis;
-  if (p.sys.HeadCalc == 2 && (!(nu > 0) || !std::isfinite(nu))) {
+  if (p.sys.HeadCalc == kDarcyWeisbach && (!(nu > 0) || !std::isfinite(nu))) {
     addBlank();
     list.add("- Error, the liquid's viscosity must be greater than zero for Darcy-Weisbach!");
     SolveErrors() = true;
@@ -661,7 +663,7 @@ bool Solution::DrawingChecks::walkElevationsAndDirections() {
     } else if (isNode(t) && p.node[e]) {
       const Node& nd = *p.node[e];
       hasElev = true;
-      elev = (t == kSupply && (nd.SupplyType == 0 || nd.SupplyType == 1)) ? nd.InletElev : nd.Elev;
+      elev = (t == kSupply && isTankSupply(nd.SupplyType)) ? nd.InletElev : nd.Elev;
     } else if (t == kPump && p.pump[e]) {
       hasElev = true;
       elev = p.pump[e]->Elev;
@@ -703,7 +705,7 @@ bool Solution::DrawingChecks::walkElevationsAndDirections() {
       }
       if (!defined) {
         ++s.undefinedPumps;
-        if (p.sys.SysType == 2) {
+        if (p.sys.SysType == kForcedFlow) {
           addBlank();
           list.add(format("- Error, Cannot have undefined pump %s in forced flow system!(click here)", {id}), e);
           SolveErrors() = true;
@@ -712,7 +714,7 @@ bool Solution::DrawingChecks::walkElevationsAndDirections() {
     }
     if ((t == kFitting || t == kValve) && p.valfit[e]) {
       const int code = p.valfit[e]->Code;
-      if (p.sys.SysType == 2 && (code == kKindPrv || code == kKindPsv || code == kKindFcv)) {
+      if (p.sys.SysType == kForcedFlow && isControlValve(code)) {
         addBlank();
         list.add(format("- Error, Cannot have PRVs, FCV or PSV valves in forced flow system! %s (click here)", {id}),
                  e);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "solver/solution.h"
+#include "units/hydraulics.h"
 #include "units/number_format.h"
 
 namespace vt {
@@ -27,7 +28,7 @@ bool lastOfLine(const Project& p, int pos) { return pos + 1 > p.SeqLen || p.Elem
 // line's drawn direction, the flow leaves through an inlet loss at a line's start (the grade is the
 // surface less the loss) and arrives through an exit loss at a line's end (the surface plus it).
 double supplyLineGrade(const Project& p, const Node& nd, int pos) {
-  const double top = nd.Elev / 12.0 + nd.Pressure;
+  const double top = inchesToFeet(nd.Elev) + nd.Pressure;
   const bool lineStart = pos == 1 || (pos > 1 && p.ElemSeq[pos - 1] < 0);
   if (lineStart) return top - signOf(nd.Flow) * nd.InletHeadLoss;
   const bool mainEnd = pos == p.MainEnd - 1;
@@ -54,14 +55,15 @@ void Solution::evaluateNpsh(int e, bool forcedFlow) {
   Project& p = p_;
   Pump& pu = *p.pump[e];
   const double H = RunningHGL;
-  const double z = pu.Elev / 12.0;
+  const double z = inchesToFeet(pu.Elev);
   const TLiquid& liq = p.liquid;
   pu.NPSHA = kBlank;
   const bool liquidKnown = liq.LiqVP != kBlank && std::isfinite(liq.LiqVP) && liq.LiqSG > 0 &&
                            std::isfinite(liq.LiqSG) && std::isfinite(p.sys.AtmPress);
   if (liquidKnown) {
     const double hs = pu.Dir == 1 ? H - pu.Head : H;
-    const double npsha = p.sys.AtmPress * 2.31 / liq.LiqSG - liq.LiqVP * 2.31 / liq.LiqSG + hs - z;
+    const double npsha =
+        pressureHeadFt(p.sys.AtmPress, liq.LiqSG) - pressureHeadFt(liq.LiqVP, liq.LiqSG) + hs - z;
     if (std::isfinite(npsha)) pu.NPSHA = static_cast<float>(npsha);
   }
   if (pu.CurveDefined && pu.NpshBase != kBlank) pu.NPSHR = PumpNpshr(pu, pu.Flow);
@@ -127,10 +129,10 @@ Solution::PressureWalk::Step Solution::PressureWalk::forwardStep(int e, int pos,
     }
     case kGauge: {
       Node& nd = *p.node[e];
-      const double z = nd.Elev / 12.0;
+      const double z = inchesToFeet(nd.Elev);
       if (!closedPass1 && lastOfLine(p, pos)) {
         // the line in which the gauge stands inside gives its pressure
-      } else if (p.sys.SysType == 3 && e == p.sys.RefGauge) {
+      } else if (p.sys.SysType == kClosedLoop && e == p.sys.RefGauge) {
         nd.Pressure = p.sys.SysFlowPress;
         H = z + nd.Pressure;
       } else if (pos > 1 && p.ElemSeq[pos - 1] < 0) {
@@ -187,10 +189,10 @@ Solution::PressureWalk::Step Solution::PressureWalk::backwardStep(int e, int pos
     }
     case kGauge: {
       Node& nd = *p.node[e];
-      const double z = nd.Elev / 12.0;
+      const double z = inchesToFeet(nd.Elev);
       if ((!closedPass1 && lastOfLine(p, pos)) || (pos > 1 && p.ElemSeq[pos - 1] < 0)) {
         H = z + nd.Pressure;
-      } else if (p.sys.SysType == 3 && e == p.sys.RefGauge) {
+      } else if (p.sys.SysType == kClosedLoop && e == p.sys.RefGauge) {
         nd.Pressure = p.sys.SysFlowPress;
         H = z + nd.Pressure;
       } else {
@@ -206,7 +208,7 @@ Solution::PressureWalk::Step Solution::PressureWalk::backwardStep(int e, int pos
 
 void Solution::flo_prs1() {
   Project& p = p_;
-  const bool closed = p.sys.SysType == 3;
+  const bool closed = p.sys.SysType == kClosedLoop;
   PressureWalk walk{*this, p};
   using Step = PressureWalk::Step;
   int refPos = 1;
@@ -244,7 +246,7 @@ void Solution::flo_prs1() {
         const int m = p.ElemSeq[last];
         const bool node = m > 0 && (p.ElemType[m] == kGauge || p.ElemType[m] == kSupply);
         if (!node && p.sys.RefGauge > 0 && p.node[p.sys.RefGauge])
-          walk.carriedB = p.node[p.sys.RefGauge]->Elev / 12.0f + p.sys.SysFlowPress;
+          walk.carriedB = inchesToFeetF(p.node[p.sys.RefGauge]->Elev) + p.sys.SysFlowPress;
       }
       for (int q = last; q > pos; --q) {
         host_.processPendingInput();
@@ -271,7 +273,7 @@ struct HeadWalk {
   Project& p;
   MessageList& list;
   double& H;  // the running grade, ft
-  const int type;
+  const SystemType type;
   const float tol;
   float E = 0, L = 0, F = 0;
   bool skip = false;    // the rest of the line carries no grade: not in use, or behind a shut valve
@@ -315,9 +317,9 @@ void HeadWalk::walk(int from, int to, bool closedPass1) {
 void HeadWalk::supply(int e, int pos, bool branchStart) {
   const Node& nd = *p.node[e];
   if (!(std::fabs(nd.Flow) > tol)) return;
-  if (pos == 1 || (type == 1 && branchStart)) {
+  if (pos == 1 || (type == kOpenSystem && branchStart)) {
     H = supplyLineGrade(p, nd, pos);
-  } else if (type == 2 && pos == p.MainEnd - 1) {
+  } else if (type == kForcedFlow && pos == p.MainEnd - 1) {
     return;
   } else {
     E = std::max(E, static_cast<float>(std::fabs(H - supplyLineGrade(p, nd, pos))));
@@ -384,8 +386,9 @@ void HeadWalk::fvh(int e) {
 // A gauge that starts a line (or the walk) gives the grade; any other one is compared with it.
 void HeadWalk::gauge(int e, int pos, bool branchStart, bool closedPass1) {
   const Node& nd = *p.node[e];
-  const double top = nd.Elev / 12.0 + nd.Pressure;
-  if ((type == 1 && branchStart) || (type == 3 && e == p.sys.RefGauge && closedPass1) || reBase) {
+  const double top = inchesToFeet(nd.Elev) + nd.Pressure;
+  if ((type == kOpenSystem && branchStart) || (type == kClosedLoop && e == p.sys.RefGauge && closedPass1) ||
+      reBase) {
     H = top;
     reBase = false;
   } else if (pos == p.LineStart[current] + 1) {
@@ -411,19 +414,19 @@ bool lineWithTwoUndefinedPumps(const Project& p, const std::array<std::vector<in
 
 float Solution::headcheck() {
   Project& p = p_;
-  const int type = p.sys.SysType;
+  const SystemType type = p.sys.SysType;
   const float tol = p.sys.FlowTol;
   HeadWalk walk{p, list, RunningHGL, type, tol};
   // A closed loop is walked from its reference gauge to the main line's end, then whole from the
   // start; a forced-flow system has only its main line.
-  if (type == 3) {
+  if (type == kClosedLoop) {
     int refPos = 1;
     for (int q = 1; q < p.MainEnd; ++q)
       if (p.ElemSeq[q] == p.sys.RefGauge) refPos = q;
     walk.walk(refPos, p.MainEnd - 1, true);
     walk.walk(1, p.SeqLen, false);
   } else {
-    walk.walk(1, type == 2 ? p.MainEnd - 1 : p.SeqLen, false);
+    walk.walk(1, type == kForcedFlow ? p.MainEnd - 1 : p.SeqLen, false);
   }
   const float E = walk.E, L = walk.L, F = walk.F;
   if (F < 2 * tol) {
@@ -431,7 +434,7 @@ float Solution::headcheck() {
     list.add(" Warning! No flows - Check pump heads and directional devices opposing gravity flow.");
     return 0;
   }
-  if (type == 2 || L == 0) return 0;
+  if (type == kForcedFlow || L == 0) return 0;
   const float P = E / L * 100.0f;
   std::string line = format("  Max head error = %.6f %s,  %.2f%% of max headloss.",
                             {E * p.units.PHeadFactor, p.units.PHead.abbrev, P});

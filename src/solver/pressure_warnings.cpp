@@ -6,26 +6,26 @@
 
 #include "model/project.h"
 #include "solver/message_list.h"
+#include "units/hydraulics.h"
 #include "units/number_format.h"
 
 namespace vt {
 
 namespace {
 
-constexpr double kFtPerPsiWater = 2.31;  // ft of water per psi, as the NPSH figures use it
 
-bool tank(const Node& nd) { return nd.SupplyType == 0 || nd.SupplyType == 1; }
+bool tank(const Node& nd) { return isTankSupply(nd.SupplyType); }
 
 // The elevation (ft) at which an element meets the line, when it has one of its own.
 std::optional<double> anchorFt(const Project& p, int n) {
   switch (p.ElemType[n]) {
-    case kGauge: return p.node[n] ? std::optional<double>(p.node[n]->Elev / 12.0) : std::nullopt;
+    case kGauge: return p.node[n] ? std::optional<double>(inchesToFeet(p.node[n]->Elev)) : std::nullopt;
     case kSupply:
       if (!p.node[n]) return std::nullopt;
-      return (tank(*p.node[n]) ? p.node[n]->InletElev : p.node[n]->Elev) / 12.0;
-    case kPump: return p.pump[n] ? std::optional<double>(p.pump[n]->Elev / 12.0) : std::nullopt;
+      return inchesToFeet(tank(*p.node[n]) ? p.node[n]->InletElev : p.node[n]->Elev);
+    case kPump: return p.pump[n] ? std::optional<double>(inchesToFeet(p.pump[n]->Elev)) : std::nullopt;
     case kValve:
-      if (p.valfit[n] && (p.valfit[n]->Code == -3 || p.valfit[n]->Code == -4)) return p.valfit[n]->Elev / 12.0;
+      if (p.valfit[n] && isPressureValve(p.valfit[n]->Code)) return inchesToFeet(p.valfit[n]->Elev);
       return std::nullopt;
     default: return std::nullopt;
   }
@@ -34,7 +34,7 @@ std::optional<double> anchorFt(const Project& p, int n) {
 double pipeFt(const Project& p, int n) {
   if (p.ElemType[n] != kPipe || !p.pipe[n]) return 0;
   const double len = p.pipe[n]->Length;
-  return std::isfinite(len) && len > 0 ? len / 12.0 : 0;
+  return std::isfinite(len) && len > 0 ? inchesToFeet(len) : 0;
 }
 
 struct Outlet {
@@ -95,9 +95,9 @@ void addPressureWarnings(const Project& p, MessageList& list) {
   const TLiquid& liq = p.liquid;
   if (!(liq.LiqSG > 0) || !std::isfinite(liq.LiqSG) || !std::isfinite(p.sys.AtmPress) || p.sys.AtmPress == kBlank)
     return;
-  const double atmFt = p.sys.AtmPress * kFtPerPsiWater / liq.LiqSG;
+  const double atmFt = pressureHeadFt(p.sys.AtmPress, liq.LiqSG);
   const bool vpKnown = liq.LiqVP != kBlank && std::isfinite(liq.LiqVP) && liq.LiqVP >= 0;
-  const double vpFt = vpKnown ? liq.LiqVP * kFtPerPsiWater / liq.LiqSG : 0;
+  const double vpFt = vpKnown ? pressureHeadFt(liq.LiqVP, liq.LiqSG) : 0;
   const UnitsInUse& u = p.units;
   std::vector<bool> seen(kMaxElem + 1, false);
   for (int line = 0; line < kLines; ++line) {

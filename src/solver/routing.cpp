@@ -31,7 +31,7 @@ bool buildBranchRoute(Project& p, std::array<std::vector<int16_t>, kLines>& rout
 
 bool Solution::initial() {
   Project& p = p_;
-  if (p.sys.SysType == 2) {
+  if (p.sys.SysType == kForcedFlow) {
     const float F = p.sys.SysFlowPress;
     for (int pos = 1; pos < p.MainEnd; ++pos) {
       int e = p.ElemSeq[pos];
@@ -64,7 +64,7 @@ bool Solution::initial() {
         if (Valfit* v = p.valfit[n]) {
           v->Flow = 0;
           v->HeadLoss = 0;
-          if (v->Code == kKindPrv || v->Code == kKindPsv || v->Code == kKindFcv) {
+          if (isControlValve(v->Code)) {
             v->Coef = 0;  // control valves start fully open
             if (v->Code == kKindPrv) HasPRV = true;
             if (v->Code == kKindPsv) HasPSV = true;
@@ -126,7 +126,9 @@ int16_t Solution::node_sum() {
 int16_t Solution::elem_sum() {
   Project& p = p_;
   const float tol = p.sys.FlowTol;
-  auto plainElement = [&](int m) { return m > 0 && m <= kMaxElem && p.ElemType[m] != 0 && !isNodeType(p.ElemType[m]); };
+  auto plainElement = [&](int m) {
+    return m > 0 && m <= kMaxElem && p.ElemType[m] != kNone && !isNodeType(p.ElemType[m]);
+  };
   for (int pos = 1; pos <= p.SeqLen; ++pos) {
     int e = p.ElemSeq[pos];
     if (!plainElement(e)) continue;
@@ -281,7 +283,7 @@ namespace {
 void buildRoute0(Project& p, std::vector<int16_t>& r0) {
   const int last = p.LineEnd[0];
   int start = 1;
-  if (p.sys.SysType == 3) {
+  if (p.sys.SysType == kClosedLoop) {
     for (int q = 1; q <= last; ++q)
       if (p.ElemSeq[q] == p.sys.RefGauge) {
         start = q;
@@ -301,7 +303,7 @@ bool buildBranchRoute(Project& p, std::array<std::vector<int16_t>, kLines>& rout
   const int node = par[at];
   const int firstPos = p.LineStart[k] + 1, lastPos = p.LineEnd[k];
   const int first = p.ElemSeq[firstPos], last = p.ElemSeq[lastPos];
-  const bool closed = p.sys.SysType == 3;
+  const bool closed = p.sys.SysType == kClosedLoop;
   bool ok = true;
   auto push = [&](int e) {
     if (closed && !route.empty() && e == route.front()) return false;  // came back around

@@ -25,7 +25,7 @@ inline constexpr int kMaxIterations = 30000;
 
 // Directional valve and fitting kinds: check valves of the table (43..55), the custom check valve
 // and the three control valves.
-inline bool isDirectionalKind(int code) { return (code >= 43 && code <= 55) || (code <= -2 && code >= -5); }
+inline bool isDirectionalKind(int code) { return isDirectionalValve(code); }
 
 class Solution {
  public:

@@ -5,6 +5,7 @@
 
 #include "solver/pressure_warnings.h"
 #include "solver/solution.h"
+#include "units/hydraulics.h"
 #include "units/number_format.h"
 
 namespace vt {
@@ -66,7 +67,7 @@ struct Solution::RunSteps {
   Solution& s;
   Project& p;
   SolveHost& host;
-  const int type;  // the system type: 1 open, 2 forced flow, 3 closed
+  const SystemType type;
   const bool analyzing;
 
   void stop() { endRun(s); }
@@ -103,7 +104,7 @@ void Solution::RunSolution() {
     return;
   }
   if (!run.drawnSystemIsSolvable() || !run.setInitialFlows()) return;
-  if (run.type == 1 || run.type == 3) {
+  if (run.type == kOpenSystem || run.type == kClosedLoop) {
     if (!run.iterateFlows()) return;
   } else {
     forcedFlowPass();
@@ -120,7 +121,7 @@ void Solution::RunSteps::openWindow() {
   s.visible = true;
   host.showWindow();
   s.HasLastSolution = true;
-  s.buttonCaption = type == 2 ? "&Close" : "&Halt";
+  s.buttonCaption = type == kForcedFlow ? "&Close" : "&Halt";
   host.setButtonCaption(s.buttonCaption);
   host.setBusy(true);
   host.showIndicators(false);
@@ -181,7 +182,7 @@ bool Solution::RunSteps::drawnSystemIsSolvable() {
 // supply cannot be solved. A halt during the routing ends the run as well.
 bool Solution::RunSteps::setInitialFlows() {
   list().add("  - setting initial flows...");
-  if (!s.initial() && type != 3 && !s.route_demands()) {
+  if (!s.initial() && type != kClosedLoop && !s.route_demands()) {
     addBlank();
     list().add(" ...Cannot route demands in system.");
     addBlank();
@@ -240,7 +241,7 @@ void Solution::RunSteps::reportStoppedIteration() {
 void Solution::RunSteps::walkPressures() {
   list().add("  - Determining pressures at gauges and NPSH data...");
   s.StaticHeadDiff = kBlank;
-  if (type == 1)
+  if (type == kOpenSystem)
     collectSupplies();
   else
     s.StaticHeadDiff = 0;
@@ -249,7 +250,8 @@ void Solution::RunSteps::walkPressures() {
 
 void Solution::RunSteps::checkHeadClosure() {
   const int first = p.ElemSeq[1];
-  if (type == 2 && !(first > 0 && p.ElemType[first] == kSupply)) return;  // no known grade to start from
+  if (type == kForcedFlow && !(first > 0 && p.ElemType[first] == kSupply))
+    return;  // no known grade to start from
   const float error = s.headcheck();
   if (error > 5 && p.ActiveBranches > 0 && s.undefinedDeficit == 0) {
     addBlank();
@@ -262,7 +264,7 @@ void Solution::RunSteps::checkHeadClosure() {
 
 // Flows that do not balance are not a solution.
 void Solution::RunSteps::checkContinuity() {
-  if (type != 1 && type != 3) return;
+  if (type != kOpenSystem && type != kClosedLoop) return;
   if (int n = s.node_sum(); n != 0) {
     addBlank();
     list().add(format("  Error - flows at element %s do not total zero!", {p.ElemID(std::abs(n))}));
@@ -285,7 +287,7 @@ void Solution::RunSteps::reportOutcome() {
     host.systemSolved();
   }
   suggestTighterTolerance();
-  if (type == 1 || type == 3) postSolutionChecks();
+  if (type == kOpenSystem || type == kClosedLoop) postSolutionChecks();
   // After every line the run reports: where a solved pressure cannot be real, or needs vacuum care.
   if (!s.SolveErrors()) addPressureWarnings(p, list());
   stop();
@@ -317,8 +319,8 @@ void Solution::RunSteps::collectSupplies() {
   s.DistinctSupplies = static_cast<int>(s.supplyList.size());
   const int first = p.ElemSeq[1], last = p.ElemSeq[p.MainEnd - 1];
   if (s.DistinctSupplies == 2 && first > 0 && last > 0 && p.node[first] && p.node[last])
-    s.StaticHeadDiff = (p.node[last]->Elev / 12.0f + p.node[last]->Pressure) -
-                       (p.node[first]->Elev / 12.0f + p.node[first]->Pressure);
+    s.StaticHeadDiff = (inchesToFeetF(p.node[last]->Elev) + p.node[last]->Pressure) -
+                       (inchesToFeetF(p.node[first]->Elev) + p.node[first]->Pressure);
 }
 
 void Solution::RunSteps::postSolutionChecks() {
@@ -383,7 +385,7 @@ void Solution::forcedFlowPass() {
     switch (p.ElemType[e]) {
       case kSupply: {
         Node& nd = *p.node[e];
-        H = nd.Elev / 12.0 + nd.Pressure;
+        H = inchesToFeet(nd.Elev) + nd.Pressure;
         LossResult res = ElementHeadLoss(p, e, 0, nd.Flow, unused);
         lossIssues_[e] |= res.issues;
         if (res.hasLoss) {
@@ -394,7 +396,7 @@ void Solution::forcedFlowPass() {
       }
       case kGauge: {
         Node& nd = *p.node[e];
-        nd.Pressure = static_cast<float>(H - nd.Elev / 12.0);
+        nd.Pressure = static_cast<float>(H - inchesToFeet(nd.Elev));
         break;
       }
       case kPipe:

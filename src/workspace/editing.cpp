@@ -89,7 +89,7 @@ bool Editing::canStartSupplyDrag() {
     else if (!main && count == 1)
       text = "Only 1 Supply element allowed as the last element in a Branch! Delete or move the existing Supply "
              "to the end of the Branch...";
-    else if (main && pr_.sys.SysType == 2 && count == 1)
+    else if (main && pr_.sys.SysType == kForcedFlow && count == 1)
       text = "Only 1 optional Supply element allowed as the first element in a forced flow line!";
     if (text) {
       pr_.prompter().message(MsgKind::Error, text);
@@ -133,7 +133,7 @@ bool Editing::checkLimits(int type) {
 bool Editing::InsertNewElem(bool paste, int type, int number) {
   if (PendingElem != 0) cur_elem = PendingElem;
   if (paste && !copyBuffer) return false;
-  if (type < 1 || type > 7) {
+  if (!isElemKind(type)) {
     pr_.prompter().message(MsgKind::Error, "No type defined, func(InsertNewElem)!");
     return false;
   }
@@ -181,7 +181,7 @@ bool Editing::insertElement(const std::string& id, int n, int type, bool paste, 
     if (place < 1 || place > kMaxElem) place = n;
     NewElemNumber = place;
     // An editor that accepted without making the element leaves a fresh one of the kind.
-    if (pr_.ElemType[place] == 0) pr_.createElement(place, type);
+    if (pr_.ElemType[place] == kNone) pr_.createElement(place, type);
     CopyMode = true;
   }
 

@@ -23,13 +23,13 @@ bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-// Custom kinds carry a K the user typed; it is not the table's K for any size.
-bool isCustomKind(int code) { return code == -1 || code == -2; }
 
 // Kinds whose diameter field means something else (opening, none) or whose loss is no K.
-bool diameterLeftOut(int code) { return code == -6 || code == 56 || code == 57; }
+bool diameterLeftOut(int code) {
+  return code == kKindFixedLoss || code == kKindEnlargeContract || code == kKindNozzle;
+}
 
-bool isTank(const Node& node) { return node.SupplyType == 0 || node.SupplyType == 1; }
+bool isTank(const Node& node) { return isTankSupply(node.SupplyType); }
 
 // Sorted as the ID list sorts, letter case deciding only between IDs that differ in case alone.
 bool idBefore(const std::string& a, const std::string& b) {
@@ -126,7 +126,7 @@ double LookupSizeK(const Project& pr, int n, const std::vector<ValfitKind>& kind
   const Valfit& v = *pr.valfit[n];
   auto row = std::find_if(kinds.begin(), kinds.end(), [&](const ValfitKind& k) { return k.code == v.Code; });
   if (row == kinds.end()) return 0;
-  if (pr.ElemType[n] == kFitting && row->code == 57) return 0;
+  if (pr.ElemType[n] == kFitting && row->code == kKindNozzle) return 0;
   // The K of the largest nominal size not above the diameter (the smallest size for tiny ones).
   size_t i = kValfitSizes.size() + 1;
   for (size_t s = 0; s < kValfitSizes.size(); ++s)
@@ -168,7 +168,7 @@ void GroupEdit::setFilterOn(bool on) {
 }
 
 void GroupEdit::warnBadHeadCalc(GroupProp p) {
-  if (p == GroupProp::Friction && (pr_.sys.HeadCalc < 1 || pr_.sys.HeadCalc > 3))
+  if (p == GroupProp::Friction && !isKnownEquation(pr_.sys.HeadCalc))
     pr_.prompter().message(MsgKind::Error, "Bad head calc equation!");
 }
 
@@ -237,7 +237,7 @@ double GroupEdit::unitFactor(GroupProp p) const {
     case GroupProp::DesignFlow:
     case GroupProp::Demand: return pr_.units.Flow.factor;
     case GroupProp::Friction:
-      if (pr_.sys.HeadCalc != 2) return 1.0;
+      if (pr_.sys.HeadCalc != kDarcyWeisbach) return 1.0;
       return frictionInMm() ? kMmPerFoot : kMillifeetPerFoot;
     case GroupProp::ID: return 1.0;
   }
@@ -253,7 +253,7 @@ std::string GroupEdit::unitLabel(GroupProp p) const {
     case GroupProp::DesignFlow:
     case GroupProp::Demand: return pr_.units.Flow.abbrev;
     case GroupProp::Friction:
-      if (pr_.sys.HeadCalc != 2) return "";
+      if (pr_.sys.HeadCalc != kDarcyWeisbach) return "";
       return frictionInMm() ? "mm" : "millifeet";
     case GroupProp::ID: return "";
   }
@@ -349,7 +349,7 @@ std::optional<double> GroupEdit::filterValueOf(int n) {
       return std::nullopt;
     case GroupProp::Friction:
       if (type == kPipe) {
-        if (pr_.sys.HeadCalc < 1 || pr_.sys.HeadCalc > 3) {
+        if (!isKnownEquation(pr_.sys.HeadCalc)) {
           if (!headCalcWarned_)
             pr_.prompter().message(MsgKind::Error, "Bad head calc equation (btnGoClick)!");
           headCalcWarned_ = true;
@@ -385,7 +385,9 @@ bool GroupEdit::passes(int n) {
   const int type = pr_.ElemType[n];
   if ((type == kFitting || type == kValve) && pr_.valfit[n]) {
     const int code = pr_.valfit[n]->Code;
-    if ((type == kFitting && (code == 56 || code == 57)) || (type == kValve && code == -6)) return false;
+    if ((type == kFitting && (code == kKindEnlargeContract || code == kKindNozzle)) ||
+        (type == kValve && code == kKindFixedLoss))
+      return false;
   }
   auto p = filterValueOf(n);
   if (!p) return false;
@@ -684,7 +686,9 @@ std::string GroupEdit::boundRefusal(int n, double v) const {
     case GroupProp::Friction:
       if (type == kPipe) {
         const int eq = pr_.sys.HeadCalc;
-        q = eq == 2 ? FieldQuantity::Roughness : eq == 3 ? FieldQuantity::ManningN : FieldQuantity::HazenWilliamsC;
+        q = eq == kDarcyWeisbach  ? FieldQuantity::Roughness
+            : eq == kChezyManning ? FieldQuantity::ManningN
+                                  : FieldQuantity::HazenWilliamsC;
         field = pr_.pipe[n]->Friction;
       } else if (type == kFitting || type == kValve) {
         // Only custom kinds are listed for this edit; their coefficient is held as a K.

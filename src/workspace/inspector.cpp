@@ -3,15 +3,13 @@
 #include <cmath>
 
 #include "model/fixed_tables.h"
+#include "units/hydraulics.h"
 #include "units/number_format.h"
 #include "units/units_catalogue.h"
 
 namespace vt {
 
 namespace {
-
-// Velocity in ft/s of a flow in gpm through a bore given in inches: 0.4085 = 144 / (448.831 * pi/4).
-constexpr double kVelocityPerGpmIn2 = 0.4085;
 
 std::string fixed(double v, int decimals) {
   return format(decimals == 3 ? "%.3f" : "%.2f", {v});
@@ -33,9 +31,6 @@ std::string firstChars(const std::string& s, size_t n) {
   return s.substr(0, std::min(i, s.size()));
 }
 
-bool isCheckValve(int code) { return (code >= 43 && code <= 55) || code == -2; }
-bool isControlValve(int code) { return code == -3 || code == -4 || code == -5; }
-
 class RowBuilder {
  public:
   RowBuilder(Project& pr, const InspectorTables& tables, int n, bool resultsShown)
@@ -50,8 +45,8 @@ class RowBuilder {
     scheduleRows(p);
     add(" Inside dia = " + withUnit(Quantity::Dia, p.InsideDia, 3));
     switch (pr_.sys.HeadCalc) {
-      case 1: add(" H-W C = " + formatGeneral(p.Friction, 15)); break;
-      case 2: {
+      case kHazenWilliams: add(" H-W C = " + formatGeneral(p.Friction, 15)); break;
+      case kDarcyWeisbach: {
         const std::string& len = u_.Len.abbrev;
         if (len == "mtr" || len == "mm" || len == "cm")
           add(" Abs rough = " + formatGeneral(p.Friction * 304.8, 4) + " mm");
@@ -59,7 +54,7 @@ class RowBuilder {
           add(" Abs rough = " + formatGeneral(p.Friction * 1000, 4) + " millifeet");
         break;
       }
-      case 3: add(" Manning n = " + formatGeneral(p.Friction, 4)); break;
+      case kChezyManning: add(" Manning n = " + formatGeneral(p.Friction, 4)); break;
       default: break;
     }
     if (!results_) return;
@@ -76,50 +71,51 @@ class RowBuilder {
     if (tables_.valfitDescription) kind = tables_.valfitDescription(code);
     if (kind)
       add("Type   = " + *kind);
-    else if (code == -1)
+    else if (code == kKindCustom)
       add(fitting ? "Type   = Custom Fitting" : "Type   = Custom Valve");
     else
       add("");
     description(v.Description);
     switch (code) {
-      case 56: add(" Angle = " + formatGeneral(v.Parm, 4) + " degrees"); break;
-      case 57:
+      case kKindEnlargeContract: add(" Angle = " + formatGeneral(v.Parm, 4) + " degrees"); break;
+      case kKindNozzle:
         add(" Opening dia = " + withUnit(Quantity::Dia, v.Dia, 3));
         add(" Discharge coef = " + formatGeneral(v.Coef, 4));
         add(" Larger dia = " + withUnit(Quantity::Dia, v.Parm, 3));
         break;
-      case -3:
-      case -4:
+      case kKindPrv:
+      case kKindPsv:
         add(" Diameter = " + withUnit(Quantity::Dia, v.Dia, 3));
         direction(v.Dir);
-        add((code == -3 ? " Max pressure = " : " Min pressure = ") + withUnit(Quantity::SHead, v.Parm, 2));
+        add((code == kKindPrv ? " Max pressure = " : " Min pressure = ") +
+            withUnit(Quantity::SHead, v.Parm, 2));
         add(" Elevation = " + withUnit(Quantity::Len, v.Elev, 2));
         break;
-      case -5:
+      case kKindFcv:
         add(" Diameter = " + withUnit(Quantity::Dia, v.Dia, 3));
         direction(v.Dir);
         add(" Max flow = " + withUnit(Quantity::Flow, v.Parm, 2));
         break;
-      case -6: add(" Fixed Head Loss = " + withUnit(Quantity::SHead, v.Parm, 2)); break;
+      case kKindFixedLoss: add(" Fixed Head Loss = " + withUnit(Quantity::SHead, v.Parm, 2)); break;
       default:
         add(" Diameter = " + withUnit(Quantity::Dia, v.Dia, 3));
         coefficientRow(v);
         if (isCheckValve(code)) direction(v.Dir);
-        if (results_ && pr_.sys.HeadCalc == 2 && pr_.sys.EqLen)
+        if (results_ && pr_.sys.HeadCalc == kDarcyWeisbach && pr_.sys.EqLen)
           add(" Eq len = " + withUnit(Quantity::Len, v.EqLength, 2));
         break;
     }
     if (!results_) return;
     add("Results=");
-    if (code == 56) {
+    if (code == kKindEnlargeContract) {
       add(" K coef = " + fixed(v.Coef, 2));
       add(" Using dia = " + withUnit(Quantity::Dia, v.Dia, 3));
     } else if (isControlValve(code)) {
       add(" K coef = " + fixed(v.Coef, 3));
     }
-    const bool noArrow = isCheckValve(code) || isControlValve(code);
+    const bool noArrow = isDirectionalValve(code);
     add(" Flow = " + withUnit(Quantity::Flow, std::fabs(v.Flow), 2) + (noArrow ? "" : arrow(v.Flow)));
-    if (code != -6) velocityRow(v.Flow, v.Dia);
+    if (code != kKindFixedLoss) velocityRow(v.Flow, v.Dia);
     add(" Headloss = " + withUnit(Quantity::SHead, v.HeadLoss, 2));
   }
 
@@ -138,7 +134,7 @@ class RowBuilder {
     add(" Oper head = " + withUnit(Quantity::PHead, p.Head, 2));
     if (p.CurveDefined && p.NpshBase != kBlank) add(" NPSHR = " + withUnit(Quantity::PHead, p.NPSHR, 2));
     // A forced flow that does not start at a supply has no suction level to measure NPSHA from.
-    const bool forcedWithoutSupply = pr_.sys.SysType == 2 && !startsWithSupply();
+    const bool forcedWithoutSupply = pr_.sys.SysType == kForcedFlow && !startsWithSupply();
     if (p.NPSHA != kBlank && !forcedWithoutSupply) add(" NPSHA = " + withUnit(Quantity::PHead, p.NPSHA, 2));
   }
 
@@ -154,7 +150,7 @@ class RowBuilder {
 
   void gauge(Node& g) {
     view.caption = "GAUGE ID: " + g.ID;
-    if (n_ > 0 && pr_.sys.SysType == 3 && pr_.sys.RefGauge == n_)
+    if (n_ > 0 && pr_.sys.SysType == kClosedLoop && pr_.sys.RefGauge == n_)
       add("Reference gauge   = " + withUnit(Quantity::SHead, pr_.sys.SysFlowPress, 2));
     description(g.Description);
     if (g.Flow > 0) add(" Demand = " + withUnit(Quantity::Flow, g.Flow, 2) + " (into system)");
@@ -165,7 +161,7 @@ class RowBuilder {
     if (results_ && pr_.ElemHGL[n_] != kNoGrade) {
       add("Results=");
       add(" Pressure = " + withUnit(Quantity::SHead, g.Pressure, 2));
-      add(" HGL = " + withUnit(Quantity::Len, g.Pressure * 12.0 + g.Elev, 2));
+      add(" HGL = " + withUnit(Quantity::Len, feetToInches(g.Pressure) + g.Elev, 2));
     }
   }
 
@@ -174,18 +170,19 @@ class RowBuilder {
     const int type = s.SupplyType;
     add(" Type= " + supplyTypeText(type));
     description(s.Description);
-    if (type == 1 || type == 2) add(" Pressure = " + withUnit(Quantity::SHead, s.Pressure, 2));
-    if (type == 2 || type == 3) add(" Elevation = " + withUnit(Quantity::Len, s.Elev, 2));
-    if (type == 0 || type == 1) {
+    if (hasSupplyPressure(type)) add(" Pressure = " + withUnit(Quantity::SHead, s.Pressure, 2));
+    if (type == kForceMain || type == kFreeDischarge)
+      add(" Elevation = " + withUnit(Quantity::Len, s.Elev, 2));
+    if (isTankSupply(type)) {
       add(" Liq surface elev = " + withUnit(Quantity::Len, s.Elev, 2));
       add(" Inlet/exit type = " + rtrim(inletExitText(s.InletExitType)));
       add(" Inlet/exit elev = " + withUnit(Quantity::Len, s.InletElev, 2));
-      if (s.InletExitType != 0) {
+      if (s.InletExitType != kNoInletExitLoss) {
         add(" Inlet/exit dia = " + withUnit(Quantity::Dia, s.InletDia, 3));
         if (results_) add(" Inlet/exit headloss = " + withUnit(Quantity::SHead, s.InletHeadLoss, 2));
       }
     }
-    add(" HGL = " + withUnit(Quantity::Len, s.Pressure * 12.0 + s.Elev, 2));
+    add(" HGL = " + withUnit(Quantity::Len, feetToInches(s.Pressure) + s.Elev, 2));
     if (!results_) return;
     add("Results=");
     supplyFlowRows(s);
@@ -213,7 +210,7 @@ class RowBuilder {
   void velocityRow(double flow, double diaInches) {
     // A bore of no size has no velocity to show (the editors refuse one; an old file may hold it).
     if (!(diaInches > 0)) return;
-    add(" Velocity = " + withUnit(Quantity::Vel, std::fabs(flow) * kVelocityPerGpmIn2 / (diaInches * diaInches), 2));
+    add(" Velocity = " + withUnit(Quantity::Vel, velocityFps(std::fabs(flow), diaInches), 2));
   }
 
   void scheduleRows(const Pipe& p) {
@@ -229,7 +226,7 @@ class RowBuilder {
   }
 
   void coefficientRow(Valfit& v) {
-    if (v.CoefMode == 'K') {
+    if (v.CoefMode == kCoefK) {
       add(" K coef = " + fixed(v.Coef, 2));
       return;
     }
@@ -282,10 +279,10 @@ class RowBuilder {
 
   void supplyFlowRows(const Node& s) {
     const int type = s.SupplyType;
-    const std::string place = type == 0 || type == 1 ? "tank" : type == 2 ? "main" : "system";
+    const std::string place = isTankSupply(type) ? "tank" : type == kForceMain ? "main" : "system";
     const int pos = pr_.elemspot[n_];
     const bool atStart = pr_.CurLine == 0 && pos == 1;
-    const bool freeDischarge = type == 3;
+    const bool freeDischarge = type == kFreeDischarge;
     std::string last;
     if (s.LineMembership.empty()) {
       last = " Flow = " + withUnit(Quantity::Flow, std::fabs(s.Flow), 2);

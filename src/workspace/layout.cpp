@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "model/project.h"
+#include "units/hydraulics.h"
 #include "units/number_format.h"
 
 namespace vt {
@@ -46,7 +47,7 @@ float bodyElev(const Project& pr, int n) {
   }
 }
 
-bool isTank(const Node& nd) { return nd.SupplyType == 0 || nd.SupplyType == 1; }
+bool isTank(const Node& nd) { return isTankSupply(nd.SupplyType); }
 
 // A length that cannot be drawn (infinite, not a number, negative: a damaged file or an older
 // version's garbage) counts as no length, so one bad record cannot push the rest of the line off
@@ -59,7 +60,7 @@ double drawnLength(const Pipe& p) { return std::isfinite(p.Length) && p.Length >
 
 // ---------------------------------------------------------------- small steps
 
-bool valveHasDirection(int code) { return (code >= 43 && code <= 55) || (code <= -2 && code >= -5); }
+bool valveHasDirection(int code) { return isDirectionalValve(code); }
 
 int bandWidthFor(int elemHeight) { return rnd(elemHeight / 5.0); }
 
@@ -69,7 +70,7 @@ bool isAnchor(const Project& pr, int n) {
     case kGauge:
     case kSupply: return pr.node[n] != nullptr;
     case kPump: return pr.pump[n] != nullptr;
-    case kValve: return pr.valfit[n] && (pr.valfit[n]->Code == -3 || pr.valfit[n]->Code == -4);
+    case kValve: return pr.valfit[n] && isPressureValve(pr.valfit[n]->Code);
     default: return false;
   }
 }
@@ -248,10 +249,10 @@ void Workspace::elevationRange(Project& pr, double f) {
         const Node& nd = *pr.node[n];
         widen(nd.Elev);
         if (t == kSupply && isTank(nd)) widen(nd.InletElev);
-        if (solved) widen(12.0 * nd.Pressure + nd.Elev);
+        if (solved) widen(feetToInches(nd.Pressure) + nd.Elev);
       }
     }
-    if (solved && t != kGauge && t != kSupply && hasGrade(pr.ElemHGL[n])) widen(12.0 * pr.ElemHGL[n]);
+    if (solved && t != kGauge && t != kSupply && hasGrade(pr.ElemHGL[n])) widen(feetToInches(pr.ElemHGL[n]));
   }
   if (FirstAnchorElev == kNoElev) {
     ElevMax = std::max(ElevMax, 0.0f);
@@ -478,7 +479,7 @@ void Workspace::shapeOf(Project& pr, ElementGeom& g, double f) {
         if (nd.Flow > 0) g.greenArrow = 1;
         else if (nd.Flow < 0) g.greenArrow = -1;
       } else {
-        g.supplyType = std::clamp<int>(nd.SupplyType, 0, 3);
+        g.supplyType = std::clamp<int>(nd.SupplyType, kOpenTank, kFreeDischarge);
         g.supplyFirst = g.pos == 1;
         if (hglShown) {
           bool atStart = g.pos == pr.LineStart[pr.CurLine] + 1;
@@ -502,14 +503,14 @@ void Workspace::hglOf(Project& pr, ElementGeom& g, double f) {
   const int xEnd = L + W - 2;
   const int next = g.pos + 1 <= pr.SeqLen ? pr.ElemSeq[g.pos + 1] : 0;
   const bool nextHas = next > 0 && hasGrade(pr.ElemHGL[next]);
-  int yH = has ? yOf(12.0 * hgl) : 0;
+  int yH = has ? yOf(feetToInches(hgl)) : 0;
 
   switch (g.type) {
     case kPipe: {
       if (!has || !pr.pipe[n]) return;
       const Pipe& pp = *pr.pipe[n];
       double start = pp.Flow >= 0 ? hgl + pp.HeadLoss : hgl - pp.HeadLoss;
-      g.hgl.push_back({{L, yOf(12.0 * start)}, {xEnd, yH}});
+      g.hgl.push_back({{L, yOf(feetToInches(start))}, {xEnd, yH}});
       int y2 = yOf(pp.EndElev), h = rnd(s / 2.0);
       g.hasPressureLine = true;
       g.pressureLine = {{xEnd, yH > y2 ? y2 + h + 2 : y2 - h - 2}, {xEnd, yH}};
@@ -518,7 +519,7 @@ void Workspace::hglOf(Project& pr, ElementGeom& g, double f) {
     case kGauge: {
       if (!has || !pr.node[n]) return;
       const Node& nd = *pr.node[n];
-      int yP = yOf(12.0 * nd.Pressure + nd.Elev);
+      int yP = yOf(feetToInches(nd.Pressure) + nd.Elev);
       g.hgl.push_back({{L, yP}, {xEnd, yP}});
       int yE = yOf(nd.Elev);
       g.hasPressureLine = true;
@@ -533,7 +534,7 @@ void Workspace::hglOf(Project& pr, ElementGeom& g, double f) {
       double wallFrac = tank ? (right ? 0.9 : 0.1) : (right ? 0.8 : 0.2);
       int wallX = L + rnd(wallFrac * W);
       int edgeX = right ? L + W - 2 : L + 2;
-      int yP = yOf(12.0 * nd.Pressure + nd.Elev);
+      int yP = yOf(feetToInches(nd.Pressure) + nd.Elev);
       int fromY = tank ? T + 10 : T + rnd(H / 2.0);
       g.hglDotted.push_back({{wallX, fromY}, {wallX, yP}});
       if (has) g.hgl.push_back({{wallX, yP}, {edgeX, yH}});
@@ -548,18 +549,18 @@ void Workspace::hglOf(Project& pr, ElementGeom& g, double f) {
   const int prev = pr.ElemSeq[g.pos - 1];
   std::optional<int> yPrev;
   if (prev == 0) yPrev = yOf(0);
-  else if (prev > 0 && hasGrade(pr.ElemHGL[prev])) yPrev = yOf(12.0 * pr.ElemHGL[prev]);
+  else if (prev > 0 && hasGrade(pr.ElemHGL[prev])) yPrev = yOf(feetToInches(pr.ElemHGL[prev]));
   if (has && yPrev) g.hgl.push_back({{L, *yPrev}, {xEnd, yH}});
 
   int yEnd;
   if (has) yEnd = yH;
-  else if (nextHas) yEnd = yOf(12.0 * pr.ElemHGL[next]);
+  else if (nextHas) yEnd = yOf(feetToInches(pr.ElemHGL[next]));
   else return;
   int yE = yOf(bodyElev(pr, n));
   int startY;
   switch (g.type) {
     case kFVH: startY = yEnd >= yE ? yE + s : yE - s; break;
-    case kValve: startY = nextHas && yOf(12.0 * pr.ElemHGL[next]) < yE ? yE - s : yE + s; break;
+    case kValve: startY = nextHas && yOf(feetToInches(pr.ElemHGL[next])) < yE ? yE - s : yE + s; break;
     default: startY = yE - s; break;  // fittings and pumps
   }
   g.hasPressureLine = true;

@@ -64,7 +64,7 @@ class ProjectOpenTest : public ::testing::Test {
     current.SetModified(true);
     current.proj.Solved = true;
     current.ElemHGL[pipe] = 42.5f;
-    current.sys.SysType = 2;
+    current.sys.SysType = kForcedFlow;
     clip.entries.push_back({"X", "X", "Pipe", "note", {}});
   }
   void TearDown() override { fs::remove_all(dir); }

@@ -350,7 +350,7 @@ TEST_F(StartupTest, OddConfigurationValues) {
 
   // A bad equation is reported and leaves the equation as it was.
   with({{"GenHeadCalc", "Val1", "5"}});
-  p.sys.HeadCalc = 2;
+  p.sys.HeadCalc = kDarcyWeisbach;
   prompter.shown.clear();
   getDefaults(p, w);
   EXPECT_EQ(prompter.texts(), std::vector<std::string>{"Bad head calc equation!"});

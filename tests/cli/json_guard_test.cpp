@@ -67,7 +67,7 @@ using Build = std::function<void(Project&)>;
 
 void gravityLine(Project& p, int headCalc, double friction) {
   SystemBuilder b(p);
-  p.sys.HeadCalc = static_cast<int16_t>(headCalc);
+  p.sys.HeadCalc = static_cast<HeadLossEquation>(headCalc);
   b.supply(0, "Upper", 100);
   b.pipe(0, "P1", 1000, 4, friction);
   b.supply(0, "Lower", 50);
@@ -88,7 +88,7 @@ void threeTanks(Project& p, float tol) {
 
 void forcedFlow(Project& p) {
   SystemBuilder b(p);
-  p.sys.SysType = 2;
+  p.sys.SysType = kForcedFlow;
   p.sys.SysFlowPress = 150;
   b.supply(0, "Main", 10, 5, 2);
   b.pipe(0, "P1", 200, 3, 130);
@@ -103,7 +103,7 @@ void forcedFlow(Project& p) {
 
 void forcedFlowFromGauge(Project& p) {
   SystemBuilder b(p);
-  p.sys.SysType = 2;
+  p.sys.SysType = kForcedFlow;
   p.sys.SysFlowPress = 100;
   b.gauge(0, "G0", 0);
   b.pipe(0, "P1", 300, 3, 130);
@@ -112,7 +112,7 @@ void forcedFlowFromGauge(Project& p) {
 
 void closedLoop(Project& p, bool parallel) {
   SystemBuilder b(p);
-  p.sys.SysType = 3;
+  p.sys.SysType = kClosedLoop;
   p.sys.SysFlowPress = 30;
   int ref = b.gauge(0, "Ref", 0);
   b.pump(0, "PU", {100, 95, 85, 70}, 100, 0);
@@ -193,7 +193,7 @@ void undefinedPump(Project& p, double upper, float design, double lengthFt, doub
 // Darcy-Weisbach with equivalent lengths: tank inlet and exit losses, a check valve, an FVH, an elbow.
 void darcyEquivalentLengths(Project& p) {
   SystemBuilder b(p);
-  p.sys.HeadCalc = 2;
+  p.sys.HeadCalc = kDarcyWeisbach;
   p.sys.EqLen = true;
   b.supply(0, "S1", 120, 0, 0, 0.5f, 6);
   b.pipe(0, "P1", 400, 6, 0.00015);

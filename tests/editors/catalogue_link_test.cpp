@@ -90,11 +90,11 @@ TEST(CatalogueText, SystemPointsNeedOneLineAndTwoSuppliesOrAClosedLoop) {
   } cases[] = {{2, 1, true}, {1, 1, false}, {3, 1, false}, {1, 3, true}, {0, 3, true}};
   for (const auto& c : cases) {
     r.s.DistinctSupplies = c.supplies;
-    r.p.sys.SysType = static_cast<int16_t>(c.sysType);
+    r.p.sys.SysType = static_cast<SystemType>(c.sysType);
     EXPECT_EQ(catalogueSystemPointsGiven(r.p, r.s), c.given) << c.supplies << " " << c.sysType;
   }
   r.s.DistinctSupplies = 2;
-  r.p.sys.SysType = 1;
+  r.p.sys.SysType = kOpenSystem;
   r.p.LineLen[1] = 3;  // a branch in use
   EXPECT_FALSE(catalogueSystemPointsGiven(r.p, r.s));
 }

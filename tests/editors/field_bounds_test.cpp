@@ -92,7 +92,7 @@ TEST(FieldBounds, PipeEditorRefusesOutOfRangeValuesAndKeepsTheRecord) {
   };
   for (const auto& c : cases) {
     PipeCase f;
-    f.p.sys.HeadCalc = static_cast<int16_t>(c.headCalc);
+    f.p.sys.HeadCalc = static_cast<HeadLossEquation>(c.headCalc);
     PipeEditor ed(f.p, f.existingSetup(f.n), nullptr);
     ed.length = c.length;
     ed.insideDia = c.dia;

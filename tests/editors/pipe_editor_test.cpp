@@ -78,7 +78,7 @@ TEST(PipeEditor, AcceptanceStopsAtTheFirstBadFieldInOrder) {
 
 TEST(PipeEditor, NewPipeIsWrittenInInternalUnitsAndSeedsTheNextOne) {
   EditorFixture f;
-  f.p.sys.HeadCalc = 2;
+  f.p.sys.HeadCalc = kDarcyWeisbach;
   EditorSetup s = f.newSetup(kPipe);
   PipeEditor ed(f.p, s, nullptr);
   EXPECT_EQ(ed.caption(), "Insert New Pipe");
@@ -109,7 +109,7 @@ TEST(PipeEditor, NewPipeIsWrittenInInternalUnitsAndSeedsTheNextOne) {
 TEST(PipeEditor, MetricRoughnessIsInMillimetres) {
   EditorFixture f;
   test::metricUnits(f.p);
-  f.p.sys.HeadCalc = 2;
+  f.p.sys.HeadCalc = kDarcyWeisbach;
   EditorSetup s = f.newSetup(kPipe);
   PipeEditor ed(f.p, s, nullptr);
   EXPECT_EQ(ed.frictionUnit(), "mm");

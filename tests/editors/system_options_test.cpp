@@ -36,7 +36,7 @@ struct OptionsFixture : test::EditorFixture {
     add(0, kSupply, "S2");
     p.pipe[p1]->Friction = 130;
     p.pipe[p2]->Friction = 120;
-    p.sys.HeadCalc = 1;
+    p.sys.HeadCalc = kHazenWilliams;
     p.sys.FlowTol = 0.001f;
     p.sys.AtmPress = 14.7f;
     p.liquid = {"Water", 60.0f, 0.9982f, 1.0f, 0.0f, 0.2563f, 1.2, ""};
@@ -223,7 +223,7 @@ TEST(SystemOptions, EquationChangeConvertsEveryPipe) {
 
 TEST(SystemOptions, LiquidDatabaseChooseAddReplaceDelete) {
   OptionsFixture f;
-  f.p.sys.HeadCalc = 2;
+  f.p.sys.HeadCalc = kDarcyWeisbach;
   SystemOptionsForm form(f.p, f.liquids, f.config);
   form.setDescription("Diesel fuel No. 2 at  60 deg F");
   EXPECT_EQ(form.temp, "60");

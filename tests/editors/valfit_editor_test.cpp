@@ -216,7 +216,7 @@ TEST(ValfitEditor, ControlValveParametersInDisplayUnits) {
 
 TEST(ValfitEditor, EquivalentLengthWarningForCustomKinds) {
   EditorFixture f;
-  f.p.sys.HeadCalc = 2;
+  f.p.sys.HeadCalc = kDarcyWeisbach;
   f.p.sys.EqLen = true;
   ValfitEditor ed(f.p, f.newSetup(kFitting), kinds());
   ed.id = "F1";

@@ -64,7 +64,7 @@ std::string exportOf(const Project& p, InpFlowUnit unit = InpFlowUnit::GPM, InpE
 // C 120) - force main S2 (at 50 ft with 10 ft of pressure head).
 void gravityLine(Project& p, int equation = 1, double friction = 120) {
   test::SystemBuilder b(p);
-  p.sys.HeadCalc = static_cast<int16_t>(equation);
+  p.sys.HeadCalc = static_cast<HeadLossEquation>(equation);
   b.supply(0, "S1", 100, 0, 0, 0.5f, 4);
   b.pipe(0, "P1", 1000, 4, friction);
   b.supply(0, "S2", 50, 10, 2);
@@ -255,7 +255,7 @@ TEST(NetworkExport, ForcedFlowLineIsFedAtItsStartAndDrawnOffAtItsEnd) {
   // does not walk. No supply at the start: the line's grade starts at 0 there.
   Project p;
   test::SystemBuilder b(p);
-  p.sys.SysType = 2;
+  p.sys.SysType = kForcedFlow;
   p.sys.SysFlowPress = 300;
   b.pipe(0, "P1", 100, 4, 120);
   int g1 = b.gauge(0, "G1", 10, 25);
@@ -281,7 +281,7 @@ TEST(NetworkExport, ForcedFlowBetweenTanksKeepsBothEntranceLosses) {
   // feeds the line; S2 no longer fixes a head but draws the flow, behind its exit loss.
   Project p;
   test::SystemBuilder b(p);
-  p.sys.SysType = 2;
+  p.sys.SysType = kForcedFlow;
   p.sys.SysFlowPress = 200;
   b.supply(0, "S1", 50, 0, 0, 0.5f, 4);
   b.pipe(0, "P1", 100, 4, 120);
@@ -300,7 +300,7 @@ TEST(NetworkExport, ClosedLoopJoinsItsLastElementToItsFirst) {
   // Loop G0 - P1 - PU - P2 (back to G0), with a branch from G0 to a tank that fixes the grade.
   Project p;
   test::SystemBuilder b(p);
-  p.sys.SysType = 3;
+  p.sys.SysType = kClosedLoop;
   int g0 = b.gauge(0, "G0", 0);
   b.pipe(0, "P1", 100, 4, 120);
   b.pump(0, "PU", {60, 58, 52, 42}, 100);
@@ -347,7 +347,7 @@ TEST(NetworkExport, SystemsTheFormatCannotExpressAreRefused) {
       {"empty", [](Project&, test::SystemBuilder&) {}, "no elements"},
       {"closed loop without supply",
        [](Project& p, test::SystemBuilder& b) {
-         p.sys.SysType = 3;
+         p.sys.SysType = kClosedLoop;
          b.gauge(0, "G0", 0);
          b.pipe(0, "P1", 100, 4, 120);
          b.pump(0, "PU", {60, 58, 52, 42}, 100);
@@ -362,7 +362,7 @@ TEST(NetworkExport, SystemsTheFormatCannotExpressAreRefused) {
        "pump PU is given by its design flow only"},
       {"forced flow without flow",
        [](Project& p, test::SystemBuilder& b) {
-         p.sys.SysType = 2;
+         p.sys.SysType = kForcedFlow;
          p.sys.SysFlowPress = kBlank;
          b.pipe(0, "P1", 100, 4, 120);
        },

@@ -180,7 +180,7 @@ TEST_F(ProjectFileTest, SavedProjectReopensByteIdenticalUnsolvedAndUnmodified) {
   p.proj.Info[kInfoClient] = "Client with trailing blanks   ";
   p.proj.Info[kInfoFirm] = "A firm name that is much longer than forty characters";
   p.liquid.LiqDesc = "Glycol 30% \xc3\xa9";
-  p.sys.SysType = 3;
+  p.sys.SysType = kClosedLoop;
   p.sys.RefGauge = 5;
   p.sys.SysFlowPress = 23.5f;
   clip.AddToClipboard(p, 2);

@@ -171,7 +171,7 @@ TEST(ProjectStore, ClearProjectEmptiesEverything) {
   Project p;
   add(p, 0, kSupply, "S1");
   add(p, 0, kPipe, "P");
-  p.sys.SysType = 3;
+  p.sys.SysType = kClosedLoop;
   p.sys.SysFlowPress = 12;
   p.SetModified(true);
   bool cleared = false;
@@ -210,13 +210,13 @@ TEST(ProjectStore, ClosedLoopWrapsPrevAndNext) {
   int a = add(p, 0, kGauge, "A");
   int b = add(p, 0, kPipe, "B");
   int c = add(p, 0, kPump, "C");
-  p.sys.SysType = 3;
+  p.sys.SysType = kClosedLoop;
   p.BuildPrevNext();
   EXPECT_EQ(p.NextElem[c], a);
   EXPECT_EQ(p.PrevElem[a], c);
   EXPECT_EQ(p.NextElem[a], b);
   EXPECT_EQ(p.PrevElem[b], a);
-  p.sys.SysType = 1;
+  p.sys.SysType = kOpenSystem;
   p.BuildPrevNext();
   EXPECT_EQ(p.NextElem[c], -1);
   EXPECT_EQ(p.PrevElem[a], 0);

@@ -257,9 +257,14 @@ TEST(PumpPlotSystem, CurveRunsFromTheStaticHeadThroughTheOperatingPoint) {
 
 TEST(PumpPlotSystem, NoSystemCurveWithoutTwoSuppliesOrWithSeveralLines) {
   struct Case {
-    int supplies, sysType, lines;
+    int supplies;
+    SystemType sysType;
+    int lines;
     bool curve;
-  } cases[] = {{2, 1, 1, true}, {1, 1, 1, false}, {1, 3, 1, true}, {2, 1, 2, false}};
+  } cases[] = {{2, kOpenSystem, 1, true},
+               {1, kOpenSystem, 1, false},
+               {1, kClosedLoop, 1, true},
+               {2, kOpenSystem, 2, false}};
   for (const auto& c : cases) {
     PumpPlotInput in = solvedExample(50, 20);
     in.supplies = c.supplies;

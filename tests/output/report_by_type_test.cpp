@@ -76,7 +76,7 @@ TEST(ElemsByType, DarcyRoughnessInThousandthsOfAFootOrMillimetresAndZeroInExpone
   };
   for (const auto& c : cases) {
     MainLine s;
-    s.p.sys.HeadCalc = 2;
+    s.p.sys.HeadCalc = kDarcyWeisbach;
     s.p.units.Len.abbrev = c.lenAbbrev;
     s.p.pipe[s.p1]->Friction = c.roughnessFt;
     auto r = render(s.p, ReportKind::ByType);

@@ -86,7 +86,7 @@ TEST(ProjectInfo, OpenSystemShowsSourceAndDischargeOnlyAfterASolutionAndSwapsThe
 TEST(ProjectInfo, ForcedFlowAndClosedLoopShowTheirOwnTwoRows) {
   {
     ReportSystem s;
-    s.p.sys.SysType = 2;
+    s.p.sys.SysType = kForcedFlow;
     s.p.sys.SysFlowPress = 250;
     s.b.pipe(0, "P1", 100, 6, 120);
     auto cells = infoCells(render(s.p, ReportKind::ByType)->writer);
@@ -100,7 +100,7 @@ TEST(ProjectInfo, ForcedFlowAndClosedLoopShowTheirOwnTwoRows) {
   }
   {
     ReportSystem s;
-    s.p.sys.SysType = 3;
+    s.p.sys.SysType = kClosedLoop;
     s.p.sys.SysFlowPress = 40;
     s.b.pipe(0, "P1", 100, 6, 120);
     auto cells = infoCells(render(s.p, ReportKind::ByType)->writer);
@@ -162,7 +162,7 @@ TEST(ProjectInfo, ProjectFileTextOf61CharactersOrMoreIsPrintedInEightPoint) {
 TEST(ProjectInfo, BadHeadLossEquationIsShownOnceAndTheReportGoesOn) {
   ReportSystem s;
   s.b.pipe(0, "P1", 10, 2, 0.012);
-  s.p.sys.HeadCalc = 7;
+  s.p.sys.HeadCalc = static_cast<HeadLossEquation>(7);
   auto r = render(s.p, ReportKind::ByType);
   ASSERT_EQ(r->prompter.shown.size(), 1u);
   EXPECT_EQ(r->prompter.shown[0].text, "Bad head calc equation!");

@@ -115,7 +115,7 @@ TEST(ElemsInSequence, ForcedFlowLineStartsAndEndsAsALine) {
   };
   for (const auto& c : cases) {
     ReportSystem s;
-    s.p.sys.SysType = 2;
+    s.p.sys.SysType = kForcedFlow;
     if (c.startsWithSupply) s.b.supply(0, "S1", 10, 0, 2);
     s.b.pipe(0, "P1", 10, 6, 120);
     s.b.gauge(0, "G1", 0);
@@ -137,7 +137,7 @@ TEST(ElemsInSequence, ClosedLoopIsListedFromItsReferenceGaugeAroundTheLoop) {
   };
   for (const auto& c : cases) {
     ReportSystem s;
-    s.p.sys.SysType = 3;
+    s.p.sys.SysType = kClosedLoop;
     s.b.pipe(0, "A1", 10, 6, 120);
     s.b.pipe(0, "A2", 10, 6, 120);
     int g3 = s.b.gauge(0, "G3", 0);

@@ -317,7 +317,7 @@ TEST(EquivalentLengthTable, RowIsTheFirstLargerSinglePrecisionDiameter) {
 }
 
 TEST_F(HeadLossTest, FittingUnderEquivalentLengthsIsPipeOfLengthKdOverFt) {
-  p.sys.HeadCalc = 2;
+  p.sys.HeadCalc = kDarcyWeisbach;
   p.sys.EqLen = true;
   p.liquid.LiqKVis = 1.0;
   struct Case { float dIn; float fT; };
@@ -345,7 +345,7 @@ TEST_F(HeadLossTest, EquivalentLengthWithoutADiameterIsRefusedNotTakenAsTheSmall
   // Only a real size below the smallest row is raised to it; a zero, negative or blank diameter
   // with a K is no size at all and must be reported as under the K method, not turned into a
   // 0.62 in pipe: K = 0.5 at 100 gpm there would be a phantom loss of about 90 ft.
-  p.sys.HeadCalc = 2;
+  p.sys.HeadCalc = kDarcyWeisbach;
   p.sys.EqLen = true;
   p.liquid.LiqKVis = 1.0;
   for (float dIn : {0.0f, -2.0f, -19999.0f}) {
@@ -431,7 +431,7 @@ TEST_F(HeadLossTest, SupplyInletExitLossOnlyForTanksWithAnInletType) {
 
 TEST_F(HeadLossTest, SharedSupplyHasNoInletLossAndItsKReadsZero) {
   for (bool eqLen : {false, true}) {
-    p.sys.HeadCalc = eqLen ? 2 : 1;
+    p.sys.HeadCalc = eqLen ? kDarcyWeisbach : kHazenWilliams;
     p.sys.EqLen = eqLen;
     p.liquid.LiqKVis = 1.0;
     supply(1, 0, 1, 0.5f, 3.068f);
@@ -470,9 +470,9 @@ TEST_F(HeadLossTest, DispatchByKind) {
   // Pipes follow the equation.
   p.liquid.LiqKVis = 1.0;
   pipe(5, 100, 2.067, 0.00015);
-  p.sys.HeadCalc = 2;
+  p.sys.HeadCalc = kDarcyWeisbach;
   EXPECT_NEAR(ElementHeadLoss(p, 5, 0, 50.0f, sums).loss, darcyHead(50, 2.067, 100, 0.00015, 1.0), 0.01);
-  p.sys.HeadCalc = 7;
+  p.sys.HeadCalc = static_cast<HeadLossEquation>(7);
   const LossResult bad = ElementHeadLoss(p, 5, 0, 50.0f, sums);
   EXPECT_FALSE(bad.hasLoss);
   EXPECT_TRUE(bad.issues & kLossBadEquation);
@@ -497,7 +497,7 @@ TEST_F(HeadLossTest, UnusableInputGivesZeroLossAFlagAndUntouchedSums) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    p.sys.HeadCalc = c.equation;
+    p.sys.HeadCalc = static_cast<HeadLossEquation>(c.equation);
     p.liquid.LiqKVis = c.viscosity;
     pipe(1, c.lengthFt, c.dIn, c.friction);
     sums.clear();
@@ -509,7 +509,7 @@ TEST_F(HeadLossTest, UnusableInputGivesZeroLossAFlagAndUntouchedSums) {
     EXPECT_EQ(sums.LoopSlopeSum, 0.0);
   }
   // Fittings: zero diameter with a K, an orifice with C = 0, a NaN flow.
-  p.sys.HeadCalc = 1;
+  p.sys.HeadCalc = kHazenWilliams;
   valfit(2, 12, 0.5f, 0.0f);
   EXPECT_TRUE(ElementHeadLoss(p, 2, 1, 50.0f, sums).issues & kLossBadDiameter);
   valfit(3, kKindNozzle, 0.0f, 1.0f, 4.0f);
@@ -560,7 +560,7 @@ TEST_F(HeadLossTest, RoutinesOfTheIterationAllocateNothing) {
 
   const long before = gAllocations.load();
   double total = 0;
-  for (int16_t eq : {1, 2, 3}) {
+  for (HeadLossEquation eq : {kHazenWilliams, kDarcyWeisbach, kChezyManning}) {
     p.sys.HeadCalc = eq;
     for (bool eqLen : {false, true}) {
       p.sys.EqLen = eqLen;
@@ -607,14 +607,14 @@ TEST_F(HeadLossTest, GetHlSumsTheRouteAtHalfTheSolvedFlows) {
 
   // Under equivalent lengths the K valve becomes pipe of length K·d/fT (2.067 in: fT 0.019), while
   // the PRV keeps half its K loss.
-  p.sys.HeadCalc = 2;
+  p.sys.HeadCalc = kDarcyWeisbach;
   p.sys.EqLen = true;
   p.liquid.LiqKVis = 1.0;
   const double L = 0.75 * (2.067 / 12.0) / 0.019;
   const double eqLenExpected = darcyHead(50, 2.067, L, 0.00015, 1.0) + 0.5 * 2.0 * V * V / (2 * g);
   const std::vector<int16_t> valves = {2, 3, -1};
   EXPECT_NEAR(get_hl(p, valves), eqLenExpected, eqLenExpected * 1e-3);
-  p.sys.HeadCalc = 1;
+  p.sys.HeadCalc = kHazenWilliams;
   p.sys.EqLen = false;
 
   // A nozzle without pipe diameter makes the whole result 0.
@@ -624,7 +624,7 @@ TEST_F(HeadLossTest, GetHlSumsTheRouteAtHalfTheSolvedFlows) {
   EXPECT_EQ(get_hl(p, withNozzle), 0.0f);
 
   // A bad equation: the error box for every pipe, the rest still summed.
-  p.sys.HeadCalc = 0;
+  p.sys.HeadCalc = static_cast<HeadLossEquation>(0);
   const std::vector<int16_t> twoPipes = {1, 4, 1, -1};
   EXPECT_NEAR(get_hl(p, twoPipes), 2.0, 1e-6);
   ASSERT_EQ(prompter.shown.size(), 2u);

@@ -198,7 +198,7 @@ const Case kCases[] = {
      true},
     {"closed loop without reference gauge",
      [](Fixture& f) {
-       f.p.sys.SysType = 3;
+       f.p.sys.SysType = kClosedLoop;
        f.b.gauge(0, "G1", 0);
        f.b.pump(0, "PU", {100, 95, 85, 70}, 100);
        f.b.pipe(0, "P1", 100, 4, 120);
@@ -209,7 +209,7 @@ const Case kCases[] = {
      true},
     {"closed loop with a pipe as reference",
      [](Fixture& f) {
-       f.p.sys.SysType = 3;
+       f.p.sys.SysType = kClosedLoop;
        f.b.gauge(0, "G1", 0);
        f.b.pump(0, "PU", {100, 95, 85, 70}, 100);
        int p = f.b.pipe(0, "P1", 100, 4, 120);
@@ -220,7 +220,7 @@ const Case kCases[] = {
      true},
     {"closed loop with the reference in a branch",
      [](Fixture& f) {
-       f.p.sys.SysType = 3;
+       f.p.sys.SysType = kClosedLoop;
        int g1 = f.b.gauge(0, "G1", 0);
        f.b.pump(0, "PU", {100, 95, 85, 70}, 100);
        f.b.pipe(0, "P1", 100, 4, 120);
@@ -238,7 +238,7 @@ const Case kCases[] = {
      true},
     {"closed loop without pump",
      [](Fixture& f) {
-       f.p.sys.SysType = 3;
+       f.p.sys.SysType = kClosedLoop;
        int g = f.b.gauge(0, "G1", 0);
        f.b.pipe(0, "P1", 100, 4, 120);
        f.p.sys.RefGauge = static_cast<int16_t>(g);
@@ -248,7 +248,7 @@ const Case kCases[] = {
      true},
     {"closed loop with a supply",
      [](Fixture& f) {
-       f.p.sys.SysType = 3;
+       f.p.sys.SysType = kClosedLoop;
        int g = f.b.gauge(0, "G1", 0);
        f.b.pump(0, "PU", {100, 95, 85, 70}, 100);
        f.b.pipe(0, "P1", 100, 4, 120);
@@ -261,7 +261,7 @@ const Case kCases[] = {
      false},
     {"closed loop gauge with a demand",
      [](Fixture& f) {
-       f.p.sys.SysType = 3;
+       f.p.sys.SysType = kClosedLoop;
        int g = f.b.gauge(0, "G1", 0);
        f.b.pump(0, "PU", {100, 95, 85, 70}, 100);
        f.b.pipe(0, "P1", 100, 4, 120);
@@ -274,7 +274,7 @@ const Case kCases[] = {
      true},
     {"forced flow against a pump",
      [](Fixture& f) {
-       f.p.sys.SysType = 2;
+       f.p.sys.SysType = kForcedFlow;
        f.p.sys.SysFlowPress = 100;
        f.b.supply(0, "S1", 0);
        f.b.pipe(0, "P1", 100, 4, 120);
@@ -286,7 +286,7 @@ const Case kCases[] = {
      true},
     {"forced flow against a check valve",
      [](Fixture& f) {
-       f.p.sys.SysType = 2;
+       f.p.sys.SysType = kForcedFlow;
        f.p.sys.SysFlowPress = 100;
        f.b.gauge(0, "G0", 0);
        f.b.pipe(0, "P1", 100, 4, 120);
@@ -298,7 +298,7 @@ const Case kCases[] = {
      true},
     {"forced flow against an FVH",
      [](Fixture& f) {
-       f.p.sys.SysType = 2;
+       f.p.sys.SysType = kForcedFlow;
        f.p.sys.SysFlowPress = 100;
        f.b.gauge(0, "G0", 0);
        int fv = f.b.fvh(0, "FV", 100, 2, 8, 0, -1);
@@ -309,7 +309,7 @@ const Case kCases[] = {
      true},
     {"forced flow with an undefined pump",
      [](Fixture& f) {
-       f.p.sys.SysType = 2;
+       f.p.sys.SysType = kForcedFlow;
        f.p.sys.SysFlowPress = 100;
        f.b.gauge(0, "G0", 0);
        int pu = f.b.undefinedPump(0, "UP", 100);
@@ -321,7 +321,7 @@ const Case kCases[] = {
      true},
     {"forced flow with a PRV",
      [](Fixture& f) {
-       f.p.sys.SysType = 2;
+       f.p.sys.SysType = kForcedFlow;
        f.p.sys.SysFlowPress = 100;
        f.b.gauge(0, "G0", 0);
        f.b.pipe(0, "P1", 100, 4, 120);
@@ -334,14 +334,14 @@ const Case kCases[] = {
     {"unknown system type",
      [](Fixture& f) {
        openLine(f.b);
-       f.p.sys.SysType = 4;
+       f.p.sys.SysType = static_cast<SystemType>(4);
        return 0;
      },
      {" ", "- Error, unknown system type 4!"},
      true},
     {"forced flow from a gauge to a supply",
      [](Fixture& f) {
-       f.p.sys.SysType = 2;
+       f.p.sys.SysType = kForcedFlow;
        f.p.sys.SysFlowPress = 100;
        f.b.gauge(0, "G0", 0);
        f.b.pipe(0, "P1", 100, 4, 120);
@@ -492,17 +492,18 @@ TEST(AnalyzeUser, UnformableLossesStopBeforeSolving) {
        "- Error, pipe P1, Friction value cannot be used!(click here)"},
       {"zero viscosity",
        [](Fixture& f, Line&) {
-         f.p.sys.HeadCalc = 2;
+         f.p.sys.HeadCalc = kDarcyWeisbach;
          f.p.liquid.LiqKVis = 0;
        },
        "- Error, the liquid's viscosity must be greater than zero for Darcy-Weisbach!"},
       {"zero n",
        [](Fixture& f, Line& l) {
-         f.p.sys.HeadCalc = 3;
+         f.p.sys.HeadCalc = kChezyManning;
          f.p.pipe[l.p2]->Friction = 0;
        },
        "- Error, pipe P2, Friction value cannot be used!(click here)"},
-      {"bad equation", [](Fixture& f, Line&) { f.p.sys.HeadCalc = 7; }, "- Error, Wrong head calc equation!"},
+      {"bad equation", [](Fixture& f, Line&) { f.p.sys.HeadCalc = static_cast<HeadLossEquation>(7); },
+       "- Error, Wrong head calc equation!"},
   };
   for (const Bad& bad : bads) {
     SCOPED_TRACE(bad.name);

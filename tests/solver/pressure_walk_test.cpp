@@ -132,7 +132,7 @@ TEST(FloPrs1, UnknownVapourPressureLeavesNpshaBlankAndSilent) {
 
 TEST(ForcedFlowNpsh, WarningsCarryNoElement) {
   Fixture f;
-  f.p.sys.SysType = 2;
+  f.p.sys.SysType = kForcedFlow;
   f.p.sys.SysFlowPress = 150;
   f.b.supply(0, "Sump", 0, 0, 2);
   int pu = f.b.pump(0, "PU", {150, 140, 120, 90}, 100, 40);

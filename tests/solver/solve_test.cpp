@@ -84,7 +84,7 @@ TEST(GravityLine, MatchesClosedFormFlowForEachPipeEquation) {
   const double L = 1000, D = 4, dz = 50;
   for (Case c : {Case{1, 120.0}, Case{2, 0.00015}, Case{3, 0.011}}) {
     Fixture r;
-    r.p.sys.HeadCalc = static_cast<int16_t>(c.headCalc);
+    r.p.sys.HeadCalc = static_cast<HeadLossEquation>(c.headCalc);
     int s1 = r.b.supply(0, "Upper", 100);
     int pp = r.b.pipe(0, "P1", L, D, c.friction);
     int s2 = r.b.supply(0, "Lower", 100 - dz);
@@ -220,7 +220,7 @@ TEST(ThreeTanks, LooseToleranceThatLeavesHeadsOpenIsNotASolution) {
 
 TEST(ForcedFlow, GaugePressuresFollowByHandArithmetic) {
   Fixture r;
-  r.p.sys.SysType = 2;
+  r.p.sys.SysType = kForcedFlow;
   r.p.sys.SysFlowPress = 150;
   r.b.supply(0, "Main", 10, 5, 2);
   int p1 = r.b.pipe(0, "P1", 200, 3, 130);
@@ -251,7 +251,7 @@ TEST(ForcedFlow, GaugePressuresFollowByHandArithmetic) {
 
 TEST(ClosedLoop, TakesItsPressureFromTheReferenceGauge) {
   Fixture r;
-  r.p.sys.SysType = 3;
+  r.p.sys.SysType = kClosedLoop;
   r.p.sys.SysFlowPress = 30;
   int g1 = r.b.gauge(0, "Ref", 0);
   int pu = r.b.pump(0, "PU", {100, 95, 85, 70}, 100, 0);
@@ -271,7 +271,7 @@ TEST(ClosedLoop, TakesItsPressureFromTheReferenceGauge) {
 }
 TEST(ClosedLoop, ParallelBranchSplitsTheFlowEvenly) {
   Fixture r;
-  r.p.sys.SysType = 3;
+  r.p.sys.SysType = kClosedLoop;
   r.p.sys.SysFlowPress = 30;
   int g1 = r.b.gauge(0, "Ref", 0);
   int pu = r.b.pump(0, "PU", {100, 95, 85, 70}, 100, 0);
@@ -297,7 +297,7 @@ TEST(ClosedLoop, ParallelBranchSplitsTheFlowEvenly) {
 
 TEST(ForcedFlow, FromAGaugeStartsAtZeroGradeWithoutHeadCheck) {
   Fixture r;
-  r.p.sys.SysType = 2;
+  r.p.sys.SysType = kForcedFlow;
   r.p.sys.SysFlowPress = 100;
   r.b.gauge(0, "G0", 0);
   r.b.pipe(0, "P1", 300, 3, 130);

@@ -132,7 +132,7 @@ TEST_F(EditingTest, SupplyRules) {
     p.setPrompter(&sp);
     Workspace w;
     Editing e(p, w);
-    p.sys.SysType = static_cast<int16_t>(c.sysType);
+    p.sys.SysType = static_cast<SystemType>(c.sysType);
     p.CurLine = c.line;
     for (int i = 0; i < c.supplies; ++i) addSupply(p, 3, 0, 0, "S" + std::to_string(i));
     EXPECT_EQ(e.canStartSupplyDrag(), c.dragAllowed) << c.line << "/" << c.supplies;

@@ -218,7 +218,7 @@ TEST_F(GroupEditTest, UnitLabelsFollowTheDisplayUnitsAndTheHeadLossEquation) {
   for (const Case& c : cases) {
     if (c.metricUnits) metric(pr);
     else english(pr);
-    pr.sys.HeadCalc = static_cast<int16_t>(c.headCalc);
+    pr.sys.HeadCalc = static_cast<HeadLossEquation>(c.headCalc);
     ge.reset();
     GroupEdit& g = editor();
     g.chooseClass(c.c);
@@ -237,7 +237,7 @@ TEST_F(GroupEditTest, UnitLabelsFollowTheDisplayUnitsAndTheHeadLossEquation) {
 }
 
 TEST_F(GroupEditTest, FrictionUnderAnUnknownEquationIsReportedWhenChosen) {
-  pr.sys.HeadCalc = 7;
+  pr.sys.HeadCalc = static_cast<HeadLossEquation>(7);
   GroupEdit& g = editor();
   g.chooseClass(GroupClass::Pipes);
   EXPECT_TRUE(prompter.shown.empty());
@@ -497,7 +497,7 @@ TEST_F(GroupEditTest, FiltersCompareInDisplayUnits) {
   pr.pipe[a]->Friction = 0.00015;
   int b = addPipe(pr, 600, "B");
   pr.pipe[b]->Friction = 0.005;
-  pr.sys.HeadCalc = 2;
+  pr.sys.HeadCalc = kDarcyWeisbach;
   struct Case {
     bool metricUnits;
     GroupProp p;
@@ -533,7 +533,7 @@ TEST_F(GroupEditTest, FiltersCompareInDisplayUnits) {
 TEST_F(GroupEditTest, FrictionFilterUnderAnUnknownEquationCountsPipesAsZeroAndSaysSoOnce) {
   addPipe(pr, 10, "A");
   addPipe(pr, 10, "B");
-  pr.sys.HeadCalc = 0;
+  pr.sys.HeadCalc = static_cast<HeadLossEquation>(0);
   auto ids = listedWith([](GroupEdit& g) {
     g.chooseAction(GroupAction::Tag);
     g.chooseClass(GroupClass::Pipes);
@@ -677,7 +677,7 @@ TEST_F(GroupEditTest, NumericEditsConvertFromDisplayUnits) {
     pr.ClearProject();
     if (c.metricUnits) metric(pr);
     else english(pr);
-    pr.sys.HeadCalc = static_cast<int16_t>(c.headCalc);
+    pr.sys.HeadCalc = static_cast<HeadLossEquation>(c.headCalc);
     int n = addPipe(pr, 120, "P");
     pr.pipe[n]->InsideDia = 2;
     pr.pipe[n]->Friction = c.before;
@@ -794,7 +794,7 @@ TEST_F(GroupEditTest, ANewDiameterLooksUpTheTableKButACustomKKeepsItsValue) {
 }
 
 TEST_F(GroupEditTest, TheKOfCustomValvesIsEditedWithoutAFactor) {
-  pr.sys.HeadCalc = 2;
+  pr.sys.HeadCalc = kDarcyWeisbach;
   int custom = addValve(pr, -1, 0, "VC");
   pr.valfit[custom]->Coef = 2;
   GroupEdit& g = editor();
@@ -921,7 +921,7 @@ TEST_F(GroupEditTest, AValueTheEditorsWouldRefuseStopsTheCommitBeforeAnythingIsS
   for (const Case& c : cases) {
     pr.ClearProject();
     english(pr);
-    pr.sys.HeadCalc = static_cast<int16_t>(c.headCalc);
+    pr.sys.HeadCalc = static_cast<HeadLossEquation>(c.headCalc);
     int a = c.add(pr, "A");
     int b = c.add(pr, "B");
     // B stays well inside every bound whatever the edit; only A's value decides.

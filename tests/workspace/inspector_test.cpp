@@ -88,7 +88,7 @@ TEST_F(InspectorFixture, DarcyWeisbachRoughnessIsShownInMillimetresForMetricLeng
                         {"mm", " Abs rough = 0.04572 mm"},
                         {"ft", " Abs rough = 0.15 millifeet"},
                         {"in", " Abs rough = 0.15 millifeet"}};
-  pr.sys.HeadCalc = 2;
+  pr.sys.HeadCalc = kDarcyWeisbach;
   const int n = addPipe(pr, 1200, "P1");
   pr.pipe[n]->Friction = 0.00015;
   for (const auto& c : cases) {
@@ -97,7 +97,7 @@ TEST_F(InspectorFixture, DarcyWeisbachRoughnessIsShownInMillimetresForMetricLeng
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[2], c.row) << c.lengthUnit;
   }
-  pr.sys.HeadCalc = 3;
+  pr.sys.HeadCalc = kChezyManning;
   pr.pipe[n]->Friction = 0.0125;
   EXPECT_EQ(inspectElement(pr, n, tables).lines.back(), " Manning n = 0.0125");
 }
@@ -220,7 +220,7 @@ TEST_F(InspectorFixture, ValveAndFittingRowsFollowTheirCode) {
   // Under Darcy-Weisbach with equivalent lengths a plain valve shows its equivalent length.
   v.Code = 10;
   v.EqLength = 240;
-  pr.sys.HeadCalc = 2;
+  pr.sys.HeadCalc = kDarcyWeisbach;
   pr.sys.EqLen = true;
   Lines rows = inspectElement(pr, n, tables).lines;
   EXPECT_EQ(rows[3], " Eq len = 20.00 ft");
@@ -311,7 +311,7 @@ TEST_F(InspectorFixture, PumpRowsDependOnItsCurveAndItsOperatingPoint) {
   englishUnits(forced);
   const int fp = addPump(forced, 0, "PU2", 1);
   *forced.pump[fp] = p;
-  forced.sys.SysType = 2;
+  forced.sys.SysType = kForcedFlow;
   forced.proj.Solved = true;
   forced.ElemHGL[fp] = 50;
   EXPECT_EQ(inspectElement(forced, fp, tables).lines.back(), " NPSHR = 9.50 ft liq");
@@ -392,7 +392,7 @@ TEST_F(BranchFixture, GaugeSeenFromItsBranchConnectsToTheMainLine) {
 }
 
 TEST_F(BranchFixture, ReferenceGaugeOfAClosedLoopLeadsWithItsPressure) {
-  pr.sys.SysType = 3;
+  pr.sys.SysType = kClosedLoop;
   pr.sys.RefGauge = static_cast<int16_t>(g1);
   pr.sys.SysFlowPress = 46.2f;
   Lines rows = inspectElement(pr, g1, tables).lines;

@@ -69,7 +69,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &MainWindow::checkpoint);
 
   // The model starts empty: the forced flow / reference pressure is not yet given.
-  project_.sys.SysType = 1;
+  project_.sys.SysType = kOpenSystem;
   project_.sys.SysFlowPress = kBlank;
   project_.CurLine = 0;
   state_.sysTypeText = ShellCommands::sysTypeText(project_.sys.SysType, true);

@@ -121,9 +121,9 @@ void SystemOptionsDialog::refresh() {
   {
     const QSignalBlocker b1(ui_->RadioButton1), b2(ui_->RadioButton2), b3(ui_->RadioButton3);
     for (auto* r : {ui_->RadioButton1, ui_->RadioButton2, ui_->RadioButton3}) r->setAutoExclusive(false);
-    ui_->RadioButton1->setChecked(model_.equation == 1);
-    ui_->RadioButton2->setChecked(model_.equation == 2);
-    ui_->RadioButton3->setChecked(model_.equation == 3);
+    ui_->RadioButton1->setChecked(model_.equation == kHazenWilliams);
+    ui_->RadioButton2->setChecked(model_.equation == kDarcyWeisbach);
+    ui_->RadioButton3->setChecked(model_.equation == kChezyManning);
     for (auto* r : {ui_->RadioButton1, ui_->RadioButton2, ui_->RadioButton3}) r->setAutoExclusive(true);
   }
   ui_->EqLenCheckBox->setVisible(model_.eqLenShown());

@@ -219,7 +219,7 @@ void supplyShape(QPainter& p, const ElementGeom& g, qreal s, bool report) {
   const qreal mid = T + h / 2;
   QPen ink(kInk, report ? 2 : 1.6);
   switch (g.supplyType) {
-    case 3: {  // free discharge
+    case kFreeDischarge: {
       qreal x1 = first ? L + 0.8 * w : L + 2, x2 = first ? L + W - 2 : L + 0.2 * w;
       bandStub(p, x1, x2, mid, s);
       qreal ox = first ? L + 0.8 * w : L + 0.2 * w;
@@ -236,7 +236,7 @@ void supplyShape(QPainter& p, const ElementGeom& g, qreal s, bool report) {
       }
       break;
     }
-    case 2: {  // force main
+    case kForceMain: {
       QRectF ell(L + 0.2 * w, T + 0.2 * h, 0.6 * w, 0.6 * h);
       if (first) bandStub(p, ell.center().x(), L + W - 2, mid, s);
       else bandStub(p, L + 2, ell.center().x(), mid, s);
@@ -275,10 +275,10 @@ void supplyShape(QPainter& p, const ElementGeom& g, qreal s, bool report) {
       QPolygonF walls;
       walls << QPointF(xl, top) << QPointF(xl, bottom) << QPointF(xr, bottom) << QPointF(xr, top);
       p.drawPolyline(walls);
-      if (g.supplyType == 1) p.drawLine(QPointF(xl, top), QPointF(xr, top));
+      if (g.supplyType == kClosedTank) p.drawLine(QPointF(xl, top), QPointF(xr, top));
       p.setPen(QPen(kPipeEdge, 1));
       p.drawLine(QPointF(xl, surface), QPointF(xr, surface));
-      if (g.supplyType == 0) {
+      if (g.supplyType == kOpenTank) {
         QPolygonF tri;
         tri << QPointF(L + 0.35 * w, T + 20) << QPointF(L + 0.275 * w, T + 20 - 0.15 * w)
             << QPointF(L + 0.425 * w, T + 20 - 0.15 * w);
@@ -314,7 +314,7 @@ void drawElement(QPainter& p, const Workspace& ws, const ElementGeom& g, const P
       break;
     }
     case kFitting: fittingGlyph(p, r, cy, s); break;
-    case kValve: valveGlyph(p, r, cy, s, g.valveCode <= -3 && g.valveCode >= -5); break;
+    case kValve: valveGlyph(p, r, cy, s, isControlValve(g.valveCode)); break;
     case kPump: pumpGlyph(p, r, cy, s, g.pumpFacesRight); break;
     case kFVH: fvhGlyph(p, r, cy, s); break;
     case kGauge: gaugeGlyph(p, r, cy, s); break;
@@ -455,7 +455,7 @@ void paintGlyph(QPainter& p, GlyphKind kind, const QRectF& r, bool facesRight) {
       ElementGeom g;
       g.rect = {static_cast<int>(r.left()), static_cast<int>(r.top()), static_cast<int>(r.width()),
                 static_cast<int>(r.height())};
-      g.supplyType = 0;
+      g.supplyType = kOpenTank;
       g.supplyFirst = true;
       // A compact open tank for the button: scale the fixed 20-pixel margins down.
       p.translate(r.topLeft());

@@ -48,7 +48,7 @@ void CatalogueLinkAppTest::rotavexSendsAndDataComesBack() {
   // Sump - pump - 500 ft of 4 in pipe - tank 50 ft up, solved in the window's own solution.
   Project& p = w.project();
   p.ClearProject();  // whatever the start-up opened
-  p.sys.SysType = 1;
+  p.sys.SysType = kOpenSystem;
   test::SystemBuilder b(p);
   b.supply(0, "Sump", 0);
   const int pu = b.pump(0, "PU1", {100, 95, 85, 70}, 100);

@@ -47,7 +47,7 @@ class ElementDialogsTest : public QObject {
 
 void ElementDialogsTest::pipeRefusesThenAccepts() {
   test::EditorFixture f;
-  f.p.sys.HeadCalc = 2;
+  f.p.sys.HeadCalc = kDarcyWeisbach;
   EditorSetup s = f.newSetup(kPipe);
   ui::PipeEditorDialog d(nullptr, f.p, s, nullptr);
   d.show();

@@ -85,7 +85,7 @@ class GroupEditorUiTest : public QObject {
     pr.units.Len = {"mtr", 0.0254, "Meters (mtr)", "m"};
     pr.units.Dia = {"mm", 25.4, "Millimeter (mm)", "mm"};
     pr.units.Flow = {"m3/hr", 0.22712470704, "Cubic mtrs/hr (m3/hr)", "m3/h"};
-    pr.sys.HeadCalc = 2;
+    pr.sys.HeadCalc = kDarcyWeisbach;
     add(pr, kSupply, "S1");
     p1 = add(pr, kPipe, "P1");
     g1 = add(pr, kGauge, "G1");
