@@ -20,12 +20,7 @@ bool EditElementCommand::apply(Project& project) {
   const int holder = project.IDList.find(id_);
   if (holder != 0 && holder != n_) return false;
   const std::string oldId = project.ElemID(n_);
-  // Results and tag bits are the element's, not the editor's: the record brings input values only.
-  const ElementCommon before = *project.common(n_);
   if (!project.setElement(n_, type, record_)) return false;
-  ElementCommon& now = *project.common(n_);
-  now.Flags = before.Flags;
-  now.Flow = type == kSupply || type == kGauge ? now.Flow : before.Flow;
   if (id_ != oldId) {
     project.IDList.remove(oldId);
     project.IDList.add(id_, n_);
@@ -113,7 +108,7 @@ bool ClearTagsCommand::apply(Project&) {
   return ed_.ClearAllTags();
 }
 
-std::string CaptureCommand::label() const {
+std::string CapturedRunCommand::label() const {
   switch (action_) {
     case CaptureAction::Tag:
       return "Tag";
@@ -129,7 +124,7 @@ std::string CaptureCommand::label() const {
   return {};
 }
 
-bool CaptureCommand::apply(Project&) {
+bool CapturedRunCommand::apply(Project&) {
   switch (action_) {
     case CaptureAction::Tag:
     case CaptureAction::Untag: {
@@ -169,7 +164,8 @@ bool GroupEditCommand::apply(Project&) {
 }
 
 bool SystemOptionsCommand::apply(Project&) {
-  return form_.accept();
+  accepted_ = form_.accept();
+  return accepted_;
 }
 
 bool LiquidCommand::apply(Project& project) {

@@ -38,9 +38,10 @@ class Command {
 
 // ---- element values ----
 
-// Element n, of kind `type`, takes a new record and ID, as an accepted editor produces them; its
-// tag bits and results stay. Refused (false) when n is not a placed element of that kind, when the
-// record is not the kind's, or when the ID is empty or held by another element.
+// Element n, of kind `type`, takes a new record and ID, as an accepted editor produces them (the
+// editor starts from the element's record, so tags and results come along). Refused (false) when n is not a
+// placed element of that kind, when the record is not the kind's, or when the ID is empty or held by another
+// element.
 class EditElementCommand : public Command {
  public:
   EditElementCommand(int n, int type, std::string id, ElementRecord record);
@@ -141,9 +142,9 @@ class ClearTagsCommand : public EditingCommand {
 // The capture menu's commands on the captured run.
 enum class CaptureAction { Tag, Untag, Delete, MoveToClipboard, Reverse };
 
-class CaptureCommand : public EditingCommand {
+class CapturedRunCommand : public EditingCommand {
  public:
-  CaptureCommand(Editing& editing, CaptureAction action) : EditingCommand(editing), action_(action) {}
+  CapturedRunCommand(Editing& editing, CaptureAction action) : EditingCommand(editing), action_(action) {}
   std::string label() const override;
   bool apply(Project& project) override;
 
@@ -188,9 +189,11 @@ class SystemOptionsCommand : public Command {
   explicit SystemOptionsCommand(SystemOptionsForm& form) : form_(form) {}
   std::string label() const override { return "System Configuration"; }
   bool apply(Project& project) override;
+  bool accepted() const { return accepted_; }
 
  private:
   SystemOptionsForm& form_;
+  bool accepted_ = false;
 };
 
 // The liquid's properties replaced as a whole (a liquid chosen or typed without the rest of the form).

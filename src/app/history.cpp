@@ -94,6 +94,10 @@ bool CommandHistory::record(Project& project, const std::string& label) {
   return true;
 }
 
+bool runCommand(CommandHistory* history, Project& project, Command& command) {
+  return history ? history->run(project, command) : command.apply(project);
+}
+
 bool CommandHistory::run(Project& project, Command& command) {
   record(project, kUnnamedStep);
   command.apply(project);

@@ -31,6 +31,11 @@ ProjectBytes snapshotProject(Project& project);
 // caller's. False when the bytes do not read as a project (never for a snapshot of ours).
 bool restoreProject(Project& project, const ProjectBytes& bytes);
 
+class CommandHistory;
+// Runs `command` through `history` when there is one (the desktop's), else applies it alone (a
+// widget shown without a main window). True when the project changed.
+bool runCommand(CommandHistory* history, Project& project, Command& command);
+
 class CommandHistory {
  public:
   // The largest project (999 pumps, the largest record) is about 216 KB as bytes; the usual one a

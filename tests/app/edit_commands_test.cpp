@@ -215,7 +215,7 @@ class EditCommandsTest : public ::testing::Test {
         ed.CaptureShown = true;
         const CaptureAction actions[] = {CaptureAction::Tag, CaptureAction::Untag, CaptureAction::Delete,
                                          CaptureAction::MoveToClipboard, CaptureAction::Reverse};
-        return std::make_unique<CaptureCommand>(ed, actions[pick(5)]);
+        return std::make_unique<CapturedRunCommand>(ed, actions[pick(5)]);
       }
       case 12:
         return std::make_unique<ClearTagsCommand>(ed);
@@ -356,7 +356,7 @@ TEST_F(EditCommandsTest, RefusedCommandsMakeNoStep) {
   EXPECT_FALSE(h.canUndo());
 }
 
-TEST_F(EditCommandsTest, AnEditKeepsTagsAndResultsAndMovesTheIdInTheList) {
+TEST_F(EditCommandsTest, AnEditReplacesTheRecordAndMovesTheIdInTheList) {
   open("Sample 1 - Open system.pzn");
   int pipe = 0;
   for (int n : lineElements())
@@ -367,8 +367,6 @@ TEST_F(EditCommandsTest, AnEditKeepsTagsAndResultsAndMovesTheIdInTheList) {
   const std::string oldId = pr.ElemID(pipe);
   Pipe edited = *pr.pipe[pipe];
   edited.Length = 77.0f;
-  edited.Flags = 0;
-  edited.Flow = 0;
   EditElementCommand c(pipe, kPipe, "NEWID", edited);
   ASSERT_TRUE(c.apply(pr));
   EXPECT_EQ(c.label(), "Edit Existing Pipe");
