@@ -1,7 +1,7 @@
 // Undo and redo through the real main window offscreen: a delete from the workspace and a project
 // information dialog are undone by Ctrl+Z and redone by Ctrl+Shift+Z and Ctrl+Y, the Edit menu
-// names what it would undo, and saving or opening sets the history's start. Drags and element
-// editors make steps named by their commands.
+// names what it would undo, and saving or opening sets the history's start. Drags, drops and
+// element editors make steps named by their commands.
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -210,9 +210,35 @@ class UndoTest : public QObject {
     QTest::qWait(20);
     QVERIFY(pr.pipe[pipe]->Length != length);
     QCOMPARE(undoText(), QString("&Undo Edit Existing Pipe"));
-    QCOMPARE(w_->history().stepCount(), size_t{3});
 
-    // Undone in turn: the pipe, the element back in the line (the clipboard keeps its entry), the move.
+    // A new pipe dragged from the element bar onto the first element, its editor accepted.
+    whenModal([](QWidget* dialog) {
+      QTest::keyClicks(dialog->findChild<QLineEdit*>("EditPipeID"), "NEWPIPE");
+      QTest::keyClicks(dialog->findChild<QLineEdit*>("EditLength"), "12");
+      dialog->findChild<QPushButton*>("ApplyChanges")->click();
+    });
+    const QRect first = canvas->elementRect(line().front());
+    QVERIFY(canvas->dropNew(kPipe, QPoint(first.right() - 2, first.center().y())));
+    QTest::qWait(20);
+    QVERIFY(pr.IDList.find("NEWPIPE") != 0);
+    QCOMPARE(undoText(), QString("&Undo Insert New Pipe"));
+
+    // The clipboard's entry (its ID left the project with it) dragged back into the line, Ctrl held:
+    // it stays on the clipboard.
+    const size_t before = line().size();
+    QVERIFY(canvas->dropClipEntries({0}, QPoint(first.right() - 2, first.center().y()), true));
+    QTest::qWait(20);
+    QCOMPARE(line().size(), before + 1);
+    QCOMPARE(undoText(), QString("&Undo Paste from Clipboard"));
+    QCOMPARE(w_->workspace()->elementClipboard()->count(), size_t{1});
+    QCOMPARE(w_->history().stepCount(), size_t{5});
+
+    // Undone in turn: the paste, the insert, the pipe, the element back in the line (the clipboard
+    // keeps its entry), the move.
+    w_->action(MainWindow::Command::Undo)->trigger();
+    QCOMPARE(line().size(), before);
+    w_->action(MainWindow::Command::Undo)->trigger();
+    QCOMPARE(pr.IDList.find("NEWPIPE"), 0);
     w_->action(MainWindow::Command::Undo)->trigger();
     QCOMPARE(pr.pipe[pipe]->Length, length);
     w_->action(MainWindow::Command::Undo)->trigger();
