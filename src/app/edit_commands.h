@@ -6,13 +6,11 @@
 // A command may still ask questions while it applies (a confirmation, an editor for a new element):
 // those go through the project's prompter and the editing hooks, as they do without a history.
 //
-//   DeleteCommand del(editing, n);
+//   ElementCommand del(editing, ElementAction::Delete, n);
 //   history.run(project, del);  // one step "Delete" when the element went
 #pragma once
 
 #include <array>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
