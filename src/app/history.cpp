@@ -94,6 +94,18 @@ bool CommandHistory::record(Project& project, const std::string& label) {
   return true;
 }
 
+bool runCommand(CommandHistory* history, Project& project, Command& command) {
+  return history ? history->run(project, command) : command.apply(project);
+}
+
+bool CommandHistory::run(Project& project, Command& command) {
+  record(project, kUnnamedStep);
+  command.apply(project);
+  // A refused command may still have changed something before it stopped (a group edit that
+  // stops at a bad element keeps the elements done): that change is the command's step too.
+  return record(project, command.label());
+}
+
 void CommandHistory::dropOldest() {
   steps_.pop_front();
   if (pos_ > 0) --pos_;

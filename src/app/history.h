@@ -3,8 +3,10 @@
 // was, without an inverse for every kind of edit. The element clipboard is not part of the state
 // (its entries are the user's own collection, not the project), nor is the project's file name.
 //
-// The owner calls record() after each completed user action; a change since the last call becomes
-// one step. A solve changes results, not what the user entered, and never becomes a step.
+// A user change is a Command (app/edit_commands.h): run() applies it and records one step named by
+// it. For changes made outside a command, the owner calls record() after each completed user
+// action, and a change since the last call becomes one step. A solve changes results, not what the
+// user entered, and never becomes a step.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/edit_commands.h"
 #include "model/project.h"
 
 namespace vt {
@@ -27,6 +30,11 @@ ProjectBytes snapshotProject(Project& project);
 // Puts a snapshot back into the project. The project ends unsolved; its Modified flag is the
 // caller's. False when the bytes do not read as a project (never for a snapshot of ours).
 bool restoreProject(Project& project, const ProjectBytes& bytes);
+
+class CommandHistory;
+// Runs `command` through `history` when there is one (the desktop's), else applies it alone (a
+// widget shown without a main window). True when the project changed.
+bool runCommand(CommandHistory* history, Project& project, Command& command);
 
 class CommandHistory {
  public:
@@ -47,6 +55,13 @@ class CommandHistory {
   // Records a step labelled `label` when the project changed since the last record, reset, undo or
   // redo. A replaced project (New, Open ...) starts afresh instead. True when a step was added.
   bool record(Project& project, const std::string& label);
+
+  // Applies `command` and records the change it made as one step named by its label. A change made
+  // since the last step outside any command becomes a step of its own first, named kUnnamedStep,
+  // so that undoing the command never takes it along. True when the command's step was added.
+  static constexpr const char* kUnnamedStep = "Change";
+  bool run(Project& project, Command& command);
+  bool run(Project& project, std::unique_ptr<Command> command) { return command && run(project, *command); }
 
   bool canUndo() const { return pos_ > 0; }
   bool canRedo() const { return pos_ < steps_.size(); }

@@ -50,6 +50,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   cmds_ = std::make_unique<ShellCommands>(project_, state_, static_cast<ShellHost&>(*this));
 
   workspace_ = new WorkspaceWidget(project_, this);
+  workspace_->setCommandHistory(&history_);
   workspace_->setElementClipboard(&clipboard_);
   setCentralWidget(workspace_);
   solution_ = new SolutionWindow(project_, this);
@@ -88,7 +89,10 @@ void MainWindow::setPrompter(Prompter* prompter) { project_.setPrompter(prompter
 
 void MainWindow::setServices(ShellServices services) {
   services_ = std::move(services);
-  if (services_.editorContext) workspace_->setEditorContext(services_.editorContext);
+  if (services_.editorContext) {
+    workspace_->setEditorContext(services_.editorContext);
+    services_.editorContext->history = &history_;
+  }
   inspector_->setTables(inspectorTables(services_.editorContext));
   disconnect(solution_, &SolutionWindow::systemOptionsRequested, this, nullptr);
   if (services_.systemOptions)

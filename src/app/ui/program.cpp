@@ -307,7 +307,7 @@ void Program::wireServices() {
     auto selection = std::make_shared<std::vector<std::string>>();
     s.groupEdit = [w, ctx, selection](QWidget* parent) {
       std::vector<ValfitKind> kinds = ctx->valfit ? loadValfitKinds(*ctx->valfit) : std::vector<ValfitKind>{};
-      ui::openGroupEditor(parent, w->project(), *selection, std::move(kinds), groupEditHooks(*w));
+      ui::openGroupEditor(parent, w->project(), *selection, std::move(kinds), groupEditHooks(*w), &w->history());
     };
   }
   s.reports = [this, w](QWidget* parent) {

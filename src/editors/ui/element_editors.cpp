@@ -83,6 +83,7 @@ void catalogueDataReceived(const std::string& text) {
 
 bool openSystemOptions(QWidget* parent, Project& project, EditorContext& ctx) {
   ui::SystemOptionsDialog d(parent, project, ctx.liquidTablePath, ctx.configPath);
+  d.setCommandHistory(ctx.history);
   return d.exec() == QDialog::Accepted;
 }
 
@@ -98,6 +99,7 @@ void openPipeScheduleEditor(QWidget* parent, Project& project, EditorContext& ct
 
 bool openProjectInfo(QWidget* parent, Project& project, EditorContext& ctx) {
   ui::ProjectInfoDialog d(parent, project, ctx.configPath);
+  d.setCommandHistory(ctx.history);
   return d.exec() == QDialog::Accepted;
 }
 

@@ -13,6 +13,8 @@ namespace vt {
 class Project;
 class Table;
 
+class CommandHistory;
+
 // What the editors need besides the project. The tables stay owned by whoever opened them at
 // start-up; null tables are allowed (the lists they fill are then empty).
 struct EditorContext {
@@ -40,6 +42,9 @@ struct EditorContext {
 
   // Pump-catalogue data last received (lines of text); the pump editor offers to take it over.
   std::string catalogueData;
+
+  // The undo history the forms' accepted changes go through as named steps; none: applied alone.
+  CommandHistory* history = nullptr;
 };
 
 // Opens the modal editor of an element of kind `type` (1..7). `caller` is the opening window's

@@ -10,6 +10,8 @@
 #include <QRegularExpressionValidator>
 #include <QTableWidget>
 
+#include "app/edit_commands.h"
+#include "app/history.h"
 #include "editors/ui/dialog_support.h"
 #include "ui_pipe_schedule_dialog.h"
 #include "ui_project_info_dialog.h"
@@ -22,7 +24,7 @@ namespace vt::ui {
 SystemOptionsDialog::SystemOptionsDialog(QWidget* parent, Project& project, const std::string& liquidTablePath,
                                          const std::string& configPath)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      ui_(std::make_unique<Ui::SystemOptionsDialog>()), model_(project, liquidTablePath, configPath) {
+      ui_(std::make_unique<Ui::SystemOptionsDialog>()), model_(project, liquidTablePath, configPath), project_(project) {
   ui_->setupUi(this);
   for (auto* b : {ui_->MakeDefault, ui_->SaveDB, ui_->ApplyChanges, ui_->CancelChanges}) b->setAutoDefault(false);
   for (auto& t : SystemOptionsForm::typeItems()) ui_->TypeComboBox1->addItem(qs(t));
@@ -194,7 +196,9 @@ QWidget* SystemOptionsDialog::fieldWidget(EditorField field) const {
 
 void SystemOptionsDialog::ApplyChangesClick() {
   collect();
-  if (model_.accept()) {
+  SystemOptionsCommand accepted(model_);
+  runCommand(history_, project_, accepted);
+  if (accepted.accepted()) {
     accept();
     return;
   }
@@ -422,7 +426,7 @@ QWidget* PipeScheduleDialog::fieldWidget(EditorField field) const {
 
 ProjectInfoDialog::ProjectInfoDialog(QWidget* parent, Project& project, const std::string& configPath)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      ui_(std::make_unique<Ui::ProjectInfoDialog>()), model_(project), configPath_(configPath) {
+      ui_(std::make_unique<Ui::ProjectInfoDialog>()), model_(project), configPath_(configPath), project_(project) {
   ui_->setupUi(this);
   for (auto* b : {ui_->ClearCriteria, ui_->Button1, ui_->ApplyChanges, ui_->CancelChanges}) b->setAutoDefault(false);
   connect(ui_->ClearCriteria, &QPushButton::clicked, this, [this] {
@@ -435,7 +439,8 @@ ProjectInfoDialog::ProjectInfoDialog(QWidget* parent, Project& project, const st
   });
   connect(ui_->ApplyChanges, &QPushButton::clicked, this, [this] {
     collect();
-    model_.accept();
+    ProjectInfoCommand accepted(model_.fields);
+    runCommand(history_, project_, accepted);
     accept();
   });
   connect(ui_->CancelChanges, &QPushButton::clicked, this, &QDialog::reject);

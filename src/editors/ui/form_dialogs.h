@@ -14,6 +14,10 @@ class PipeScheduleDialog;
 class ProjectInfoDialog;
 }  // namespace Ui
 
+namespace vt {
+class CommandHistory;
+}
+
 namespace vt::ui {
 
 class SystemOptionsDialog : public QDialog {
@@ -23,6 +27,8 @@ class SystemOptionsDialog : public QDialog {
                       const std::string& configPath);
   ~SystemOptionsDialog() override;
   SystemOptionsForm& model() { return model_; }
+  // The undo history "&Accept" goes through; without one the form's change is applied alone.
+  void setCommandHistory(CommandHistory* history) { history_ = history; }
   // The control of a field the model names (null for a field this form does not have).
   QWidget* fieldWidget(EditorField field) const;
 
@@ -33,6 +39,8 @@ class SystemOptionsDialog : public QDialog {
   void afterAction();
   std::unique_ptr<Ui::SystemOptionsDialog> ui_;
   SystemOptionsForm model_;
+  Project& project_;
+  CommandHistory* history_ = nullptr;
   bool refreshing_ = false;
 };
 
@@ -68,6 +76,7 @@ class ProjectInfoDialog : public QDialog {
   ProjectInfoDialog(QWidget* parent, Project& project, const std::string& configPath);
   ~ProjectInfoDialog() override;
   ProjectInfoForm& model() { return model_; }
+  void setCommandHistory(CommandHistory* history) { history_ = history; }
 
  private:
   void collect();
@@ -75,6 +84,8 @@ class ProjectInfoDialog : public QDialog {
   std::unique_ptr<Ui::ProjectInfoDialog> ui_;
   ProjectInfoForm model_;
   std::string configPath_;
+  Project& project_;
+  CommandHistory* history_ = nullptr;
 };
 
 }  // namespace vt::ui

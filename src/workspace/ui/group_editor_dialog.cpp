@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
+#include "app/edit_commands.h"
+#include "app/history.h"
 #include "model/project.h"
 #include "ui_group_editor_dialog.h"
 
@@ -62,7 +64,8 @@ GroupEditorDialog::GroupEditorDialog(QWidget* parent, Project& project,
                                      GroupEditHooks hooks)
     : QDialog(parent),
       ui_(std::make_unique<Ui::GroupEditorDialog>()),
-      model_(project, selectionList, std::move(kinds)) {
+      model_(project, selectionList, std::move(kinds)),
+      project_(project) {
   model_.hooks = std::move(hooks);
   ui_->setupUi(this);
   setObjectName("TfGroupEdit");
@@ -204,7 +207,9 @@ void GroupEditorDialog::btnGoClick() {
 }
 
 void GroupEditorDialog::btnCommitClick() {
-  if (model_.commit(selectedRow())) {
+  GroupEditCommand commit(model_, selectedRow());
+  runCommand(history_, project_, commit);
+  if (commit.closes()) {
     accept();
     return;
   }
@@ -253,8 +258,9 @@ void GroupEditorDialog::showEvent(QShowEvent* e) {
 }
 
 void openGroupEditor(QWidget* parent, Project& project, std::vector<std::string>& selectionList,
-                     std::vector<ValfitKind> kinds, GroupEditHooks hooks) {
+                     std::vector<ValfitKind> kinds, GroupEditHooks hooks, CommandHistory* history) {
   GroupEditorDialog dialog(parent, project, selectionList, std::move(kinds), std::move(hooks));
+  dialog.setCommandHistory(history);
   dialog.exec();
 }
 

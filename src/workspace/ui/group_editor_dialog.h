@@ -16,6 +16,10 @@ class GroupEditorDialog;
 
 class QTreeWidget;
 
+namespace vt {
+class CommandHistory;
+}
+
 namespace vt::ui {
 
 class GroupEditorDialog : public QDialog {
@@ -28,6 +32,8 @@ class GroupEditorDialog : public QDialog {
   ~GroupEditorDialog() override;
 
   GroupEdit& model() { return model_; }
+  // The undo history a commit goes through as one step; without one it is applied alone.
+  void setCommandHistory(CommandHistory* history) { history_ = history; }
   QTreeWidget* selectedElements() const;
   // Width of the left panel and of the selection box, the two parts of the dialog's width.
   static constexpr int kPanelWidth = 392;
@@ -52,12 +58,14 @@ class GroupEditorDialog : public QDialog {
 
   std::unique_ptr<Ui::GroupEditorDialog> ui_;
   GroupEdit model_;
+  Project& project_;
+  CommandHistory* history_ = nullptr;
   bool refreshing_ = false;
   bool placed_ = false;
 };
 
 // "Group Edit/Find...": creates the dialog, shows it modally and releases it when it closes.
 void openGroupEditor(QWidget* parent, Project& project, std::vector<std::string>& selectionList,
-                     std::vector<ValfitKind> kinds, GroupEditHooks hooks);
+                     std::vector<ValfitKind> kinds, GroupEditHooks hooks, CommandHistory* history = nullptr);
 
 }  // namespace vt::ui

@@ -13,6 +13,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include "app/edit_commands.h"
 #include "files/element_clipboard.h"
 #include "model/project.h"
 #include "workspace/editing.h"
@@ -333,11 +334,8 @@ void WorkspaceCanvas::endElementDrag(int n, Qt::DropAction action, bool droppedE
   // A drop elsewhere (the element clipboard) took copies of the dragged element or of the captured
   // run; without Ctrl it was a move, and they leave the line.
   if (action == Qt::MoveAction && droppedElsewhere) {
-    if (!ed.CaptureList.empty())
-      for (auto it = ed.CaptureList.rbegin(); it != ed.CaptureList.rend(); ++it) owner_.project_.RemoveFromLine(*it);
-    else
-      owner_.project_.RemoveFromLine(n);
-    owner_.project_.SetModified(true);
+    DragToClipboardCommand leave(ed, n);
+    owner_.runCommand(leave);
   }
   ed.CaptureList.clear();
   ed.CaptureShown = false;
@@ -415,17 +413,10 @@ void WorkspaceCanvas::dropEvent(QDropEvent* e) {
 
 bool WorkspaceCanvas::dropNew(int type, const QPoint& at) {
   Editing& ed = *owner_.edit_;
-  ed.DragType = type;
-  ed.PendingElem = 0;
   const int n = elementAt(at);
-  bool ok;
-  if (n != 0) {
-    const ElementGeom* g = owner_.ws_->find(n);
-    ok = ed.dropNewOnElement(n, owner_.ws_->insertSide(*g, at.x()), type);
-  } else {
-    ok = ed.dropNewOnBackground(type);
-  }
-  ed.DragType = 0;
+  const int side = n != 0 ? owner_.ws_->insertSide(*owner_.ws_->find(n), at.x()) : 1;
+  InsertElementCommand insert(ed, type, n, side);
+  const bool ok = owner_.runCommand(insert);
   owner_.afterEdit(ok);
   return ok;
 }
@@ -436,10 +427,8 @@ bool WorkspaceCanvas::dropClipEntries(const std::vector<size_t>& entries, const 
   const int n = elementAt(at);
   int side = 1;
   if (n != 0) side = owner_.ws_->insertSide(*owner_.ws_->find(n), at.x());
-  ed.DragSource = -1;
-  bool ok = ed.dropClipEntries(*owner_.clipboard_, entries, n, side, copies);
-  ed.DragSource = 0;
-  ed.DropCopies = false;
+  ClipboardPasteCommand paste(ed, *owner_.clipboard_, entries, n, side, copies);
+  const bool ok = owner_.runCommand(paste);
   if (ok && !copies) emit owner_.clipboardEntriesChanged();
   owner_.afterEdit(ok);
   return ok;
@@ -450,7 +439,9 @@ bool WorkspaceCanvas::dropPlaced(int source, const QPoint& at) {
   const int n = elementAt(at);
   if (n == 0) return false;
   const ElementGeom* g = owner_.ws_->find(n);
-  auto result = ed.dropElementOn(source, n, owner_.ws_->insertSide(*g, at.x()));
+  MoveCommand move(ed, source, n, owner_.ws_->insertSide(*g, at.x()));
+  owner_.runCommand(move);
+  const Editing::DropResult result = move.result();
   if (result == Editing::DropResult::OpenEditor) {
     ed.PendingElem = source;
     owner_.editElement();

@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/edit_commands.h"
+#include "app/history.h"
 #include "editors/ui/element_editors.h"
 #include "files/element_clipboard.h"
 #include "model/project.h"
@@ -421,6 +423,10 @@ void WorkspaceWidget::chooseIdFont() {
 
 // ---------------------------------------------------------------- element commands
 
+bool WorkspaceWidget::runCommand(Command& command) {
+  return vt::runCommand(history_, project_, command);
+}
+
 void WorkspaceWidget::afterEdit(bool changed) {
   DrawSystem();
   if (changed) emit projectChanged();
@@ -451,8 +457,23 @@ void WorkspaceWidget::editElement() {
   canvas_->update();
   emit inspectorRequested(n);
   int type = project_.ElemType[n];
+  const ElementRecord opened = project_.slot(n).record;
+  const std::string openedId = project_.ElemID(n);
   int unused = n;
   bool applied = runEditor(n, type, false, unused);
+  if (applied && history_) {
+    // The editor's model writes what it accepted into the store. That change is taken back and made
+    // again by a command with the same record and ID, so that the history holds it as one named step.
+    ElementRecord accepted = project_.slot(n).record;
+    const std::string acceptedId = project_.ElemID(n);
+    project_.setElement(n, type, opened);
+    if (acceptedId != openedId) {
+      project_.IDList.remove(acceptedId);
+      project_.IDList.add(openedId, n);
+    }
+    EditElementCommand edit(n, type, acceptedId, std::move(accepted));
+    runCommand(edit);
+  }
   if (applied) emit inspectorRequested(0);
   if (type == kGauge || type == kSupply) {
     project_.ComputeLines();
@@ -468,46 +489,58 @@ void WorkspaceWidget::editElement() {
 }
 
 void WorkspaceWidget::deleteElement() {
-  bool ok = edit_->DeleteElem(edit_->cur_elem);
+  ElementCommand del(*edit_, ElementAction::Delete, edit_->cur_elem);
+  bool ok = runCommand(del);
   if (ok) emit inspectorRequested(0);
   afterEdit(ok);
 }
 
 void WorkspaceWidget::deleteElementCommand() {
-  bool ok = edit_->DeleteElem(-1);
+  ElementCommand del(*edit_, ElementAction::Delete, -1);
+  bool ok = runCommand(del);
   if (ok) emit inspectorRequested(0);
   afterEdit(ok);
 }
 
 void WorkspaceWidget::tagElement() {
-  edit_->Tag(edit_->cur_elem);
+  ElementCommand tag(*edit_, ElementAction::Tag, edit_->cur_elem);
+  runCommand(tag);
   DrawSystem();
 }
 
 void WorkspaceWidget::copyElement() { edit_->CopyElem(edit_->cur_elem); }
 
-void WorkspaceWidget::pasteBefore() { afterEdit(edit_->PasteBefore(edit_->cur_elem)); }
+void WorkspaceWidget::pasteBefore() {
+  PasteCommand paste(*edit_, edit_->cur_elem);
+  afterEdit(runCommand(paste));
+}
 
 void WorkspaceWidget::clearAllTags() {
-  edit_->ClearAllTags();
+  ClearTagsCommand clear(*edit_);
+  runCommand(clear);
   DrawSystem();
 }
 
 void WorkspaceWidget::clipboardCommand(bool move) {
-  bool ok = move ? edit_->MoveToClipboard(-1) : edit_->CopyToClipboard(-1);
+  ElementCommand toClipboard(*edit_, ElementAction::MoveToClipboard, -1);
+  bool ok = move ? runCommand(toClipboard) : edit_->CopyToClipboard(-1);
   if (move && ok) emit inspectorRequested(0);
   afterEdit(move && ok);
 }
 
 void WorkspaceWidget::captureCommand(CaptureCommand cmd) {
   bool changed = false;
+  auto run = [&](CaptureAction action) {
+    CapturedRunCommand c(*edit_, action);
+    return runCommand(c);
+  };
   switch (cmd) {
-    case CaptureCommand::Tag: edit_->tagCaptured(true); break;
-    case CaptureCommand::UnTag: edit_->tagCaptured(false); break;
-    case CaptureCommand::Delete: changed = edit_->deleteCaptured(); break;
+    case CaptureCommand::Tag: run(CaptureAction::Tag); break;
+    case CaptureCommand::UnTag: run(CaptureAction::Untag); break;
+    case CaptureCommand::Delete: changed = run(CaptureAction::Delete); break;
     case CaptureCommand::CopyToClipboard: edit_->copyCaptured(); break;
-    case CaptureCommand::MoveToClipboard: changed = edit_->moveCapturedToClipboard(); break;
-    case CaptureCommand::Reverse: changed = edit_->reverseCaptured(); break;
+    case CaptureCommand::MoveToClipboard: changed = run(CaptureAction::MoveToClipboard); break;
+    case CaptureCommand::Reverse: changed = run(CaptureAction::Reverse); break;
     case CaptureCommand::Cancel: edit_->cancelCapture(); break;
   }
   edit_->cancelCapture();

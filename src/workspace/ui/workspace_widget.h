@@ -42,6 +42,8 @@ class Workspace;
 class Editing;
 class WorkspaceCanvas;
 struct EditorContext;
+class CommandHistory;
+class Command;
 
 // Commands of the capture menu.
 enum class CaptureCommand { Tag, UnTag, Delete, CopyToClipboard, MoveToClipboard, Reverse, Cancel };
@@ -64,6 +66,10 @@ class WorkspaceWidget : public QWidget {
 
   // Element editors need the tables the main window opened; without a context no editor opens.
   void setEditorContext(EditorContext* ctx) { editorCtx_ = ctx; }
+  // The undo history every change of the project made here goes through, as one named step.
+  void setCommandHistory(CommandHistory* history) { history_ = history; }
+  // Applies `command` through the history (alone without one); true when the project changed.
+  bool runCommand(Command& command);
   // The element clipboard: Copy/Move to Clipboard add to it, and its entries dragged from the
   // clipboard window (MIME kMimeClipEntries: entry indices "0,2,5"; Ctrl held = copies) are
   // inserted into the line.
@@ -162,6 +168,7 @@ class WorkspaceWidget : public QWidget {
   bool clipboardVisible_ = false;
   std::function<bool()> lastSolutionAvailable_;
   EditorContext* editorCtx_ = nullptr;
+  CommandHistory* history_ = nullptr;
   ElementClipboard* clipboard_ = nullptr;
 
   WorkspaceCanvas* canvas_ = nullptr;

@@ -1,6 +1,7 @@
 // Undo and redo through the real main window offscreen: a delete from the workspace and a project
 // information dialog are undone by Ctrl+Z and redone by Ctrl+Shift+Z and Ctrl+Y, the Edit menu
-// names what it would undo, and saving or opening sets the history's start.
+// names what it would undo, and saving or opening sets the history's start. Drags, drops and
+// element editors make steps named by their commands.
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -16,6 +17,8 @@
 #include "app/startup.h"
 #include "app/ui/main_window.h"
 #include "app/ui/program.h"
+#include "files/element_clipboard.h"
+#include "files/element_clipboard.h"
 #include "workspace/editing.h"
 #include "workspace/ui/workspace_canvas.h"
 #include "workspace/ui/workspace_widget.h"
@@ -136,7 +139,7 @@ class UndoTest : public QObject {
     w_->action(MainWindow::Command::ProjectInfo)->trigger();
     QTest::qWait(20);
     QCOMPARE(pr.proj.Info[kInfoClient], std::string("Undo Client"));
-    QCOMPARE(undoText(), QString("&Undo Project"));
+    QCOMPARE(undoText(), QString("&Undo Project Info"));
     QCOMPARE(w_->history().stepCount(), size_t{1});
 
     // A solve is no step.
@@ -150,7 +153,7 @@ class UndoTest : public QObject {
     QVERIFY(pr.proj.Info[kInfoFirm] != "Undo Firm");
     QVERIFY(!pr.proj.Solved);
     QCOMPARE(w_->solvedLabel()->text(), QString());
-    QCOMPARE(redoText(), QString("&Redo Project"));
+    QCOMPARE(redoText(), QString("&Redo Project Info"));
     w_->action(MainWindow::Command::Redo)->trigger();
     QCOMPARE(pr.proj.Info[kInfoFirm], std::string("Undo Firm"));
 
@@ -161,6 +164,89 @@ class UndoTest : public QObject {
     QCOMPARE(pr.tot_elems, 0);
     QVERIFY(!w_->action(MainWindow::Command::Undo)->isEnabled());
     QVERIFY(!w_->action(MainWindow::Command::Redo)->isEnabled());
+  }
+
+  void dragsAndEditorsAreStepsNamedByTheirCommands() {
+    Project& pr = w_->project();
+    WorkspaceCanvas* canvas = w_->workspace()->canvas();
+    auto line = [&] {
+      std::vector<int> out;
+      for (int p = pr.lineFirstPos(pr.CurLine); p <= pr.lineLastPos(pr.CurLine); ++p) out.push_back(pr.ElemSeq[p]);
+      return out;
+    };
+    const std::vector<int> opened = line();
+    QVERIFY(opened.size() >= 4);
+
+    // A plain drag of the first element onto the right half of the third.
+    const QRect target = canvas->elementRect(opened[2]);
+    QVERIFY(!target.isEmpty());
+    QVERIFY(canvas->dropPlaced(opened[0], QPoint(target.right() - 2, target.center().y())));
+    QTest::qWait(20);
+    QCOMPARE(undoText(), QString("&Undo Move"));
+    QVERIFY(line() != opened);
+
+    // A drag onto the clipboard window without Ctrl: the element leaves the line.
+    const int leaving = line().back();
+    QVERIFY(w_->workspace()->elementClipboard()->AddToClipboard(pr, leaving));
+    canvas->endElementDrag(leaving, Qt::MoveAction, true);
+    QTest::qWait(20);
+    QVERIFY(!pr.isPlaced(leaving));
+    QCOMPARE(undoText(), QString("&Undo Move to Clipboard"));
+
+    // An existing pipe's editor.
+    int pipe = 0;
+    for (int n : line())
+      if (pr.ElemType[n] == kPipe) pipe = n;
+    QVERIFY(pipe != 0);
+    const float length = pr.pipe[pipe]->Length;
+    whenModal([](QWidget* dialog) {
+      auto* edit = dialog->findChild<QLineEdit*>("EditLength");
+      QVERIFY(edit);
+      edit->setText(QString::number(edit->text().toDouble() + 10));
+      dialog->findChild<QPushButton*>("ApplyChanges")->click();
+    });
+    w_->workspace()->editing().PendingElem = pipe;
+    w_->workspace()->editElement();
+    QTest::qWait(20);
+    QVERIFY(pr.pipe[pipe]->Length != length);
+    QCOMPARE(undoText(), QString("&Undo Edit Existing Pipe"));
+
+    // A new pipe dragged from the element bar onto the first element, its editor accepted.
+    whenModal([](QWidget* dialog) {
+      QTest::keyClicks(dialog->findChild<QLineEdit*>("EditPipeID"), "NEWPIPE");
+      QTest::keyClicks(dialog->findChild<QLineEdit*>("EditLength"), "12");
+      dialog->findChild<QPushButton*>("ApplyChanges")->click();
+    });
+    const QRect first = canvas->elementRect(line().front());
+    QVERIFY(canvas->dropNew(kPipe, QPoint(first.right() - 2, first.center().y())));
+    QTest::qWait(20);
+    QVERIFY(pr.IDList.find("NEWPIPE") != 0);
+    QCOMPARE(undoText(), QString("&Undo Insert New Pipe"));
+
+    // The clipboard's entry (its ID left the project with it) dragged back into the line, Ctrl held:
+    // it stays on the clipboard.
+    const size_t before = line().size();
+    QVERIFY(canvas->dropClipEntries({0}, QPoint(first.right() - 2, first.center().y()), true));
+    QTest::qWait(20);
+    QCOMPARE(line().size(), before + 1);
+    QCOMPARE(undoText(), QString("&Undo Paste from Clipboard"));
+    QCOMPARE(w_->workspace()->elementClipboard()->count(), size_t{1});
+    QCOMPARE(w_->history().stepCount(), size_t{5});
+
+    // Undone in turn: the paste, the insert, the pipe, the element back in the line (the clipboard
+    // keeps its entry), the move.
+    w_->action(MainWindow::Command::Undo)->trigger();
+    QCOMPARE(line().size(), before);
+    w_->action(MainWindow::Command::Undo)->trigger();
+    QCOMPARE(pr.IDList.find("NEWPIPE"), 0);
+    w_->action(MainWindow::Command::Undo)->trigger();
+    QCOMPARE(pr.pipe[pipe]->Length, length);
+    w_->action(MainWindow::Command::Undo)->trigger();
+    QVERIFY(pr.isPlaced(leaving));
+    QCOMPARE(w_->workspace()->elementClipboard()->count(), size_t{1});
+    w_->action(MainWindow::Command::Undo)->trigger();
+    QVERIFY(line() == opened);
+    QVERIFY(!pr.proj.Modified);
   }
 };
 

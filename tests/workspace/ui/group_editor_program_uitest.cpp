@@ -1,10 +1,12 @@
 // The group editor inside the whole program, offscreen: opened from the Options menu on the sample
-// project, its Find going through the workspace, and its delete of all elements through New.
+// project, its Find going through the workspace, its delete of all elements through New, and an
+// edit of many elements undone as one step.
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -126,6 +128,31 @@ class GroupEditorProgramTest : public QObject {
              (std::vector<std::string>{"This action will remove all elements! Proceed?", "Clear Workspace?"}));
     QCOMPARE(w_->project().tot_elems, 0);
     QVERIFY(QApplication::activeModalWidget() == nullptr);
+  }
+
+  void anEditIsOneUndoStepNamedGroupEdit() {
+    Project& pr = w_->project();
+    std::vector<std::pair<int, float>> lengths;
+    for (int n = 1; n <= pr.HighElem; ++n)
+      if (pr.isPlaced(n) && pr.pipe[n]) lengths.emplace_back(n, pr.pipe[n]->Length);
+    QVERIFY(lengths.size() > 1);
+    whenModal([&](QWidget* d) {
+      choose(d, "cbAction", "Edit");
+      choose(d, "cbActionElements", "Pipes");
+      choose(d, "cbEditActionProp", "Length");
+      choose(d, "cbEditAction", "Add to");
+      QTest::keyClicks(d->findChild<QLineEdit*>("edEditActionValue"), "10");
+      click(d, "btnGo");
+      click(d, "btnCommit");
+    });
+    w_->action(MainWindow::Command::GroupEdit)->trigger();
+    QTest::qWait(20);
+    for (const auto& [n, length] : lengths) QVERIFY(pr.pipe[n]->Length > length);
+    QCOMPARE(w_->history().stepCount(), size_t{1});
+    QCOMPARE(w_->action(MainWindow::Command::Undo)->text(), QString("&Undo Group Edit"));
+    w_->action(MainWindow::Command::Undo)->trigger();
+    for (const auto& [n, length] : lengths) QCOMPARE(pr.pipe[n]->Length, length);
+    QVERIFY(!pr.proj.Modified);
   }
 };
 
