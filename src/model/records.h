@@ -1,5 +1,7 @@
 // Element records as the program works with them: plain values, texts as UTF-8 strings. How they
 // are laid out in project and clipboard files is the files layer's business (files/record_layout.h).
+// Internal units: lengths, elevations and diameters in inches, heads and losses in feet, flows in
+// gpm (units/hydraulics.h converts).
 #pragma once
 
 #include <cstdint>
@@ -33,10 +35,10 @@ struct ElementCommon {
 };
 
 struct Pipe : ElementCommon {
-  float Length = 0;          // ft
+  float Length = 0;          // in
   std::string Schedule;      // schedule key, one byte per character
-  float StartElev = 0;       // ft
-  float EndElev = 0;         // ft
+  float StartElev = 0;       // in
+  float EndElev = 0;         // in
   float NomIndex = 0;        // row of the nominal size in the schedule; -1 none
   float InsideDia = 0;       // in
   double Friction = 0;       // C, roughness (ft) or n, by the head-loss equation
@@ -46,11 +48,11 @@ struct Pipe : ElementCommon {
 // A fitting or an ordinary/control valve.
 struct Valfit : ElementCommon {
   int16_t Code = 0;
-  float Elev = 0;            // ft
+  float Elev = 0;            // in
   float Coef = 0;            // K or Cv, by CoefMode
   uint8_t CoefMode = 0;      // 'K' or 'C'
   float Dia = 0;             // in
-  float EqLength = 0;        // ft
+  float EqLength = 0;        // in
   int16_t Dir = 0;
   float Parm = 0;            // a control valve's setting
   float HeadLoss = 0;        // ft
@@ -58,7 +60,7 @@ struct Valfit : ElementCommon {
 
 struct Pump : ElementCommon {
   int16_t Reserved = 0;      // carried through files, not used
-  float Elev = 0;            // ft
+  float Elev = 0;            // in
   float FlowIncr = 0;        // gpm between the curve's points
   float ShutoffHead = 0;     // ft
   float Head1 = 0, Head2 = 0, Head3 = 0;  // ft
@@ -77,9 +79,9 @@ struct Pump : ElementCommon {
 struct Node : ElementCommon {
   // The other lines this node also stands in, as digits ("03"); empty for a node of one line.
   std::string LineMembership;
-  float Pressure = 0;        // psi
-  float Elev = 0;            // ft
-  float InletElev = 0;       // ft
+  float Pressure = 0;        // ft of head
+  float Elev = 0;            // in
+  float InletElev = 0;       // in
   int16_t SupplyType = 0;
   int16_t InletExitType = 0;
   float InletK = 0;
@@ -90,7 +92,7 @@ struct Node : ElementCommon {
 // A flow-versus-head element.
 struct FVH : ElementCommon {
   float FlowIncr = 0;        // gpm
-  float Elev = 0;            // ft
+  float Elev = 0;            // in
   float HeadLoss1 = 0, HeadLoss2 = 0;  // ft
   float CoefA = 0, CoefB = 0;
   int16_t Dir = 0;
