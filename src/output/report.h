@@ -83,9 +83,17 @@ class ReportRun {
   bool newPageFlag() const { return newPageFlag_; }
 
  private:
+  // Project information
+  void projectTitle();
+  void projectInfoTable();
+  void systemLiquidTable();
+  void headLossEquationRow();
+  void elementAndBranchRows();
   // By type
   void typeTitle();
   void typePart(int part);
+  void typeHeading(int part);
+  void typeRow(int part, int n);
   bool typeRowStart(int n);
   void supplyRow(int n);
   void pipeRow(int n);
@@ -101,6 +109,15 @@ class ReportRun {
   void listingTitle(const char* title, bool first);
   void listingHeadings(const char* solvedHeading, const char* unsolvedHeading);
   void listingRows(int n);
+  void supplyListing(int n, std::string row);
+  void pipeListing(int n, std::string row);
+  void valfitListing(int n, std::string row);
+  void pumpListing(int n, std::string row);
+  void fvhListing(int n, std::string row);
+  void gaugeListing(int n, std::string row);
+  struct SequenceState;
+  void sequencePosition(int e, SequenceState& st);
+  void mainLineStart(int e);
   void inletExitLine(int n);
   bool resultsAvailable(int n) const;
 

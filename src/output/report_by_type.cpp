@@ -43,6 +43,126 @@ bool metricLength(const UnitsInUse& u) {
 const char* const kUnsolvedPumpHeading =
     "Pumps:  Flow inc  Shut hd     2nd       3rd       4th         Direction";
 
+// The two bold lines over a part's table: the column names and their units.
+struct TableHeading {
+  std::string heading, units;
+};
+
+TableHeading supplyHeading(const UnitsInUse& u, bool solved) {
+  TableHeading t;
+  t.heading = solved ? "Supplys:                                    Pressure     Elev      Flow        "
+                       "       HGL"
+                     : "Supplys:                                    Pressure     Elev";
+  t.units = solved ? format(
+                         "ID                Type                       (%-4s)     (%-4s)    (%-4s)   "
+                         "In/Out   (%-4s)",
+                         {u.SHead.shortLabel, u.Len.shortLabel, u.Flow.shortLabel, u.Len.shortLabel})
+                   : format("ID                Type                       (%-4s)     (%-4s)",
+                            {u.SHead.shortLabel, u.Len.shortLabel});
+  return t;
+}
+
+// The friction column's units follow the head-loss equation.
+TableHeading pipeHeading(const Project& p, bool solved) {
+  const UnitsInUse& u = p.units;
+  TableHeading t;
+  t.heading = solved ? "Pipes:                    Length   Fric     Nom D  In Dia     Flow   Direction "
+                       "         Vel    Head Loss"
+                     : "Pipes:                    Length    Fric   Nom D  In Dia";
+  const int eq = p.sys.HeadCalc;
+  const bool metric = metricLength(u);
+  if (solved) {
+    const char* fric = eq == kHazenWilliams   ? "   HW C    "
+                       : eq == kDarcyWeisbach ? (metric ? "   (mm)    " : "  (mlft)   ")
+                                              : "  Mann n   ";
+    t.units = format(std::string("ID               Sched    (%-4s)") + fric +
+                         "(%-4s)  (%-4s)    (%-4s)  ->ID              (%-4s)    (%-4s)",
+                     {u.Len.shortLabel, u.Dia.shortLabel, u.Dia.shortLabel, u.Flow.shortLabel,
+                      u.Vel.shortLabel, u.SHead.shortLabel});
+  } else {
+    const char* fric = eq == kHazenWilliams   ? "    HW C  "
+                       : eq == kDarcyWeisbach ? (metric ? "    (mm)  " : "   (mlft) ")
+                                              : "  Mann n  ";
+    t.units = format(std::string("ID               Sched    (%-4s)") + fric + "(%-4s)  (%-4s)",
+                     {u.Len.shortLabel, u.Dia.shortLabel, u.Dia.shortLabel});
+  }
+  return t;
+}
+
+TableHeading valfitHeading(const UnitsInUse& u, bool solved) {
+  TableHeading t;
+  t.heading = solved ? "Valves & Fittings:                                Fric   Diameter     Flow   "
+                       "Direction           Head Loss"
+                     : "Valves & Fittings:                               Fric    Diameter     Direction";
+  t.units = solved ? format(
+                         "ID                Description                       K     (%-4s)     (%-4s)  "
+                         "->ID                 (%-4s)",
+                         {u.Dia.shortLabel, u.Flow.shortLabel, u.SHead.shortLabel})
+                   : format("ID                Description                      K      (%-4s)      ->ID",
+                            {u.Dia.shortLabel});
+  return t;
+}
+
+TableHeading pumpHeading(const UnitsInUse& u, bool solved) {
+  TableHeading t;
+  t.heading = solved ? "Pumps:               Flow inc  Shut hd     2nd      3rd       4th        Flow  "
+                       "Direction         Oper Head"
+                     : "Pumps:              Flow inc  Shut hd     2nd       3rd       4th        Direction";
+  t.units = solved ? format(
+                         "ID                   (%-4s)    (%-4s)    (%-4s)    (%-4s)    (%-4s)     (%-4s) "
+                         "->ID                (%-4s)",
+                         {u.Flow.shortLabel, u.PHead.shortLabel, u.PHead.shortLabel, u.PHead.shortLabel,
+                          u.PHead.shortLabel, u.Flow.shortLabel, u.PHead.shortLabel})
+                   : format("ID                   (%-4s)    (%-4s)    (%-4s)    (%-4s)    (%-4s)      ->ID",
+                            {u.Flow.shortLabel, u.PHead.shortLabel, u.PHead.shortLabel, u.PHead.shortLabel,
+                             u.PHead.shortLabel});
+  return t;
+}
+
+TableHeading fvhHeading(const UnitsInUse& u, bool solved) {
+  TableHeading t;
+  t.heading = solved ? "FVHs:                 Flow inc   Zero flow    2nd       3rd       Flow   "
+                       "Direction          Head Loss"
+                     : "FVHs:                 Flow inc   Zero flow    2nd       3rd        Direction";
+  t.units = solved
+                ? format(
+                      "ID                     (%-4s)     (%-4s)     (%-4s)    (%-4s)    (%-4s)  ->ID       "
+                      "          (%-4s)",
+                      {u.Flow.shortLabel, u.PHead.shortLabel, u.PHead.shortLabel, u.PHead.shortLabel,
+                       u.Flow.shortLabel, u.PHead.shortLabel})
+                : format("ID                     (%-4s)     (%-4s)     (%-4s)    (%-4s)      ->ID",
+                         {u.Flow.shortLabel, u.PHead.shortLabel, u.PHead.shortLabel, u.PHead.shortLabel});
+  return t;
+}
+
+TableHeading gaugeHeading(const UnitsInUse& u, bool solved) {
+  TableHeading t;
+  t.heading = solved ? "Gauges:                  Elevation    Demand    Pressure      HGL"
+                     : "Gauges:                   Elevation   Demand";
+  t.units =
+      solved ? format("ID                         (%-4s)     (%-4s)     (%-4s)     (%-4s)",
+                      {u.Len.shortLabel, u.Flow.shortLabel, u.SHead.shortLabel, u.Len.shortLabel})
+             : format("ID                          (%-4s)    (%-4s)", {u.Len.shortLabel, u.Flow.shortLabel});
+  return t;
+}
+
+TableHeading partHeading(int part, const Project& p, bool solved) {
+  switch (part) {
+    case kSupplies:
+      return supplyHeading(p.units, solved);
+    case kPipes:
+      return pipeHeading(p, solved);
+    case kValfits:
+      return valfitHeading(p.units, solved);
+    case kPumps:
+      return pumpHeading(p.units, solved);
+    case kFvhs:
+      return fvhHeading(p.units, solved);
+    default:
+      return gaugeHeading(p.units, solved);
+  }
+}
+
 }  // namespace
 
 void ReportRun::typeTitle() {
@@ -72,8 +192,6 @@ void ReportRun::elemsByType() {
 }
 
 void ReportRun::typePart(int part) {
-  const bool solved = p_.proj.Solved;
-  const UnitsInUse& u = p_.units;
   for (int n = 1; n <= p_.HighElem; ++n) {
     if (!p_.isPlaced(n) || p_.LineLen[p_.LineOf(n)] == 0) continue;
     pageEnd(7);
@@ -81,126 +199,47 @@ void ReportRun::typePart(int part) {
     if (!inPart(part, p_.ElemType[n])) continue;
     pageEnd(5);
     if (newPageFlag_) typeTitle();
-    if (headingPending_) {
-      if (part == kSupplies)
-        w_.newLine();
-      else
-        w_.printLine(" ");
-      w_.setBold(true);
-      std::string heading, units;
-      switch (part) {
-        case kSupplies:
-          heading = solved ? "Supplys:                                    Pressure     Elev      Flow        "
-                             "       HGL"
-                           : "Supplys:                                    Pressure     Elev";
-          units = solved ? format(
-                               "ID                Type                       (%-4s)     (%-4s)    (%-4s)   "
-                               "In/Out   (%-4s)",
-                               {u.SHead.shortLabel, u.Len.shortLabel, u.Flow.shortLabel, u.Len.shortLabel})
-                         : format("ID                Type                       (%-4s)     (%-4s)",
-                                  {u.SHead.shortLabel, u.Len.shortLabel});
-          break;
-        case kPipes: {
-          heading = solved ? "Pipes:                    Length   Fric     Nom D  In Dia     Flow   Direction "
-                             "         Vel    Head Loss"
-                           : "Pipes:                    Length    Fric   Nom D  In Dia";
-          const int eq = p_.sys.HeadCalc;
-          const bool metric = metricLength(u);
-          if (solved) {
-            const char* fric = eq == kHazenWilliams   ? "   HW C    "
-                               : eq == kDarcyWeisbach ? (metric ? "   (mm)    " : "  (mlft)   ")
-                                         : "  Mann n   ";
-            units = format(std::string("ID               Sched    (%-4s)") + fric +
-                               "(%-4s)  (%-4s)    (%-4s)  ->ID              (%-4s)    (%-4s)",
-                           {u.Len.shortLabel, u.Dia.shortLabel, u.Dia.shortLabel, u.Flow.shortLabel,
-                            u.Vel.shortLabel, u.SHead.shortLabel});
-          } else {
-            const char* fric = eq == kHazenWilliams   ? "    HW C  "
-                               : eq == kDarcyWeisbach ? (metric ? "    (mm)  " : "   (mlft) ")
-                                         : "  Mann n  ";
-            units = format(std::string("ID               Sched    (%-4s)") + fric + "(%-4s)  (%-4s)",
-                           {u.Len.shortLabel, u.Dia.shortLabel, u.Dia.shortLabel});
-          }
-          break;
-        }
-        case kValfits:
-          heading = solved
-                        ? "Valves & Fittings:                                Fric   Diameter     Flow   "
-                          "Direction           Head Loss"
-                        : "Valves & Fittings:                               Fric    Diameter     Direction";
-          units = solved
-                      ? format(
-                            "ID                Description                       K     (%-4s)     (%-4s)  "
-                            "->ID                 (%-4s)",
-                            {u.Dia.shortLabel, u.Flow.shortLabel, u.SHead.shortLabel})
-                      : format("ID                Description                      K      (%-4s)      ->ID",
-                               {u.Dia.shortLabel});
-          break;
-        case kPumps:
-          heading =
-              solved ? "Pumps:               Flow inc  Shut hd     2nd      3rd       4th        Flow  "
-                       "Direction         Oper Head"
-                     : "Pumps:              Flow inc  Shut hd     2nd       3rd       4th        Direction";
-          units =
-              solved ? format(
-                           "ID                   (%-4s)    (%-4s)    (%-4s)    (%-4s)    (%-4s)     (%-4s) "
-                           "->ID                (%-4s)",
-                           {u.Flow.shortLabel, u.PHead.shortLabel, u.PHead.shortLabel, u.PHead.shortLabel,
-                            u.PHead.shortLabel, u.Flow.shortLabel, u.PHead.shortLabel})
-                     : format("ID                   (%-4s)    (%-4s)    (%-4s)    (%-4s)    (%-4s)      ->ID",
-                              {u.Flow.shortLabel, u.PHead.shortLabel, u.PHead.shortLabel, u.PHead.shortLabel,
-                               u.PHead.shortLabel});
-          break;
-        case kFvhs:
-          heading = solved ? "FVHs:                 Flow inc   Zero flow    2nd       3rd       Flow   "
-                             "Direction          Head Loss"
-                           : "FVHs:                 Flow inc   Zero flow    2nd       3rd        Direction";
-          units =
-              solved
-                  ? format(
-                        "ID                     (%-4s)     (%-4s)     (%-4s)    (%-4s)    (%-4s)  ->ID       "
-                        "          (%-4s)",
-                        {u.Flow.shortLabel, u.PHead.shortLabel, u.PHead.shortLabel, u.PHead.shortLabel,
-                         u.Flow.shortLabel, u.PHead.shortLabel})
-                  : format("ID                     (%-4s)     (%-4s)     (%-4s)    (%-4s)      ->ID",
-                           {u.Flow.shortLabel, u.PHead.shortLabel, u.PHead.shortLabel, u.PHead.shortLabel});
-          break;
-        default:
-          heading = solved ? "Gauges:                  Elevation    Demand    Pressure      HGL"
-                           : "Gauges:                   Elevation   Demand";
-          units = solved ? format("ID                         (%-4s)     (%-4s)     (%-4s)     (%-4s)",
-                                  {u.Len.shortLabel, u.Flow.shortLabel, u.SHead.shortLabel, u.Len.shortLabel})
-                         : format("ID                          (%-4s)    (%-4s)",
-                                  {u.Len.shortLabel, u.Flow.shortLabel});
-          break;
-      }
-      w_.printLine(heading);
-      w_.printLine(units);
-      w_.setBold(false);
-      headingPending_ = false;
-    }
+    if (headingPending_) typeHeading(part);
     if (!typeRowStart(n)) continue;
-    switch (part) {
-      case kSupplies:
-        supplyRow(n);
-        break;
-      case kPipes:
-        pipeRow(n);
-        break;
-      case kValfits:
-        valfitRow(n);
-        break;
-      case kPumps:
-        pumpRow(n);
-        break;
-      case kFvhs:
-        fvhRow(n);
-        break;
-      default:
-        gaugeRow(n);
-        break;
-    }
+    typeRow(part, n);
     if (part != kGauges) printDescription(n, 8);
+  }
+}
+
+// The part's heading, after a blank line, at the top of its table and of each new page.
+void ReportRun::typeHeading(int part) {
+  if (part == kSupplies)
+    w_.newLine();
+  else
+    w_.printLine(" ");
+  w_.setBold(true);
+  const TableHeading t = partHeading(part, p_, p_.proj.Solved);
+  w_.printLine(t.heading);
+  w_.printLine(t.units);
+  w_.setBold(false);
+  headingPending_ = false;
+}
+
+void ReportRun::typeRow(int part, int n) {
+  switch (part) {
+    case kSupplies:
+      supplyRow(n);
+      break;
+    case kPipes:
+      pipeRow(n);
+      break;
+    case kValfits:
+      valfitRow(n);
+      break;
+    case kPumps:
+      pumpRow(n);
+      break;
+    case kFvhs:
+      fvhRow(n);
+      break;
+    default:
+      gaugeRow(n);
+      break;
   }
 }
 

@@ -141,7 +141,99 @@ void ReportRun::pageEnd(int n) {
   header();
 }
 
+namespace {
+
+// The right-hand column of the project information table: labels and values by system type.
+struct InfoColumn {
+  std::array<std::string, 9> labels{};
+  std::array<InfoValue, 9> values{};
+};
+
+std::string fixedCell(double v) {
+  return formatFixed(v, 6, 2) + " ";
+}
+
+// The source and discharge supplies (swapped when the solved flow runs into the first one) and the
+// static head between them; nothing at all when the static head is not known.
+void openSystemColumn(const Project& p, const ReportInput& in, InfoColumn& c) {
+  if (in.totalStaticHead == kBlank) return;
+  int source = p.ElemSeq[1];
+  int discharge = p.MainEnd - 1 >= 1 ? p.ElemSeq[p.MainEnd - 1] : 0;
+  if (p.proj.Solved && source > 0 && p.ElemType[source] == kSupply && p.node[source] &&
+      p.node[source]->Flow <= 0)
+    std::swap(source, discharge);
+  auto isSupply = [&](int n) { return n > 0 && p.ElemType[n] == kSupply && p.node[n]; };
+  auto supplyValues = [&](int n, int row) {
+    if (!isSupply(n)) {
+      c.values[row] = c.values[row + 1] = c.values[row + 2] = {"NA", ""};
+      return;
+    }
+    const Node& nd = *p.node[n];
+    c.values[row] = {fixedCell(len(p, nd.Elev)), p.units.Len.abbrev};
+    c.values[row + 1] = {fixedCell(shead(p, nd.Pressure)), p.units.SHead.abbrev};
+    c.values[row + 2] = {fixedCell(hglLen(p, nd.Pressure, nd.Elev)), p.units.Len.abbrev};
+  };
+  c.labels = {"Source Elev: ",
+              "Source Pressure: ",
+              "Source HGL: ",
+              "Discharge Elev: ",
+              "Discharge Pressure: ",
+              "Discharge HGL: ",
+              "Total Static Head: ",
+              "",
+              ""};
+  supplyValues(source, 0);
+  supplyValues(discharge, 3);
+  if (isSupply(source) && isSupply(discharge)) {
+    const Node& s = *p.node[source];
+    const Node& d = *p.node[discharge];
+    c.values[6] = {fixedCell(hglLen(p, d.Pressure, d.Elev) - hglLen(p, s.Pressure, s.Elev)),
+                   p.units.Len.abbrev};
+  } else {
+    c.values[6] = {"NA", ""};
+  }
+}
+
+void forcedFlowColumn(const Project& p, InfoColumn& c) {
+  c.labels[0] = "Starting Pressure: ";
+  c.labels[1] = "Fixed Flow: ";
+  const int first = p.ElemSeq[1];
+  if (first > 0 && p.ElemType[first] == kSupply && p.node[first])
+    c.values[0] = {fixedCell(shead(p, p.node[first]->Pressure)), p.units.SHead.abbrev};
+  else
+    c.values[0] = {"0.00 ", p.units.SHead.abbrev};
+  c.values[1] = {fixedCell(flow(p, p.sys.SysFlowPress)), p.units.Flow.abbrev};
+}
+
+void closedLoopColumn(const Project& p, InfoColumn& c) {
+  c.labels[0] = "Reference Gauge: ";
+  c.labels[1] = "Reference Pressure: ";
+  const std::string refId = p.sys.RefGauge > 0 ? p.ElemID(p.sys.RefGauge) : "";
+  c.values[0] = {refId.empty() ? "N/A" : refId, ""};
+  c.values[1] = {fixedCell(shead(p, p.sys.SysFlowPress)), p.units.SHead.abbrev};
+}
+
+InfoColumn systemColumn(const Project& p, const ReportInput& in) {
+  InfoColumn c;
+  if (p.sys.SysType == kOpenSystem)
+    openSystemColumn(p, in, c);
+  else if (p.sys.SysType == kForcedFlow)
+    forcedFlowColumn(p, c);
+  else
+    closedLoopColumn(p, c);
+  return c;
+}
+
+}  // namespace
+
 void ReportRun::projectInfo() {
+  projectTitle();
+  projectInfoTable();
+  systemLiquidTable();
+}
+
+// The report's title (the project's name, else its file's, and the kind) and the project file line.
+void ReportRun::projectTitle() {
   const int k = static_cast<int>(kind_);
   w_.clearTabs();
   w_.setFont("Arial", 15);
@@ -162,7 +254,10 @@ void ReportRun::projectInfo() {
   w_.setFont("Arial", fileText.size() >= 61 ? 8 : 11);
   w_.printCenter(fileText, w_.pageWidth() / 2);
   for (int i = 0; i < 3; ++i) w_.newLine();
+}
 
+// Client, engineer and firm on the left; the system's defining values on the right.
+void ReportRun::projectInfoTable() {
   w_.setFont("Arial", 12);
   w_.setBold(true);
   w_.clearTabs();
@@ -175,65 +270,7 @@ void ReportRun::projectInfo() {
                              : "Closed Loop Recirculating System");
   w_.newLine();
 
-  // The right-hand column: labels and values by system type.
-  std::array<std::string, 9> labels{};
-  std::array<InfoValue, 9> values{};
-  auto fixed = [](double v) { return formatFixed(v, 6, 2) + " "; };
-  if (sysType == kOpenSystem) {
-    if (in_.totalStaticHead != kBlank) {
-      int source = p_.ElemSeq[1];
-      int discharge = p_.MainEnd - 1 >= 1 ? p_.ElemSeq[p_.MainEnd - 1] : 0;
-      if (p_.proj.Solved && source > 0 && p_.ElemType[source] == kSupply && p_.node[source] &&
-          p_.node[source]->Flow <= 0)
-        std::swap(source, discharge);
-      auto isSupply = [&](int n) { return n > 0 && p_.ElemType[n] == kSupply && p_.node[n]; };
-      auto supplyValues = [&](int n, int row) {
-        if (!isSupply(n)) {
-          values[row] = values[row + 1] = values[row + 2] = {"NA", ""};
-          return;
-        }
-        const Node& nd = *p_.node[n];
-        values[row] = {fixed(len(p_, nd.Elev)), p_.units.Len.abbrev};
-        values[row + 1] = {fixed(shead(p_, nd.Pressure)), p_.units.SHead.abbrev};
-        values[row + 2] = {fixed(hglLen(p_, nd.Pressure, nd.Elev)), p_.units.Len.abbrev};
-      };
-      labels = {"Source Elev: ",
-                "Source Pressure: ",
-                "Source HGL: ",
-                "Discharge Elev: ",
-                "Discharge Pressure: ",
-                "Discharge HGL: ",
-                "Total Static Head: ",
-                "",
-                ""};
-      supplyValues(source, 0);
-      supplyValues(discharge, 3);
-      if (isSupply(source) && isSupply(discharge)) {
-        const Node& s = *p_.node[source];
-        const Node& d = *p_.node[discharge];
-        values[6] = {fixed(hglLen(p_, d.Pressure, d.Elev) - hglLen(p_, s.Pressure, s.Elev)),
-                     p_.units.Len.abbrev};
-      } else {
-        values[6] = {"NA", ""};
-      }
-    }
-  } else if (sysType == kForcedFlow) {
-    labels[0] = "Starting Pressure: ";
-    labels[1] = "Fixed Flow: ";
-    const int first = p_.ElemSeq[1];
-    if (first > 0 && p_.ElemType[first] == kSupply && p_.node[first])
-      values[0] = {fixed(shead(p_, p_.node[first]->Pressure)), p_.units.SHead.abbrev};
-    else
-      values[0] = {"0.00 ", p_.units.SHead.abbrev};
-    values[1] = {fixed(flow(p_, p_.sys.SysFlowPress)), p_.units.Flow.abbrev};
-  } else {
-    labels[0] = "Reference Gauge: ";
-    labels[1] = "Reference Pressure: ";
-    const std::string refId = p_.sys.RefGauge > 0 ? p_.ElemID(p_.sys.RefGauge) : "";
-    values[0] = {refId.empty() ? "N/A" : refId, ""};
-    values[1] = {fixed(shead(p_, p_.sys.SysFlowPress)), p_.units.SHead.abbrev};
-  }
-
+  const InfoColumn column = systemColumn(p_, in_);
   w_.setFont("Arial", 10);
   w_.clearTabs();
   w_.addTab(0.5, Justify::Right, 1.0);
@@ -246,12 +283,15 @@ void ReportRun::projectInfo() {
   for (int row = 0; row < 9; ++row) {
     w_.printTab(kInfoLabels[row]);
     w_.printTab(p_.proj.Info[static_cast<size_t>(row)]);
-    w_.printTab(labels[static_cast<size_t>(row)]);
-    w_.printTab(values[static_cast<size_t>(row)].value);
-    w_.printTab(values[static_cast<size_t>(row)].unit);
+    w_.printTab(column.labels[static_cast<size_t>(row)]);
+    w_.printTab(column.values[static_cast<size_t>(row)].value);
+    w_.printTab(column.values[static_cast<size_t>(row)].unit);
     w_.newLine();
   }
+}
 
+// The solution's settings on the left, the liquid's properties on the right.
+void ReportRun::systemLiquidTable() {
   w_.newLine();
   w_.newLine();
   w_.setFont("Arial", 12);
@@ -270,8 +310,35 @@ void ReportRun::projectInfo() {
   w_.addTab(kAddAfterPrevious, Justify::Right, 2.0);
   w_.addTab(kAddAfterPrevious, Justify::Left, 2.0);
   const UnitsInUse& u = p_.units;
-  const TLiquid& liq = p_.liquid;
 
+  headLossEquationRow();
+
+  w_.printTab("Flow Tolerance: ");
+  w_.printTab(formatGeneral(flow(p_, p_.sys.FlowTol), 5) + " " + u.Flow.abbrev);
+  w_.printTab("Temperature: ");
+  w_.printTab(temperatureText(p_));
+  w_.newLine();
+
+  w_.printTab("Atmospheric Press: ");
+  w_.printTab(formatFixed(p_.sys.AtmPress * u.VP.factor, 7, 2) + " " + u.VP.abbrev);
+  w_.printTab("Specific Gravity: ");
+  w_.printTab(specificGravityText(p_));
+  w_.newLine();
+
+  elementAndBranchRows();
+
+  w_.printTab("");
+  w_.printTab("");
+  w_.printTab("Specific Heat: ");
+  w_.printTab(specificHeatText(p_));
+  w_.newLine();
+
+  w_.newLine();
+  w_.newLine();
+}
+
+// The head-loss equation beside the liquid's description.
+void ReportRun::headLossEquationRow() {
   w_.printTab("Pipe Head Loss Eq.: ");
   switch (p_.sys.HeadCalc) {
     case kHazenWilliams:
@@ -289,21 +356,13 @@ void ReportRun::projectInfo() {
       break;
   }
   w_.setX(4.0);
-  w_.printCenter(trimmed(liq.LiqDesc), 6.0);
+  w_.printCenter(trimmed(p_.liquid.LiqDesc), 6.0);
   w_.newLine();
+}
 
-  w_.printTab("Flow Tolerance: ");
-  w_.printTab(formatGeneral(flow(p_, p_.sys.FlowTol), 5) + " " + u.Flow.abbrev);
-  w_.printTab("Temperature: ");
-  w_.printTab(temperatureText(p_));
-  w_.newLine();
-
-  w_.printTab("Atmospheric Press: ");
-  w_.printTab(formatFixed(p_.sys.AtmPress * u.VP.factor, 7, 2) + " " + u.VP.abbrev);
-  w_.printTab("Specific Gravity: ");
-  w_.printTab(specificGravityText(p_));
-  w_.newLine();
-
+// Element and branch counts (from the solution's lines once solved) beside viscosity and vapour
+// pressure.
+void ReportRun::elementAndBranchRows() {
   w_.printTab("Total Elements: ");
   if (p_.proj.Solved) {
     int total = 0;
@@ -323,15 +382,6 @@ void ReportRun::projectInfo() {
   w_.printTab(std::to_string(branches) + (p_.proj.Solved ? " (used in solution)" : ""));
   w_.printTab("Vapor Pressure: ");
   w_.printTab(vapourPressureText(p_));
-  w_.newLine();
-
-  w_.printTab("");
-  w_.printTab("");
-  w_.printTab("Specific Heat: ");
-  w_.printTab(specificHeatText(p_));
-  w_.newLine();
-
-  w_.newLine();
   w_.newLine();
 }
 

@@ -31,6 +31,70 @@ std::string lossChangeCell(double headLoss, double flowValue) {
   const double change = flowValue >= 0 ? -headLoss : headLoss;
   return bigOr(change, 9999, "  %9.2e ", "  %9.2f ");
 }
+
+// The positions of ElemSeq in the order the listing walks them, in passes: a closed loop lists its
+// main line from the reference gauge first, then everything else.
+struct SequenceWalk {
+  std::vector<int> positions;
+  std::vector<std::pair<int, int>> passes;  // [from, to) ranges of positions
+};
+
+SequenceWalk sequenceWalk(const Project& p) {
+  SequenceWalk s;
+  std::vector<int>& walk = s.positions;
+  const SystemType sysType = p.sys.SysType;
+  if (sysType == kOpenSystem) {
+    for (int q = 1; q <= p.SeqLen; ++q) walk.push_back(q);
+    s.passes.push_back({0, static_cast<int>(walk.size())});
+  } else if (sysType == kForcedFlow) {
+    for (int q = 1; q <= p.MainEnd; ++q) walk.push_back(q);
+    s.passes.push_back({0, static_cast<int>(walk.size())});
+  } else {
+    int ref = 0;
+    const int rg = p.sys.RefGauge;
+    if (rg >= 1 && rg <= kMaxElem && p.isPlaced(rg)) {
+      for (int q = 1; q < p.MainEnd; ++q)
+        if (p.ElemSeq[q] == rg) {
+          ref = q;
+          break;
+        }
+    }
+    if (ref > 0) {
+      for (int q = ref; q <= p.MainEnd - 1; ++q) walk.push_back(q);
+      s.passes.push_back({0, static_cast<int>(walk.size())});
+    }
+    const int start = static_cast<int>(walk.size());
+    for (int q = 1; q <= p.SeqLen; ++q)
+      if (ref == 0 || q < ref || q > p.MainEnd - 1) walk.push_back(q);
+    s.passes.push_back({start, static_cast<int>(walk.size())});
+  }
+  return s;
+}
+
+const char* endOfLineText(SystemType sysType, bool solved, int sourceSide) {
+  if (sysType == kOpenSystem)
+    return !solved            ? "     End of Main Line... "
+           : sourceSide == -1 ? "     End of Main Line - source side... "
+                              : "     End of Main Line - discharge side... ";
+  if (sysType == kForcedFlow) return "     End of Line... ";
+  return "     End... ";
+}
+
+std::string elementDescription(const Project& p, int n) {
+  switch (p.ElemType[n]) {
+    case kPipe:
+      return p.pipe[n]->Description;
+    case kFitting:
+    case kValve:
+      return p.valfit[n]->Description;
+    case kPump:
+      return p.pump[n]->Description;
+    case kFVH:
+      return p.fvh[n]->Description;
+    default:
+      return p.node[n]->Description;
+  }
+}
 }  // namespace
 
 bool ReportRun::resultsAvailable(int n) const {
@@ -84,127 +148,129 @@ void ReportRun::inletExitLine(int n) {
 }
 
 void ReportRun::listingRows(int n) {
-  const bool solved = p_.proj.Solved;
-  const bool results = resultsAvailable(n);
   std::string row = padId(p_.ElemID(n), 15);
   switch (p_.ElemType[n]) {
-    case kSupply: {
-      const Node& nd = *p_.node[n];
-      const bool tank = nd.SupplyType == kOpenTank || nd.SupplyType == kClosedTank;
-      const bool atStart = p_.ElemSeq[1] == n;
-      const bool atEnd = p_.MainEnd > 1 && p_.ElemSeq[p_.MainEnd - 1] == n;
-      if (tank && atEnd && !atStart) inletExitLine(n);
-      row += " Supply " + format("%-45.45s", {supplyTypeText(nd.SupplyType)});
-      row += format("%8.2f", {phead(p_, nd.Pressure)}) + format(" %9.2f", {len(p_, nd.Elev)}) + blanks(13);
-      if (solved) row += format(" %8.2f", {phead(p_, inchesToFeet(nd.Elev) + nd.Pressure)});
-      w_.printLine(row);
-      if (tank && atStart && results) inletExitLine(n);
+    case kSupply:
+      supplyListing(n, std::move(row));
       break;
-    }
-    case kPipe: {
-      const Pipe& pp = *p_.pipe[n];
-      const std::string key = pp.Schedule;
-      std::optional<ScheduleRow> sched;
-      if (!key.empty() && in_.schedules) sched = in_.schedules->schedule(key);
-      row += " Pipe   " + (sched ? format("%-50.50s", {sched->description}) : blanks(50)) + blanks(13);
-      if (results) {
-        row += lossChangeCell(phead(p_, pp.HeadLoss), pp.Flow);
-        row += bigOr(phead(p_, p_.ElemHGL[n]), 9999, " %8.2e", "  %8.2f");
-      }
-      w_.printLine(row);
-      break;
-    }
-    case kFitting:
-    case kValve: {
-      const Valfit& v = *p_.valfit[n];
-      row += p_.ElemType[n] == kFitting ? " Fitt  " : " Valve ";
-      row += valfitDescCell(v, p_.ElemType[n] == kFitting, 50) + blanks(13);
-      if (results) {
-        const double hl = phead(p_, v.HeadLoss);
-        const double hgl = phead(p_, p_.ElemHGL[n]);
-        if (directionalCode(v.Code)) {
-          const int d = v.Dir < 0 ? -1 : 1;
-          row += bigOr(-hl * d, 9999, "  %9.2e ", "  %9.2f ");
-          row += std::fabs(d * hgl) >= 9999 ? format(" %8.2e ", {hgl}) : format("  %8.2f", {hgl});
-        } else {
-          row += lossChangeCell(hl, v.Flow);
-          row += bigOr(hgl, 9999, " %9.2e", "  %8.2f");
-        }
-      }
-      w_.printLine(row);
-      break;
-    }
-    case kPump: {
-      const Pump& pm = *p_.pump[n];
-      const std::string desc = pm.Description;
-      row += " Pump   ";
-      if (!desc.empty())
-        row += format("%-54.54s", {desc});
-      else
-        row += pm.CurveDefined ? "Defined pump curve                                    "
-                               : "Undefined pump curve                                  ";
-      row += format(" %8.2f", {len(p_, pm.Elev)});
-      if (results) {
-        const double head = phead(p_, pm.Head);
-        const int d = pm.Dir < 0 ? -1 : 1;
-        row += format(head >= 999 ? "    %7.2e " : "    %7.2f ", {head * d});
-        row += format("  %8.2f", {phead(p_, p_.ElemHGL[n])});
-      }
-      if (std::fabs(pm.Flow) < p_.sys.FlowTol) row += "    no flow";
-      w_.printLine(row);
-      break;
-    }
-    case kFVH: {
-      const FVH& f = *p_.fvh[n];
-      const std::string desc = f.Description;
-      row += " FVH    " + (desc.empty() ? blanks(66) : format("%-66.66s", {desc}));
-      if (results) {
-        const double hl = phead(p_, f.HeadLoss);
-        const double hgl = phead(p_, p_.ElemHGL[n]);
-        const int d = f.Dir < 0 ? -1 : 1;
-        row += format(hl >= 999 ? "%7.2e " : " %7.2f ", {-hl * d});
-        row += std::fabs(d * hgl) >= 9999 ? format(" %8.2e", {hgl}) : format("  %8.2f", {hgl});
-      }
-      w_.printLine(row);
-      break;
-    }
-    case kGauge: {
-      const Node& g = *p_.node[n];
-      const std::string desc = g.Description;
-      row += " Gauge  " + (desc.empty() ? blanks(44) : format("%-44.44s", {desc}));
-      row += solved ? bigOr(phead(p_, g.Pressure), 9999, "%8.2e", " %8.2f") : blanks(9);
-      row += format(" %9.2f", {len(p_, g.Elev)});
-      if (solved) {
-        row += blanks(13);
-        if (p_.ElemHGL[n] != kNoGrade)
-          row += bigOr(phead(p_, inchesToFeet(g.Elev) + g.Pressure), 9999, "%8.2e", " %8.2f");
-      }
-      w_.printLine(row);
-      break;
-    }
-    default:
-      return;
-  }
-  std::string desc;
-  switch (p_.ElemType[n]) {
     case kPipe:
-      desc = p_.pipe[n]->Description;
+      pipeListing(n, std::move(row));
       break;
     case kFitting:
     case kValve:
-      desc = p_.valfit[n]->Description;
+      valfitListing(n, std::move(row));
       break;
     case kPump:
-      desc = p_.pump[n]->Description;
+      pumpListing(n, std::move(row));
       break;
     case kFVH:
-      desc = p_.fvh[n]->Description;
+      fvhListing(n, std::move(row));
+      break;
+    case kGauge:
+      gaugeListing(n, std::move(row));
       break;
     default:
-      desc = p_.node[n]->Description;
-      break;
+      return;
   }
+  const std::string desc = elementDescription(p_, n);
   if (!desc.empty()) w_.printLine(blanks(23) + desc);
+}
+
+// A tank at the end of the main line shows its inlet before its row, one at the start (with
+// results) after it.
+void ReportRun::supplyListing(int n, std::string row) {
+  const Node& nd = *p_.node[n];
+  const bool tank = nd.SupplyType == kOpenTank || nd.SupplyType == kClosedTank;
+  const bool atStart = p_.ElemSeq[1] == n;
+  const bool atEnd = p_.MainEnd > 1 && p_.ElemSeq[p_.MainEnd - 1] == n;
+  if (tank && atEnd && !atStart) inletExitLine(n);
+  row += " Supply " + format("%-45.45s", {supplyTypeText(nd.SupplyType)});
+  row += format("%8.2f", {phead(p_, nd.Pressure)}) + format(" %9.2f", {len(p_, nd.Elev)}) + blanks(13);
+  if (p_.proj.Solved) row += format(" %8.2f", {phead(p_, inchesToFeet(nd.Elev) + nd.Pressure)});
+  w_.printLine(row);
+  if (tank && atStart && resultsAvailable(n)) inletExitLine(n);
+}
+
+void ReportRun::pipeListing(int n, std::string row) {
+  const Pipe& pp = *p_.pipe[n];
+  const std::string key = pp.Schedule;
+  std::optional<ScheduleRow> sched;
+  if (!key.empty() && in_.schedules) sched = in_.schedules->schedule(key);
+  row += " Pipe   " + (sched ? format("%-50.50s", {sched->description}) : blanks(50)) + blanks(13);
+  if (resultsAvailable(n)) {
+    row += lossChangeCell(phead(p_, pp.HeadLoss), pp.Flow);
+    row += bigOr(phead(p_, p_.ElemHGL[n]), 9999, " %8.2e", "  %8.2f");
+  }
+  w_.printLine(row);
+}
+
+// A directional valve's head change follows its own direction, not the flow's.
+void ReportRun::valfitListing(int n, std::string row) {
+  const Valfit& v = *p_.valfit[n];
+  row += p_.ElemType[n] == kFitting ? " Fitt  " : " Valve ";
+  row += valfitDescCell(v, p_.ElemType[n] == kFitting, 50) + blanks(13);
+  if (resultsAvailable(n)) {
+    const double hl = phead(p_, v.HeadLoss);
+    const double hgl = phead(p_, p_.ElemHGL[n]);
+    if (directionalCode(v.Code)) {
+      const int d = v.Dir < 0 ? -1 : 1;
+      row += bigOr(-hl * d, 9999, "  %9.2e ", "  %9.2f ");
+      row += std::fabs(d * hgl) >= 9999 ? format(" %8.2e ", {hgl}) : format("  %8.2f", {hgl});
+    } else {
+      row += lossChangeCell(hl, v.Flow);
+      row += bigOr(hgl, 9999, " %9.2e", "  %8.2f");
+    }
+  }
+  w_.printLine(row);
+}
+
+void ReportRun::pumpListing(int n, std::string row) {
+  const Pump& pm = *p_.pump[n];
+  const std::string desc = pm.Description;
+  row += " Pump   ";
+  if (!desc.empty())
+    row += format("%-54.54s", {desc});
+  else
+    row += pm.CurveDefined ? "Defined pump curve                                    "
+                           : "Undefined pump curve                                  ";
+  row += format(" %8.2f", {len(p_, pm.Elev)});
+  if (resultsAvailable(n)) {
+    const double head = phead(p_, pm.Head);
+    const int d = pm.Dir < 0 ? -1 : 1;
+    row += format(head >= 999 ? "    %7.2e " : "    %7.2f ", {head * d});
+    row += format("  %8.2f", {phead(p_, p_.ElemHGL[n])});
+  }
+  if (std::fabs(pm.Flow) < p_.sys.FlowTol) row += "    no flow";
+  w_.printLine(row);
+}
+
+void ReportRun::fvhListing(int n, std::string row) {
+  const FVH& f = *p_.fvh[n];
+  const std::string desc = f.Description;
+  row += " FVH    " + (desc.empty() ? blanks(66) : format("%-66.66s", {desc}));
+  if (resultsAvailable(n)) {
+    const double hl = phead(p_, f.HeadLoss);
+    const double hgl = phead(p_, p_.ElemHGL[n]);
+    const int d = f.Dir < 0 ? -1 : 1;
+    row += format(hl >= 999 ? "%7.2e " : " %7.2f ", {-hl * d});
+    row += std::fabs(d * hgl) >= 9999 ? format(" %8.2e", {hgl}) : format("  %8.2f", {hgl});
+  }
+  w_.printLine(row);
+}
+
+void ReportRun::gaugeListing(int n, std::string row) {
+  const bool solved = p_.proj.Solved;
+  const Node& g = *p_.node[n];
+  const std::string desc = g.Description;
+  row += " Gauge  " + (desc.empty() ? blanks(44) : format("%-44.44s", {desc}));
+  row += solved ? bigOr(phead(p_, g.Pressure), 9999, "%8.2e", " %8.2f") : blanks(9);
+  row += format(" %9.2f", {len(p_, g.Elev)});
+  if (solved) {
+    row += blanks(13);
+    if (p_.ElemHGL[n] != kNoGrade)
+      row += bigOr(phead(p_, inchesToFeet(g.Elev) + g.Pressure), 9999, "%8.2e", " %8.2f");
+  }
+  w_.printLine(row);
 }
 
 void ReportRun::elemsByID() {
@@ -223,116 +289,23 @@ void ReportRun::elemsByID() {
   }
 }
 
+// Where the walk stands: the branch being listed, whether the main line's start is still to be
+// marked, and whether the rows of an unused branch are being skipped.
+struct ReportRun::SequenceState {
+  int curBranch = 0;
+  bool firstLine = true, skipToMarker = false;
+};
+
 void ReportRun::elemsInSequence() {
   pageEnd(5);
   w_.setLeftMargin(0.7);
   listingTitle("Elements in sequence...", true);
-  int curBranch = 0;
-  bool firstLine = true, skipToMarker = false;
+  SequenceState st;
   sourceSide_ = 0;
-  const SystemType sysType = p_.sys.SysType;
-  const bool solved = p_.proj.Solved;
-
-  // The passes of the walk over ElemSeq positions.
-  std::vector<std::pair<int, int>> passes;
-  std::vector<int> walk;
-  if (sysType == kOpenSystem) {
-    for (int q = 1; q <= p_.SeqLen; ++q) walk.push_back(q);
-    passes.push_back({0, static_cast<int>(walk.size())});
-  } else if (sysType == kForcedFlow) {
-    for (int q = 1; q <= p_.MainEnd; ++q) walk.push_back(q);
-    passes.push_back({0, static_cast<int>(walk.size())});
-  } else {
-    int ref = 0;
-    const int rg = p_.sys.RefGauge;
-    if (rg >= 1 && rg <= kMaxElem && p_.isPlaced(rg)) {
-      for (int q = 1; q < p_.MainEnd; ++q)
-        if (p_.ElemSeq[q] == rg) {
-          ref = q;
-          break;
-        }
-    }
-    if (ref > 0) {
-      for (int q = ref; q <= p_.MainEnd - 1; ++q) walk.push_back(q);
-      passes.push_back({0, static_cast<int>(walk.size())});
-    }
-    const int start = static_cast<int>(walk.size());
-    for (int q = 1; q <= p_.SeqLen; ++q)
-      if (ref == 0 || q < ref || q > p_.MainEnd - 1) walk.push_back(q);
-    passes.push_back({start, static_cast<int>(walk.size())});
-  }
-
-  for (const auto& [from, to] : passes) {
+  const SequenceWalk walk = sequenceWalk(p_);
+  for (const auto& [from, to] : walk.passes) {
     for (int i = from; i < to; ++i) {
-      const int p = walk[static_cast<size_t>(i)];
-      const int e = p_.ElemSeq[p];
-      w_.setBold(true);
-      w_.setItalic(true);
-      if (!skipToMarker) rowText_.clear();
-      if (e == -1) {
-        if (sysType == kOpenSystem)
-          rowText_ = !solved             ? "     End of Main Line... "
-                     : sourceSide_ == -1 ? "     End of Main Line - source side... "
-                                         : "     End of Main Line - discharge side... ";
-        else if (sysType == kForcedFlow)
-          rowText_ = "     End of Line... ";
-        else
-          rowText_ = "     End... ";
-      } else if (e < 0 && curBranch != 0) {
-        rowText_ = format("     End of branch #%d...", {curBranch});
-        curBranch = 0;
-      }
-      bool next = false;
-      if (e < 0) {
-        const int k = -e;
-        if (k < kLines && p_.LineLen[k] == 0) {
-          skipToMarker = true;
-          next = true;
-        } else {
-          curBranch = k;
-          rowText_ += format("     Start of branch #%d...", {k});
-          w_.printLine(rowText_);
-          rowText_.clear();
-          skipToMarker = false;
-        }
-      } else if (skipToMarker) {
-        next = true;
-      }
-      if (!next) {
-        if (!rowText_.empty()) w_.printLine(rowText_);
-        w_.setBold(false);
-        w_.setItalic(false);
-        if (curBranch >= 0 && curBranch < kLines && p_.LineLen[curBranch] != 0 && e >= 1) {
-          if (headingPending_) {
-            listingHeadings(kSeqSolved, kSeqUnsolved);
-            if (firstLine) {
-              w_.setItalic(true);
-              std::string start;
-              if (solved) {
-                if (sysType == kOpenSystem) {
-                  const int first = p_.ElemSeq[1];
-                  const bool reversed = first > 0 && p_.ElemType[first] == kSupply && p_.node[first] &&
-                                        p_.node[first]->Flow < 0;
-                  sourceSide_ = reversed ? -1 : 1;
-                  start = reversed ? "     Start of Main Line - discharge side..."
-                                   : "     Start of Main Line - source side...";
-                } else if (sysType == kForcedFlow) {
-                  start = p_.ElemType[e] == kSupply ? "     Start of Line..."
-                                                    : "     Start of Line (assuming zero starting HGL)...";
-                } else {
-                  start = "     Start of Main Line...";
-                }
-              } else {
-                start = sysType == kForcedFlow ? "     Start of Line..." : "     Start of Main Line...";
-              }
-              w_.printLine(start);
-              w_.setItalic(false);
-              firstLine = false;
-            }
-          }
-          listingRows(e);
-        }
-      }
+      sequencePosition(p_.ElemSeq[walk.positions[static_cast<size_t>(i)]], st);
       w_.setBold(false);
       w_.setItalic(false);
       if (i + 1 < to) {
@@ -343,11 +316,79 @@ void ReportRun::elemsInSequence() {
   }
   w_.setBold(true);
   w_.setItalic(true);
-  if (skipToMarker && !rowText_.empty())
+  if (st.skipToMarker && !rowText_.empty())
     w_.printLine(rowText_);
-  else if (curBranch == 9)
+  else if (st.curBranch == 9)
     w_.printLine(format("     End of branch #%d...", {9}));
   w_.setBold(false);
+  w_.setItalic(false);
+}
+
+// One ElemSeq entry: a line's end or a branch's start (an unused branch is skipped up to the next
+// marker), else the element's rows under the headings.
+void ReportRun::sequencePosition(int e, SequenceState& st) {
+  w_.setBold(true);
+  w_.setItalic(true);
+  if (!st.skipToMarker) rowText_.clear();
+  if (e == -1) {
+    rowText_ = endOfLineText(p_.sys.SysType, p_.proj.Solved, sourceSide_);
+  } else if (e < 0 && st.curBranch != 0) {
+    rowText_ = format("     End of branch #%d...", {st.curBranch});
+    st.curBranch = 0;
+  }
+  if (e < 0) {
+    const int k = -e;
+    if (k < kLines && p_.LineLen[k] == 0) {
+      st.skipToMarker = true;
+      return;
+    }
+    st.curBranch = k;
+    rowText_ += format("     Start of branch #%d...", {k});
+    w_.printLine(rowText_);
+    rowText_.clear();
+    st.skipToMarker = false;
+  } else if (st.skipToMarker) {
+    return;
+  }
+  if (!rowText_.empty()) w_.printLine(rowText_);
+  w_.setBold(false);
+  w_.setItalic(false);
+  if (st.curBranch >= 0 && st.curBranch < kLines && p_.LineLen[st.curBranch] != 0 && e >= 1) {
+    if (headingPending_) {
+      listingHeadings(kSeqSolved, kSeqUnsolved);
+      if (st.firstLine) {
+        mainLineStart(e);
+        st.firstLine = false;
+      }
+    }
+    listingRows(e);
+  }
+}
+
+// The marker over the first row; an open system's solved listing also learns here which side of
+// the main line it starts from.
+void ReportRun::mainLineStart(int e) {
+  const SystemType sysType = p_.sys.SysType;
+  w_.setItalic(true);
+  std::string start;
+  if (p_.proj.Solved) {
+    if (sysType == kOpenSystem) {
+      const int first = p_.ElemSeq[1];
+      const bool reversed =
+          first > 0 && p_.ElemType[first] == kSupply && p_.node[first] && p_.node[first]->Flow < 0;
+      sourceSide_ = reversed ? -1 : 1;
+      start = reversed ? "     Start of Main Line - discharge side..."
+                       : "     Start of Main Line - source side...";
+    } else if (sysType == kForcedFlow) {
+      start = p_.ElemType[e] == kSupply ? "     Start of Line..."
+                                        : "     Start of Line (assuming zero starting HGL)...";
+    } else {
+      start = "     Start of Main Line...";
+    }
+  } else {
+    start = sysType == kForcedFlow ? "     Start of Line..." : "     Start of Main Line...";
+  }
+  w_.printLine(start);
   w_.setItalic(false);
 }
 
