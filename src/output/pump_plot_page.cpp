@@ -76,24 +76,10 @@ void frame(PageWriter& w, double x1, double y1, double x2, double y2) {
   w.lineTo(x1, y1);
 }
 
-}  // namespace
-
-void PumpPlotPages::writePumpPage(ReportRun& run, int elem) {
-  Project& p = run.project();
-  PageWriter& w = run.writer();
-  if (elem < 1 || elem > kMaxElem) return;
-  const bool isPump = p.ElemType[elem] == kPump && p.pump[elem];
-  if (!isPump && !(p.ElemType[elem] == kFVH && p.fvh[elem])) return;
-  const int savedLine = p.CurLine;
-  p.CurLine = p.LineOf(elem);
-  PumpPlotInput in = pumpPlotInput(p, solution_, elem);
-  const bool landscape = run.input().landscape;
-  in.landscapeReport = landscape;
-  in.version = run.input().version;
-  const bool operating = isPump && p.proj.Solved;
-  const auto& info = p.proj.Info;
-
-  // Titles.
+// The project's name (else its file) and "Liquid Properties" over the rows below, and in landscape
+// with results "Operating Results" beside them.
+void pageTitles(PageWriter& w, ReportRun& run, bool landscape, bool operating) {
+  const auto& info = run.project().proj.Info;
   w.setFont("Arial", 12);
   w.setBold(true);
   w.clearTabs();
@@ -105,8 +91,9 @@ void PumpPlotPages::writePumpPage(ReportRun& run, int elem) {
   w.printTab("Liquid Properties");
   if (landscape && operating) w.printTab("Operating Results ");
   w.newLine();
+}
 
-  // Project, liquid and (landscape) operating rows.
+void infoRowTabs(PageWriter& w, bool landscape, bool operating) {
   w.clearTabs();
   w.addTab(0.5, Justify::Right, 1.0);
   w.addTab(kAddAfterPrevious, Justify::Left, 2.5);
@@ -121,8 +108,15 @@ void PumpPlotPages::writePumpPage(ReportRun& run, int elem) {
     w.addTab(kAddAfterPrevious, Justify::Right, 2.0);
     w.addTab(kAddAfterPrevious, Justify::Left, 1.5);
   }
+}
+
+// Client, engineer and firm beside the liquid's properties and, in landscape, the operating results;
+// then fax and notes when given.
+void infoAndLiquidRows(PageWriter& w, const Project& p, bool landscape, bool operating,
+                       const std::vector<Cells>& ops) {
+  const auto& info = p.proj.Info;
+  infoRowTabs(w, landscape, operating);
   w.setFont("Arial", 10);
-  const std::vector<Cells> ops = operating ? operatingRows(p, in) : std::vector<Cells>();
   auto opCells = [&](size_t i) {
     if (!landscape || !operating || i >= ops.size()) return;
     w.printTab(ops[i].label);
@@ -164,62 +158,92 @@ void PumpPlotPages::writePumpPage(ReportRun& run, int elem) {
     w.newLine();
   }
   w.newLine();
+}
 
-  // Portrait: the operating results below.
-  if (!landscape && operating) {
-    w.setFont("Arial", 12);
-    w.setBold(true);
-    w.clearTabs();
-    w.addTab(0.5, Justify::Center, 3.5);
-    w.printTab("Operating Results ");
+// Portrait pages list the operating results below the information rows.
+void portraitOperatingResults(PageWriter& w, const std::vector<Cells>& ops) {
+  w.setFont("Arial", 12);
+  w.setBold(true);
+  w.clearTabs();
+  w.addTab(0.5, Justify::Center, 3.5);
+  w.printTab("Operating Results ");
+  w.newLine();
+  w.setFont("Arial", 10);
+  w.clearTabs();
+  w.addTab(0.5, Justify::Right, 1.5);
+  w.addTab(kAddAfterPrevious, Justify::Left, 2.0);
+  for (const Cells& c : ops) {
+    if (c.label.empty()) continue;
+    w.printTab(c.label);
+    w.printTab(c.value);
     w.newLine();
-    w.setFont("Arial", 10);
-    w.clearTabs();
-    w.addTab(0.5, Justify::Right, 1.5);
-    w.addTab(kAddAfterPrevious, Justify::Left, 2.0);
-    for (const Cells& c : ops) {
-      if (c.label.empty()) continue;
-      w.printTab(c.label);
-      w.printTab(c.value);
-      w.newLine();
-    }
   }
+}
 
-  // The plot, filling the page below.
-  const double x1 = w.marginLeft(), x2 = w.pageWidth() - w.marginRight();
-  const double y1 = w.yPos() + 0.25, y2 = w.pageHeight() - w.marginBottom() - 0.5;
-  if (x2 > x1 && y2 > y1) {
-    const int height = static_cast<int>(std::lround(kChartWidth / ((x2 - x1) / (y2 - y1))));
-    if (pictures_ && height > 0) {
-      if (auto picture = pictures_->chart(in, kChartWidth, height)) {
-        w.drawPicture(*picture, x1, y1, x2, y2);
-        frame(w, x1, y1, x2, y2);
-      }
-    }
-    w.setXY(x1, y2);
-  }
+void elementIdLine(PageWriter& w, const Project& p, int elem, bool isPump) {
   w.newLine();
   w.setFont("Arial", 10);
   const std::string id =
-      isPump ? "Pump ID: " + p.ElemID(elem) + " - " + p.pump[elem]->Description
-             : "FVH ID: " + p.ElemID(elem);
+      isPump ? "Pump ID: " + p.ElemID(elem) + " - " + p.pump[elem]->Description : "FVH ID: " + p.ElemID(elem);
   w.printCenter(id, w.pageWidth() / 2);
   w.newLine();
+}
 
-  // The NPSHR chart over the plot's top right.
-  if (pictures_ && hasNpshrChart(in) && x2 > x1 && y2 > y1) {
-    const double nx1 = 0.6 * w.pageWidth(), ny1 = y1, ny2 = y1 + 0.4 * (y2 - y1);
-    if (x2 > nx1) {
-      const int height = static_cast<int>(std::lround(kNpshrWidth / ((x2 - nx1) / (ny2 - ny1))));
-      if (height > 0) {
-        if (auto picture = pictures_->npshrChart(in, kNpshrWidth, height)) {
-          w.drawPicture(*picture, nx1, ny1, x2, ny2);
-          frame(w, nx1, ny1, x2, ny2);
-        }
+}  // namespace
+
+void PumpPlotPages::writePumpPage(ReportRun& run, int elem) {
+  Project& p = run.project();
+  PageWriter& w = run.writer();
+  if (elem < 1 || elem > kMaxElem) return;
+  const bool isPump = p.ElemType[elem] == kPump && p.pump[elem];
+  if (!isPump && !(p.ElemType[elem] == kFVH && p.fvh[elem])) return;
+  const int savedLine = p.CurLine;
+  p.CurLine = p.LineOf(elem);
+  PumpPlotInput in = pumpPlotInput(p, solution_, elem);
+  const bool landscape = run.input().landscape;
+  in.landscapeReport = landscape;
+  in.version = run.input().version;
+  const bool operating = isPump && p.proj.Solved;
+
+  pageTitles(w, run, landscape, operating);
+  const std::vector<Cells> ops = operating ? operatingRows(p, in) : std::vector<Cells>();
+  infoAndLiquidRows(w, p, landscape, operating, ops);
+  if (!landscape && operating) portraitOperatingResults(w, ops);
+
+  // The plot fills the page below.
+  const double x1 = w.marginLeft(), x2 = w.pageWidth() - w.marginRight();
+  const double y1 = w.yPos() + 0.25, y2 = w.pageHeight() - w.marginBottom() - 0.5;
+  if (x2 > x1 && y2 > y1) drawChart(w, in, x1, y1, x2, y2);
+  elementIdLine(w, p, elem, isPump);
+  if (pictures_ && hasNpshrChart(in) && x2 > x1 && y2 > y1) drawNpshrChart(w, in, y1, x2, y2);
+  p.CurLine = savedLine;
+}
+
+// The plot picture framed in the box; the pen then stands at the box's bottom left.
+void PumpPlotPages::drawChart(PageWriter& w, const PumpPlotInput& in, double x1, double y1, double x2,
+                              double y2) {
+  const int height = static_cast<int>(std::lround(kChartWidth / ((x2 - x1) / (y2 - y1))));
+  if (pictures_ && height > 0) {
+    if (auto picture = pictures_->chart(in, kChartWidth, height)) {
+      w.drawPicture(*picture, x1, y1, x2, y2);
+      frame(w, x1, y1, x2, y2);
+    }
+  }
+  w.setXY(x1, y2);
+}
+
+// The NPSHR chart over the top right of the plot's box.
+void PumpPlotPages::drawNpshrChart(PageWriter& w, const PumpPlotInput& in, double y1, double x2, double y2) {
+  const double nx1 = 0.6 * w.pageWidth(), ny1 = y1, ny2 = y1 + 0.4 * (y2 - y1);
+  if (x2 > nx1) {
+    const int height = static_cast<int>(std::lround(kNpshrWidth / ((x2 - nx1) / (ny2 - ny1))));
+    if (height > 0) {
+      if (auto picture = pictures_->npshrChart(in, kNpshrWidth, height)) {
+        w.drawPicture(*picture, nx1, ny1, x2, ny2);
+        frame(w, nx1, ny1, x2, ny2);
       }
     }
   }
-  p.CurLine = savedLine;
 }
 
 }  // namespace vt

@@ -36,6 +36,9 @@ class PumpPlotPages : public PumpPageWriter {
   static constexpr int kNpshrWidth = 320;   // pixels of the NPSHR picture
 
  private:
+  void drawChart(PageWriter& w, const PumpPlotInput& in, double x1, double y1, double x2, double y2);
+  void drawNpshrChart(PageWriter& w, const PumpPlotInput& in, double y1, double x2, double y2);
+
   const Solution* solution_;
   PumpPlotPictures* pictures_;
 };
