@@ -40,6 +40,105 @@ std::string number(double v) {
   return formatGeneral(v, 7);
 }
 
+using CsvRow = std::array<std::string, kColumns>;
+
+CsvRow headerRow(const UnitsInUse& u) {
+  return {"ID",
+          "Type",
+          "Line",
+          "Elevation (" + u.Len.abbrev + ")",
+          "Length (" + u.Len.abbrev + ")",
+          "Inside diameter (" + u.Dia.abbrev + ")",
+          "Friction",
+          "K",
+          "Flow (" + u.Flow.abbrev + ")",
+          "Velocity (" + u.Vel.abbrev + ")",
+          "Head loss (" + u.SHead.abbrev + ")",
+          "Pump head (" + u.PHead.abbrev + ")",
+          "Pressure (" + u.SHead.abbrev + ")",
+          "HGL (" + u.PHead.abbrev + ")",
+          "NPSHA (" + u.PHead.abbrev + ")",
+          "NPSHR (" + u.PHead.abbrev + ")"};
+}
+
+void pipeCells(const Project& p, const Pipe& pp, bool solved, CsvRow& row) {
+  row[kLength] = number(len(p, pp.Length));
+  row[kDia] = number(dia(p, pp.InsideDia));
+  row[kFriction] = number(pp.Friction);
+  if (solved) {
+    row[kFlow] = number(flow(p, pp.Flow));
+    if (pp.InsideDia > 0) row[kVel] = number(vel(p, velocityFpsSingleArea(std::fabs(pp.Flow), pp.InsideDia)));
+    row[kLoss] = number(shead(p, pp.HeadLoss));
+  }
+}
+
+void valfitCells(const Project& p, const Valfit& v, bool solved, CsvRow& row) {
+  row[kElev] = number(len(p, v.Elev));
+  row[kDia] = number(dia(p, v.Dia));
+  row[kK] = number(v.Coef);
+  if (solved) {
+    row[kFlow] = number(flow(p, v.Flow));
+    row[kLoss] = number(shead(p, v.HeadLoss));
+  }
+}
+
+void pumpCells(const Project& p, const Pump& pm, bool solved, CsvRow& row) {
+  row[kElev] = number(len(p, pm.Elev));
+  if (solved) {
+    row[kFlow] = number(flow(p, pm.Flow));
+    row[kPumpHead] = number(phead(p, pm.Head));
+    if (pm.NPSHA != kBlank) row[kNpsha] = number(phead(p, pm.NPSHA));
+    if (pm.NPSHR != kBlank) row[kNpshr] = number(phead(p, pm.NPSHR));
+  }
+}
+
+void fvhCells(const Project& p, const FVH& f, bool solved, CsvRow& row) {
+  row[kElev] = number(len(p, f.Elev));
+  if (solved) {
+    row[kFlow] = number(flow(p, f.Flow));
+    row[kLoss] = number(shead(p, f.HeadLoss));
+  }
+}
+
+// A gauge's flow is its demand, an input; a supply's flow is a result.
+void nodeCells(const Project& p, const Node& nd, bool gauge, bool solved, CsvRow& row) {
+  row[kElev] = number(len(p, nd.Elev));
+  if (gauge || solved) row[kFlow] = number(flow(p, nd.Flow));
+  if (!gauge || solved) row[kPressure] = number(shead(p, nd.Pressure));
+}
+
+// One element's row; `line` is 0 on the main line, else the branch number.
+CsvRow elementRow(const Project& p, int n, int line) {
+  const bool solved = p.proj.Solved;
+  CsvRow row{};
+  row[kId] = p.ElemID(n);
+  row[kType] = trimmed(typeName(p.ElemType[n]));
+  row[kLine] = line == 0 ? "Main" : "Branch " + std::to_string(line);
+  if (solved && p.ElemHGL[n] != kNoGrade) row[kHgl] = number(phead(p, p.ElemHGL[n]));
+  switch (p.ElemType[n]) {
+    case kPipe:
+      pipeCells(p, *p.pipe[n], solved, row);
+      break;
+    case kFitting:
+    case kValve:
+      valfitCells(p, *p.valfit[n], solved, row);
+      break;
+    case kPump:
+      pumpCells(p, *p.pump[n], solved, row);
+      break;
+    case kFVH:
+      fvhCells(p, *p.fvh[n], solved, row);
+      break;
+    case kGauge:
+    case kSupply:
+      nodeCells(p, *p.node[n], p.ElemType[n] == kGauge, solved, row);
+      break;
+    default:
+      break;
+  }
+  return row;
+}
+
 }  // namespace
 
 std::string csvField(const std::string& text) {
@@ -52,32 +151,15 @@ std::string csvField(const std::string& text) {
   return out + "\"";
 }
 
+// One row per element in sequence order (an element met again on a later pass is not repeated).
 std::string resultsCsv(const Project& p) {
-  const UnitsInUse& u = p.units;
-  const std::array<std::string, kColumns> header = {"ID",
-                                                    "Type",
-                                                    "Line",
-                                                    "Elevation (" + u.Len.abbrev + ")",
-                                                    "Length (" + u.Len.abbrev + ")",
-                                                    "Inside diameter (" + u.Dia.abbrev + ")",
-                                                    "Friction",
-                                                    "K",
-                                                    "Flow (" + u.Flow.abbrev + ")",
-                                                    "Velocity (" + u.Vel.abbrev + ")",
-                                                    "Head loss (" + u.SHead.abbrev + ")",
-                                                    "Pump head (" + u.PHead.abbrev + ")",
-                                                    "Pressure (" + u.SHead.abbrev + ")",
-                                                    "HGL (" + u.PHead.abbrev + ")",
-                                                    "NPSHA (" + u.PHead.abbrev + ")",
-                                                    "NPSHR (" + u.PHead.abbrev + ")"};
   std::string out;
-  auto writeRow = [&out](const std::array<std::string, kColumns>& row) {
+  auto writeRow = [&out](const CsvRow& row) {
     for (size_t i = 0; i < row.size(); ++i) out += (i ? "," : "") + csvField(row[i]);
     out += "\r\n";
   };
-  writeRow(header);
+  writeRow(headerRow(p.units));
 
-  const bool solved = p.proj.Solved;
   std::vector<bool> done(kMaxElem + 1, false);
   int line = 0;
   for (int pos = 1; pos <= p.SeqLen; ++pos) {
@@ -88,70 +170,7 @@ std::string resultsCsv(const Project& p) {
     }
     if (n == 0 || done[static_cast<size_t>(n)]) continue;
     done[static_cast<size_t>(n)] = true;
-    std::array<std::string, kColumns> row{};
-    row[kId] = p.ElemID(n);
-    row[kType] = trimmed(typeName(p.ElemType[n]));
-    row[kLine] = line == 0 ? "Main" : "Branch " + std::to_string(line);
-    if (solved && p.ElemHGL[n] != kNoGrade) row[kHgl] = number(phead(p, p.ElemHGL[n]));
-    switch (p.ElemType[n]) {
-      case kPipe: {
-        const Pipe& pp = *p.pipe[n];
-        row[kLength] = number(len(p, pp.Length));
-        row[kDia] = number(dia(p, pp.InsideDia));
-        row[kFriction] = number(pp.Friction);
-        if (solved) {
-          row[kFlow] = number(flow(p, pp.Flow));
-          if (pp.InsideDia > 0)
-            row[kVel] = number(vel(p, velocityFpsSingleArea(std::fabs(pp.Flow), pp.InsideDia)));
-          row[kLoss] = number(shead(p, pp.HeadLoss));
-        }
-        break;
-      }
-      case kFitting:
-      case kValve: {
-        const Valfit& v = *p.valfit[n];
-        row[kElev] = number(len(p, v.Elev));
-        row[kDia] = number(dia(p, v.Dia));
-        row[kK] = number(v.Coef);
-        if (solved) {
-          row[kFlow] = number(flow(p, v.Flow));
-          row[kLoss] = number(shead(p, v.HeadLoss));
-        }
-        break;
-      }
-      case kPump: {
-        const Pump& pm = *p.pump[n];
-        row[kElev] = number(len(p, pm.Elev));
-        if (solved) {
-          row[kFlow] = number(flow(p, pm.Flow));
-          row[kPumpHead] = number(phead(p, pm.Head));
-          if (pm.NPSHA != kBlank) row[kNpsha] = number(phead(p, pm.NPSHA));
-          if (pm.NPSHR != kBlank) row[kNpshr] = number(phead(p, pm.NPSHR));
-        }
-        break;
-      }
-      case kFVH: {
-        const FVH& f = *p.fvh[n];
-        row[kElev] = number(len(p, f.Elev));
-        if (solved) {
-          row[kFlow] = number(flow(p, f.Flow));
-          row[kLoss] = number(shead(p, f.HeadLoss));
-        }
-        break;
-      }
-      case kGauge:
-      case kSupply: {
-        const Node& nd = *p.node[n];
-        row[kElev] = number(len(p, nd.Elev));
-        // A gauge's flow is its demand, an input; a supply's flow is a result.
-        if (p.ElemType[n] == kGauge || solved) row[kFlow] = number(flow(p, nd.Flow));
-        if (p.ElemType[n] == kSupply || solved) row[kPressure] = number(shead(p, nd.Pressure));
-        break;
-      }
-      default:
-        break;
-    }
-    writeRow(row);
+    writeRow(elementRow(p, n, line));
   }
   return out;
 }
