@@ -122,7 +122,35 @@ bool PumpEditor::accept() {
   id = trimmed(id);
   if (id.empty()) return refuse("Error - Need ID!", EditorField::Id);
   if (!blankOrBounded(elev, u.Len.factor, FieldQuantity::Elevation)) return refuse("Bad elevation!", EditorField::Elevation);
+  if (!checkCurveFields(curve) || !checkDesignFlowAndSpeeds(curve)) return false;
+  if (clashingElement(id, openingId_)) return refuse("Error - ID already used! Enter a new ID...", EditorField::Id);
 
+  Pump r = recordFromFields(curve);
+  // The fit comes before anything is written: a refused curve leaves the element as it was.
+  if (curve && !FitPumpCurve(r)) {
+    focus_ = EditorField::FlowIncrement;
+    project_.prompter().message(MsgKind::Error, kPumpCurveErrorText);
+    return false;
+  }
+  if (!curve) FitPumpCurve(r);  // keeps the derived fields in step with whatever the fields hold
+
+  const Pump& b = rec_;
+  bool changed = isNew() || b.CurveDefined != r.CurveDefined || b.FlowIncr != r.FlowIncr ||
+                 b.ShutoffHead != r.ShutoffHead || b.Head1 != r.Head1 || b.Head2 != r.Head2 || b.Head3 != r.Head3 ||
+                 b.NPSHR1 != r.NPSHR1 || b.NPSHR2 != r.NPSHR2 || b.NPSHR3 != r.NPSHR3 ||
+                 b.DesignFlow != r.DesignFlow || b.Elev != r.Elev || b.Dir != r.Dir;
+  Pump* target = targetPump(project_, setup_, elem_);
+  if (!target) return refuse("Error - program should not be here!", EditorField::Id);
+  commitId(id, openingId_);
+  *target = r;
+  rec_ = r;
+  if (changed) project_.SetSolved(false);
+  return true;
+}
+
+// The curve's points and NPSHR values: refused when defining a curve, else a bad one is cleared.
+bool PumpEditor::checkCurveFields(bool curve) {
+  const UnitsInUse& u = project_.units;
   struct Positive {
     std::string* text;
     const char* message;
@@ -146,7 +174,12 @@ bool PumpEditor::accept() {
     if (curve) return refuse("Bad NPSHR value! Leave blank if not used.", field);
     text->clear();
   }
-  if (!positiveOf(designFlow) || !boundedOf(designFlow, u.Flow.factor, FieldQuantity::Flow)) {
+  return true;
+}
+
+// The design flow is refused only when it is what defines the pump; speeds as the curve's points.
+bool PumpEditor::checkDesignFlowAndSpeeds(bool curve) {
+  if (!positiveOf(designFlow) || !boundedOf(designFlow, project_.units.Flow.factor, FieldQuantity::Flow)) {
     if (!curve) return refuse("Bad design flow value!", EditorField::DesignFlow);
     designFlow.clear();
   }
@@ -158,8 +191,12 @@ bool PumpEditor::accept() {
     if (curve) return refuse("Invalid speed!", field);
     text->clear();
   }
-  if (clashingElement(id, openingId_)) return refuse("Error - ID already used! Enter a new ID...", EditorField::Id);
+  return true;
+}
 
+// The record the checked fields describe; a field left as it was shown keeps the stored value.
+Pump PumpEditor::recordFromFields(bool curve) const {
+  const UnitsInUse& u = project_.units;
   Pump r = rec_;
   r.Description = fitText(description, kDescLen);
   r.ID = fitText(id, kIdLen);
@@ -186,27 +223,7 @@ bool PumpEditor::accept() {
   r.Speed2 = speed(speed2);
   r.Speed3 = speed(speed3);
   r.DesignFlow = stored("design", designFlow, rec_.DesignFlow, u.Flow.factor);
-
-  // The fit comes before anything is written: a refused curve leaves the element as it was.
-  if (curve && !FitPumpCurve(r)) {
-    focus_ = EditorField::FlowIncrement;
-    project_.prompter().message(MsgKind::Error, kPumpCurveErrorText);
-    return false;
-  }
-  if (!curve) FitPumpCurve(r);  // keeps the derived fields in step with whatever the fields hold
-
-  const Pump& b = rec_;
-  bool changed = isNew() || b.CurveDefined != r.CurveDefined || b.FlowIncr != r.FlowIncr ||
-                 b.ShutoffHead != r.ShutoffHead || b.Head1 != r.Head1 || b.Head2 != r.Head2 || b.Head3 != r.Head3 ||
-                 b.NPSHR1 != r.NPSHR1 || b.NPSHR2 != r.NPSHR2 || b.NPSHR3 != r.NPSHR3 ||
-                 b.DesignFlow != r.DesignFlow || b.Elev != r.Elev || b.Dir != r.Dir;
-  Pump* target = targetPump(project_, setup_, elem_);
-  if (!target) return refuse("Error - program should not be here!", EditorField::Id);
-  commitId(id, openingId_);
-  *target = r;
-  rec_ = r;
-  if (changed) project_.SetSolved(false);
-  return true;
+  return r;
 }
 
 // ---------------------------------------------------------------- FVH

@@ -32,6 +32,10 @@ class PumpEditor : public ElementEditorBase {
   bool accept();
 
  private:
+  bool checkCurveFields(bool curve);
+  bool checkDesignFlowAndSpeeds(bool curve);
+  Pump recordFromFields(bool curve) const;
+
   std::vector<std::string> catalogue_;
   Pump rec_;
   std::string openingId_;
