@@ -211,6 +211,14 @@ PipeScheduleDialog::PipeScheduleDialog(QWidget* parent, Project& project, PipeSc
                                        const std::string& projectFolder)
     : QDialog(parent), ui_(std::make_unique<Ui::PipeScheduleDialog>()), model_(db, project, projectFolder) {
   ui_->setupUi(this);
+  setupWidgets();
+  connectListAndGrid();
+  connectButtons();
+  connectListMenu();
+  refresh();
+}
+
+void PipeScheduleDialog::setupWidgets() {
   QFont title = ui_->labTitle->font();
   title.setBold(true);
   title.setPointSizeF(title.pointSizeF() * 1.3);
@@ -242,7 +250,9 @@ PipeScheduleDialog::PipeScheduleDialog(QWidget* parent, Project& project, PipeSc
   for (QPushButton* b : {ui_->btnNew, ui_->btnClone, ui_->btnRemove, ui_->btnExport, ui_->btnImport, ui_->btnUpdate,
                          ui_->btnCancel, ui_->btnClose})
     b->setAutoDefault(false);
+}
 
+void PipeScheduleDialog::connectListAndGrid() {
   connect(ui_->SchedList, &QListWidget::currentRowChanged, this, [this](int row) {
     if (refreshing_ || model_.exportSelecting()) return;
     model_.select(row);
@@ -268,7 +278,9 @@ PipeScheduleDialog::PipeScheduleDialog(QWidget* parent, Project& project, PipeSc
   // Row heights follow the wrapped texts of the cells.
   ui_->SizeGrid->setWordWrap(true);
   ui_->SizeGrid->resizeRowsToContents();
+}
 
+void PipeScheduleDialog::connectButtons() {
   auto selectedAction = [this](void (PipeScheduleEditor::*op)(const std::vector<int>&)) {
     return [this, op] {
       (model_.*op)(selectedRows());
@@ -295,6 +307,10 @@ PipeScheduleDialog::PipeScheduleDialog(QWidget* parent, Project& project, PipeSc
     afterAction();
   });
   connect(ui_->btnClose, &QPushButton::clicked, this, &PipeScheduleDialog::reject);
+}
+
+// The list's right-click menu: New, Clone, Remove.
+void PipeScheduleDialog::connectListMenu() {
   ui_->SchedList->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ui_->SchedList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     QMenu menu(this);
@@ -308,7 +324,6 @@ PipeScheduleDialog::PipeScheduleDialog(QWidget* parent, Project& project, PipeSc
     else return;
     afterAction();
   });
-  refresh();
 }
 
 PipeScheduleDialog::~PipeScheduleDialog() = default;

@@ -59,6 +59,10 @@ class PipeScheduleDialog : public QDialog {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  void setupWidgets();
+  void connectListAndGrid();
+  void connectButtons();
+  void connectListMenu();
   void refresh();
   void fieldEdited();
   std::vector<int> selectedRows() const;
