@@ -161,7 +161,7 @@ class EditCommandsTest : public ::testing::Test {
       case 3:
         return std::make_unique<ElementCommand>(ed, ElementAction::Tag, a);
       case 4: {
-        ElementRecord r = pr.slot(a).record;
+        ElementRecord r = pr.record(a);
         if (auto* p = std::get_if<Pipe>(&r)) {
           p->Length = static_cast<float>(1 + pick(900));
           p->InsideDia = 0.5f * static_cast<float>(1 + pick(24));
@@ -325,7 +325,7 @@ TEST_F(EditCommandsTest, RefusedCommandsMakeNoStep) {
   }
   ASSERT_NE(pipe, 0);
   ASSERT_NE(other, 0);
-  const ElementRecord pipeRecord = pr.slot(pipe).record;
+  const ElementRecord pipeRecord = pr.record(pipe);
   struct Case {
     const char* what;
     EditElementCommand command;

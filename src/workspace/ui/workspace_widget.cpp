@@ -457,14 +457,14 @@ void WorkspaceWidget::editElement() {
   canvas_->update();
   emit inspectorRequested(n);
   int type = project_.ElemType[n];
-  const ElementRecord opened = project_.slot(n).record;
+  const ElementRecord opened = project_.record(n);
   const std::string openedId = project_.ElemID(n);
   int unused = n;
   bool applied = runEditor(n, type, false, unused);
   if (applied && history_) {
     // The editor's model writes what it accepted into the store. That change is taken back and made
     // again by a command with the same record and ID, so that the history holds it as one named step.
-    ElementRecord accepted = project_.slot(n).record;
+    ElementRecord accepted = project_.record(n);
     const std::string acceptedId = project_.ElemID(n);
     project_.setElement(n, type, opened);
     if (acceptedId != openedId) {
