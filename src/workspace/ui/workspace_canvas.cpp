@@ -347,7 +347,6 @@ void WorkspaceCanvas::endElementDrag(int n, Qt::DropAction action, bool droppedE
   pressElem_ = 0;
   setInsertMark(0, 0);
   if (owner_.hooks_.showInspector) owner_.hooks_.showInspector(0);
-  owner_.project_.idBranches(owner_.project_.CurLine);
   owner_.DrawSystem();
   emit owner_.projectChanged();
 }

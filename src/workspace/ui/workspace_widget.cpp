@@ -130,24 +130,20 @@ WorkspaceWidget::WorkspaceWidget(Project& project, QWidget* parent)
     canvas_->invalidate();
     if (hooks_.showInspector) hooks_.showInspector(n);
   };
-  if (!project_.onCleared) {
-    ownsOnCleared_ = true;
-    project_.onCleared = [this] {
-      ws_->scrollPos = 0;
-      ws_->PipePxPerUnit = 0;
-      ws_->pipeSlider = 50;
-      edit_->cancelCapture();
-      edit_->cur_elem = edit_->PendingElem = edit_->MarkedElem = 0;
-    };
-  }
+  clearedSubscription_ = project_.cleared.subscribe([this] {
+    ws_->scrollPos = 0;
+    ws_->PipePxPerUnit = 0;
+    ws_->pipeSlider = 50;
+    edit_->cancelCapture();
+    edit_->cur_elem = edit_->PendingElem = edit_->MarkedElem = 0;
+  });
   buildUi();
   installShortcuts();
-  project_.RefreshSpots();
   fillLineSelector(false);
 }
 
 WorkspaceWidget::~WorkspaceWidget() {
-  if (ownsOnCleared_) project_.onCleared = nullptr;
+  project_.cleared.unsubscribe(clearedSubscription_);
   // The element bar is ours until a main window takes it.
   if (elementBar_ && !elementBar_->parent()) delete elementBar_.data();
 }
@@ -357,10 +353,6 @@ void WorkspaceWidget::projectReplaced() {
   edit_->cancelCapture();
   edit_->cur_elem = edit_->PendingElem = edit_->MarkedElem = 0;
   edit_->OverElement = false;
-  if (project_.CurLine < 0 || project_.CurLine >= kLines) project_.CurLine = 0;
-  project_.ComputeLines();
-  project_.RefreshSpots();
-  project_.idBranches(project_.CurLine);
   fillLineSelector(false);
   DrawSystem();
 }
@@ -459,15 +451,9 @@ void WorkspaceWidget::editElement() {
   int unused = n;
   bool applied = runEditor(n, type, false, unused);
   if (applied && hooks_.showInspector) hooks_.showInspector(0);
-  if (type == kGauge || type == kSupply) {
-    project_.ComputeLines();
-    project_.idBranches(project_.CurLine);
-  }
   if (applied) {
     edit_->cur_elem = 0;
-    project_.ComputeHighElem();
     project_.SetModified(true);
-    project_.idBranches(project_.CurLine);
   }
   afterEdit(applied);
 }

@@ -169,7 +169,7 @@ void ElementDialogsTest::gaugeReusesAMainLineGauge() {
   f.add(0, kSupply, "S1");
   int g = f.add(0, kGauge, "G1");
   f.add(0, kSupply, "S2");
-  f.p.CurLine = 1;
+  f.p.setCurLine(1);
   EditorSetup s = f.newSetup(kGauge);
   ui::GaugeEditorDialog d(nullptr, f.p, s);
   d.show();
