@@ -337,7 +337,6 @@ void WorkspaceCanvas::endElementDrag(int n, Qt::DropAction action, bool droppedE
       for (auto it = ed.CaptureList.rbegin(); it != ed.CaptureList.rend(); ++it) owner_.project_.RemoveFromLine(*it);
     else
       owner_.project_.RemoveFromLine(n);
-    owner_.project_.SetModified(true);
   }
   ed.CaptureList.clear();
   ed.CaptureShown = false;
