@@ -484,29 +484,46 @@ void Project::recount() {
   tot_elems.v_ = total;
 }
 
-std::string Project::membershipOf(int n, int line) const {
+namespace {
+
+// The other lines, among those in use, that an element with these line bits stands in.
+std::string membershipDigits(uint16_t lines, int line) {
   std::string digits;
-  if (n < 1 || n > kMaxElem) return digits;
-  for (int k = 0; k < kLines && digits.size() < 10; ++k) {
-    if (k == line || LineLen[k] == 0) continue;
-    for (int q = LineStart[k] + 1; q <= LineEnd[k]; ++q)
-      if (ElemSeq[q] == n) {
-        digits += static_cast<char>('0' + k);
-        break;
-      }
-  }
+  for (int k = 0; k < kLines && digits.size() < 10; ++k)
+    if (k != line && (lines >> k & 1u)) digits += static_cast<char>('0' + k);
   return digits;
+}
+
+}  // namespace
+
+// Bit k set for each line k in use that element n stands in; one pass over the sequence.
+std::array<uint16_t, kMaxElem + 1> Project::linesInUseOf() const {
+  std::array<uint16_t, kMaxElem + 1> in{};
+  for (int k = 0; k < kLines; ++k) {
+    if (LineLen[k] == 0) continue;
+    for (int q = LineStart[k] + 1; q <= LineEnd[k]; ++q) {
+      const int n = ElemSeq[q];
+      if (n > 0 && n <= kMaxElem) in[n] |= static_cast<uint16_t>(1u << k);
+    }
+  }
+  return in;
+}
+
+std::string Project::membershipOf(int n, int line) const {
+  if (n < 1 || n > kMaxElem) return "";
+  return membershipDigits(linesInUseOf()[n], line);
 }
 
 // The stored text of each node of `line`, as membershipOf gives it.
 void Project::writeMemberships(int line) {
   if (line < 0 || line >= kLines) return;
   runTexts_ = false;
+  const auto in = linesInUseOf();
   for (int p = LineStart[line] + 1; p <= LineEnd[line]; ++p) {
     int n = ElemSeq[p];
     if (n <= 0 || !isNodeKind(ElemType[n]) || !node[n]) continue;
     std::memset(node[n]->LineMembership, 0, sizeof node[n]->LineMembership);
-    const std::string digits = membershipOf(n, line);
+    const std::string digits = membershipDigits(in[n], line);
     for (size_t i = 0; i < digits.size(); ++i) node[n]->LineMembership[i] = static_cast<char16_t>(digits[i]);
   }
 }

@@ -106,7 +106,8 @@ class Project {
 
   // ---- derived from the sequence, kept current by the store ----
   StoreTable<int16_t> MainEnd{1};
-  // Position of each placed element; a node standing in several lines has its place in the line shown.
+  // Position of each placed element; a node standing in several lines has its place in the line
+  // shown, or its last place when that line does not hold it.
   StoreTable<std::array<int16_t, kMaxElem + 1>> elemspot;
   StoreTable<int16_t> HighElem;
   StoreTable<int> tot_pipes, tot_valfits, tot_pumps, tot_fvhs, tot_nodes, tot_supplies, tot_elems;
@@ -150,7 +151,7 @@ class Project {
   Prompter& prompter() { return *prompter_; }
   void setPrompter(Prompter* p);
 
-  // Told when SetAnalyzing(true) asks for a solution run (the application listens).
+  // Told when SetAnalyzing(true) asks for a solution run (for whoever runs solutions).
   Listeners solutionRequested;
   // Told when ClearProject emptied the store (New, Open, Reopen): the workspace resets its view.
   Listeners cleared;
@@ -246,6 +247,7 @@ class Project {
   void buildPrevNext();
   void recount();
   void writeMemberships(int line);
+  std::array<uint16_t, kMaxElem + 1> linesInUseOf() const;
   void removeAt(int pos);
   std::unique_ptr<Prompter> ownPrompter_;
   Prompter* prompter_ = nullptr;
