@@ -484,17 +484,12 @@ void Project::recount() {
   tot_elems.v_ = total;
 }
 
-namespace {
-
-// The other lines, among those in use, that an element with these line bits stands in.
 std::string membershipDigits(uint16_t lines, int line) {
   std::string digits;
   for (int k = 0; k < kLines && digits.size() < 10; ++k)
     if (k != line && (lines >> k & 1u)) digits += static_cast<char>('0' + k);
   return digits;
 }
-
-}  // namespace
 
 // Bit k set for each line k in use that element n stands in; one pass over the sequence.
 std::array<uint16_t, kMaxElem + 1> Project::linesInUseOf() const {
@@ -509,9 +504,19 @@ std::array<uint16_t, kMaxElem + 1> Project::linesInUseOf() const {
   return in;
 }
 
+// One element: a scan of the other lines in use, each left at the first sight of n.
 std::string Project::membershipOf(int n, int line) const {
   if (n < 1 || n > kMaxElem) return "";
-  return membershipDigits(linesInUseOf()[n], line);
+  uint16_t lines = 0;
+  for (int k = 0; k < kLines; ++k) {
+    if (k == line || LineLen[k] == 0) continue;
+    for (int q = LineStart[k] + 1; q <= LineEnd[k]; ++q)
+      if (ElemSeq[q] == n) {
+        lines |= static_cast<uint16_t>(1u << k);
+        break;
+      }
+  }
+  return membershipDigits(lines, line);
 }
 
 // The stored text of each node of `line`, as membershipOf gives it.

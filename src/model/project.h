@@ -211,6 +211,9 @@ class Project {
   // The other lines (digits "0".."9") in which node n stands, as seen from `line`: only lines in
   // use count. The stored LineMembership of the shown line's nodes is this for CurLine.
   std::string membershipOf(int n, int line) const;
+  // For many elements at once: bit k set for each line k in use that the element stands in; with
+  // membershipDigits(bits, line) it gives what membershipOf gives.
+  std::array<uint16_t, kMaxElem + 1> linesInUseOf() const;
   // Positions of element n in ElemSeq (several for a shared node).
   std::vector<int> positionsOf(int n) const;
   // The run of positions of a line: LineStart[k]+1 .. LineEnd[k].
@@ -247,7 +250,6 @@ class Project {
   void buildPrevNext();
   void recount();
   void writeMemberships(int line);
-  std::array<uint16_t, kMaxElem + 1> linesInUseOf() const;
   void removeAt(int pos);
   std::unique_ptr<Prompter> ownPrompter_;
   Prompter* prompter_ = nullptr;
@@ -266,6 +268,8 @@ int TypeOfAbbrev(const std::string& text);
 bool IsNumber(const std::string& text);
 // SetBit on a flag value; bits outside 1..8 show the error through the prompter.
 uint8_t SetBit(uint8_t value, int bit, bool on, bool toggle, Prompter* prompter);
+// The digits of the lines among `lines` (bit k for line k) other than `line`, at most ten.
+std::string membershipDigits(uint16_t lines, int line);
 // Drawing label from a LineMembership text: "" / "B13" / "M" / "MB3".
 std::string membershipLabel(const std::string& membership);
 

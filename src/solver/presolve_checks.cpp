@@ -29,10 +29,11 @@ std::string membershipOf(const Node& nd) { return fromWide(nd.LineMembership, 10
 // During a run the nodes' LineMembership texts are the solution's working text: the branch checks
 // read them as seen from the branch checked (and routing later rewrites them).
 void markBranchNodes(Project& p, int k) {
+  const auto lines = p.linesInUseOf();
   for (int q = p.lineFirstPos(k); q <= p.lineLastPos(k); ++q) {
     const int n = p.ElemSeq[q];
     if (n <= 0 || !isNode(p.ElemType[n]) || !p.node[n]) continue;
-    const std::string digits = p.membershipOf(n, k);
+    const std::string digits = membershipDigits(lines[n], k);
     std::fill(std::begin(p.node[n]->LineMembership), std::end(p.node[n]->LineMembership), u'\0');
     for (size_t i = 0; i < digits.size(); ++i) p.node[n]->LineMembership[i] = static_cast<char16_t>(digits[i]);
   }
