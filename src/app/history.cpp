@@ -18,7 +18,7 @@ ProjectBytes snapshotProject(Project& project) {
     auto i = static_cast<size_t>(n);
     if (!project.isPlaced(n) || !project.node[i]) continue;
     nodes.emplace_back(n, *project.node[i]);
-    std::memset(project.node[i]->LineMembership, 0, sizeof project.node[i]->LineMembership);
+    project.node[i]->LineMembership.clear();
   }
   const ElementClipboard none;
   ProjectBytes bytes = SaveProj(project, none, SaveOptions{50, ClipboardChoice::Never});

@@ -271,18 +271,7 @@ class Builder {
   }
 
   void setDescription(int n, const std::string& text) {
-    char16_t* dst = nullptr;
-    switch (p_.ElemType[n]) {
-      case kPipe: dst = p_.pipe[n]->Description; break;
-      case kFitting:
-      case kValve: dst = p_.valfit[n]->Description; break;
-      case kPump: dst = p_.pump[n]->Description; break;
-      case kGauge:
-      case kSupply: dst = p_.node[n]->Description; break;
-      case kFVH: dst = p_.fvh[n]->Description; break;
-      default: return;
-    }
-    toWide(text, dst, kDescLen);
+    if (ElementCommon* c = p_.common(n)) c->Description = fitText(text, kDescLen);
   }
 
   void supply(const Statement& st) {
@@ -314,7 +303,7 @@ class Builder {
     pp.Length = ft2in(st.number("length"));
     if (pp.Length <= 0 || pp.InsideDia <= 0) st.fail("length and diameter must be positive");
     pp.Friction = st.number("friction", schedFriction_ > 0 ? schedFriction_ : p_.last.DefFriction);
-    if (st.has("nom")) toShort(schedKey_, pp.Schedule);
+    if (st.has("nom")) pp.Schedule = fitSchedule(schedKey_);
     place(st, n);
   }
 

@@ -53,7 +53,7 @@ bool catalogueSystemPointsGiven(const Project& p, const Solution& s) {
 
 std::vector<std::string> catalogueSendLines(Project& p, const Solution& s, int n) {
   std::vector<std::string> lines;
-  const Pump* pump = n >= 1 && n <= kMaxElem && p.ElemType[n] == kPump ? p.pump[n].get() : nullptr;
+  const Pump* pump = n >= 1 && n <= kMaxElem && p.ElemType[n] == kPump ? p.pump[n] : nullptr;
   const Pump blank = newPump();
   const Pump& pu = pump ? *pump : blank;
   lines.push_back(number(pu.Head));

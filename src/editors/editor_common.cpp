@@ -40,8 +40,8 @@ ElementEditorBase::ElementEditorBase(Project& project, EditorSetup setup)
     : project_(project), setup_(std::move(setup)), mode_(editorModeOf(setup_)), elem_(setup_.elem),
       newFlag_(setup_.newElement) {}
 
-bool ElementEditorBase::refuse(const std::string& message, const std::string& control) {
-  focus_ = control;
+bool ElementEditorBase::refuse(const std::string& message, EditorField field) {
+  focus_ = field;
   project_.prompter().message(MsgKind::Error, message);
   return false;
 }
@@ -83,60 +83,60 @@ static R* clipOf(const EditorSetup& s) {
 }
 
 template <class R>
-static R* slotTarget(Project& p, const EditorSetup& s, int elem, std::unique_ptr<R>& slot, int type) {
+static R* slotTarget(Project& p, const EditorSetup& s, int elem, const RecordView<R>& records, int type) {
   if (editorModeOf(s) == EditorMode::Clipboard) return clipOf<R>(s);
-  if (!slot || p.ElemType[static_cast<size_t>(elem)] != type) p.createElement(elem, type);
-  return slot.get();
+  if (!records[elem] || p.ElemType[elem] != type) p.createElement(elem, type);
+  return records[elem];
 }
 
 static bool validElem(int elem) { return elem >= 1 && elem <= kMaxElem; }
 
 Pipe* targetPipe(Project& p, const EditorSetup& s, int elem) {
   if (!validElem(elem) && editorModeOf(s) != EditorMode::Clipboard) return nullptr;
-  return slotTarget(p, s, elem, p.pipe[static_cast<size_t>(validElem(elem) ? elem : 0)], kPipe);
+  return slotTarget(p, s, elem, p.pipe, kPipe);
 }
 Valfit* targetValfit(Project& p, const EditorSetup& s, int elem) {
   if (!validElem(elem) && editorModeOf(s) != EditorMode::Clipboard) return nullptr;
-  return slotTarget(p, s, elem, p.valfit[static_cast<size_t>(validElem(elem) ? elem : 0)], s.type);
+  return slotTarget(p, s, elem, p.valfit, s.type);
 }
 Pump* targetPump(Project& p, const EditorSetup& s, int elem) {
   if (!validElem(elem) && editorModeOf(s) != EditorMode::Clipboard) return nullptr;
-  return slotTarget(p, s, elem, p.pump[static_cast<size_t>(validElem(elem) ? elem : 0)], kPump);
+  return slotTarget(p, s, elem, p.pump, kPump);
 }
 Node* targetNode(Project& p, const EditorSetup& s, int elem) {
   if (!validElem(elem) && editorModeOf(s) != EditorMode::Clipboard) return nullptr;
-  return slotTarget(p, s, elem, p.node[static_cast<size_t>(validElem(elem) ? elem : 0)], s.type);
+  return slotTarget(p, s, elem, p.node, s.type);
 }
 FVH* targetFvh(Project& p, const EditorSetup& s, int elem) {
   if (!validElem(elem) && editorModeOf(s) != EditorMode::Clipboard) return nullptr;
-  return slotTarget(p, s, elem, p.fvh[static_cast<size_t>(validElem(elem) ? elem : 0)], kFVH);
+  return slotTarget(p, s, elem, p.fvh, kFVH);
 }
 
 template <class R>
-static const R* sourceOf(const EditorSetup& s, const std::unique_ptr<R>* slot) {
+static const R* sourceOf(const EditorSetup& s, const R* existing) {
   switch (editorModeOf(s)) {
     case EditorMode::New: return nullptr;
     case EditorMode::Clipboard: return clipOf<R>(s);
-    case EditorMode::Existing: return slot ? slot->get() : nullptr;
+    case EditorMode::Existing: return existing;
   }
   return nullptr;
 }
 
 const Pipe* sourcePipe(Project& p, const EditorSetup& s) {
-  return sourceOf<Pipe>(s, validElem(s.elem) ? &p.pipe[static_cast<size_t>(s.elem)] : nullptr);
+  return sourceOf<Pipe>(s, validElem(s.elem) ? p.pipe[s.elem] : nullptr);
 }
 const Valfit* sourceValfit(Project& p, const EditorSetup& s) {
-  return sourceOf<Valfit>(s, validElem(s.elem) ? &p.valfit[static_cast<size_t>(s.elem)] : nullptr);
+  return sourceOf<Valfit>(s, validElem(s.elem) ? p.valfit[s.elem] : nullptr);
 }
 const Pump* sourcePump(Project& p, const EditorSetup& s) {
-  return sourceOf<Pump>(s, validElem(s.elem) ? &p.pump[static_cast<size_t>(s.elem)] : nullptr);
+  return sourceOf<Pump>(s, validElem(s.elem) ? p.pump[s.elem] : nullptr);
 }
 const Node* sourceNode(Project& p, const EditorSetup& s, int elem) {
   if (editorModeOf(s) == EditorMode::Clipboard) return clipOf<Node>(s);
-  return validElem(elem) ? p.node[static_cast<size_t>(elem)].get() : nullptr;
+  return validElem(elem) ? p.node[static_cast<size_t>(elem)] : nullptr;
 }
 const FVH* sourceFvh(Project& p, const EditorSetup& s) {
-  return sourceOf<FVH>(s, validElem(s.elem) ? &p.fvh[static_cast<size_t>(s.elem)] : nullptr);
+  return sourceOf<FVH>(s, validElem(s.elem) ? p.fvh[s.elem] : nullptr);
 }
 
 std::string fixed2(double v) { return formatFixed(v, 15, 2); }

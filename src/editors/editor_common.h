@@ -7,6 +7,7 @@
 #include <string>
 #include <variant>
 
+#include "editors/editor_field.h"
 #include "model/project.h"
 #include "model/records.h"
 
@@ -37,7 +38,7 @@ std::optional<double> numberOf(const std::string& text);
 std::optional<double> positiveOf(const std::string& text);
 
 // Base of the element editor models. Field texts are public members of the derived classes; the
-// dialog copies widget texts in, calls accept(), and on refusal focuses the control named by focus().
+// dialog copies widget texts in, calls accept(), and on refusal focuses its control of focus().
 class ElementEditorBase {
  public:
   ElementEditorBase(Project& project, EditorSetup setup);
@@ -47,8 +48,8 @@ class ElementEditorBase {
   bool isNew() const { return mode_ == EditorMode::New; }
   bool isClipboard() const { return mode_ == EditorMode::Clipboard; }
   int elem() const { return elem_; }
-  // The control that a refused entry puts the focus on (the form's control name), else empty.
-  const std::string& focus() const { return focus_; }
+  // The field that a refused entry puts the focus on, else None.
+  EditorField focus() const { return focus_; }
   // After an accepted clipboard edit whose ID changed: the entry's new caption.
   const std::string& clipCaption() const { return clipCaption_; }
   // The "new element" flag as the caller should read it after acceptance (cleared by a node re-use).
@@ -61,8 +62,8 @@ class ElementEditorBase {
   std::string headUnit() const { return project_.units.PHead.abbrev; }
 
  protected:
-  // Shows an error, names the control to focus and returns false.
-  bool refuse(const std::string& message, const std::string& control);
+  // Shows an error, names the field to focus and returns false.
+  bool refuse(const std::string& message, EditorField field);
   // True when the ID may not be used under this mode's rules: a new element's ID already in IDList,
   // or an existing element's changed ID held by another element. Clipboard entries are not in the
   // system and are not checked.
@@ -81,7 +82,7 @@ class ElementEditorBase {
   EditorMode mode_;
   int elem_;
   bool newFlag_;
-  std::string focus_;
+  EditorField focus_ = EditorField::None;
   std::string clipCaption_;
   std::map<std::string, std::string> shown_;
 };

@@ -28,13 +28,13 @@ void NodeEditorBase::buildReusable() {
 void NodeEditorBase::pick(int index) {
   if (index < 0 || index >= static_cast<int>(reusable_.size())) return;
   const Reusable& r = reusable_[static_cast<size_t>(index)];
-  const Node* n = project_.node[static_cast<size_t>(r.elem)].get();
+  const Node* n = project_.node[static_cast<size_t>(r.elem)];
   if (!n) return;
   reuse_ = true;
   elem_ = r.elem;
   id = r.id;
   showRecord(*n);
-  focus_ = "EditNodeDescription1";
+  focus_ = EditorField::Description;
 }
 
 void NodeEditorBase::escape() {
@@ -45,18 +45,18 @@ void NodeEditorBase::escape() {
   showNewDefaults();
 }
 
-bool NodeEditorBase::startAccept(const char* idControl, bool& done) {
+bool NodeEditorBase::startAccept(bool& done) {
   done = false;
-  focus_.clear();
+  focus_ = EditorField::None;
   id = trimmed(id);
   if (reuse_ && !project_.IDList.contains(id)) reuse_ = false;
-  if (id.empty()) return refuse("Error - Need ID!", idControl);
+  if (id.empty()) return refuse("Error - Need ID!", EditorField::Id);
   return true;
 }
 
 void NodeEditorBase::storeCommon(Node& r) {
-  toWide(description, r.Description, kDescLen);
-  toWide(id, r.ID, kIdLen);
+  r.Description = fitText(description, kDescLen);
+  r.ID = fitText(id, kIdLen);
   if (isNew()) r.Flags = 0;
 }
 
@@ -69,7 +69,7 @@ SupplyEditor::SupplyEditor(Project& project, EditorSetup setup) : NodeEditorBase
     showNewDefaults();
   } else if (const Node* n = sourceNode(project_, setup_, elem_)) {
     rec_ = *n;
-    id = fromWide(rec_.ID, kIdLen);
+    id = rec_.ID;
     showRecord(rec_);
     remember("pressure", pressure);
     remember("surface", surfaceElev);
@@ -92,7 +92,7 @@ void SupplyEditor::showNewDefaults() {
 
 void SupplyEditor::showRecord(const Node& n) {
   const UnitsInUse& u = project_.units;
-  description = fromWide(n.Description, kDescLen);
+  description = n.Description;
   supplyType = (n.SupplyType >= 0 && n.SupplyType < kSupplyTypeCount) ? n.SupplyType : 0;
   inletExitType = (n.InletExitType >= 0 && n.InletExitType < kInletExitTypeCount) ? n.InletExitType : 0;
   pressure = fixed2(n.Pressure * u.SHeadFactor);
@@ -107,7 +107,7 @@ std::string SupplyEditor::caption() const {
     case EditorMode::New: return "Insert New Supply";
     case EditorMode::Clipboard: return "Edit Clipboard Supply";
     case EditorMode::Existing:
-      return fromWide(rec_.LineMembership, 10).empty() ? "Edit Supply" : "Edit Supply (exists elsewhere)";
+      return rec_.LineMembership.empty() ? "Edit Supply" : "Edit Supply (exists elsewhere)";
   }
   return "";
 }
@@ -119,22 +119,21 @@ void SupplyEditor::surfaceElevLeft() {
 
 bool SupplyEditor::accept() {
   bool done = false;
-  const char* idControl = usesDropDown() ? "cbEditNodeID" : "EditNodeID";
-  if (!startAccept(idControl, done)) return false;
+  if (!startAccept(done)) return false;
   const UnitsInUse& u = project_.units;
   auto shownValue = [](bool shown, const std::string& text) { return shown ? text : std::string("0"); };
   std::string pres = shownValue(pressureShown(), pressure);
   std::string inEl = shownValue(inletShown(), inletElev);
   std::string inDia = shownValue(inletDiaShown(), inletDia);
-  if (!blankOrBounded(pres, u.SHeadFactor, FieldQuantity::Head)) return refuse("Bad pressure value!", "EditPres");
+  if (!blankOrBounded(pres, u.SHeadFactor, FieldQuantity::Head)) return refuse("Bad pressure value!", EditorField::Pressure);
   auto surf = boundedOf(surfaceElev, u.Len.factor, FieldQuantity::Elevation);
-  if (!surf) return refuse("Bad liquid surface elevation!", "EditLiqElev");
+  if (!surf) return refuse("Bad liquid surface elevation!", EditorField::LiquidElevation);
   auto inletE = boundedOf(inEl, u.Len.factor, FieldQuantity::Elevation);
-  if (!inletE) return refuse("Bad inlet elevation!", "Editinletelev");
+  if (!inletE) return refuse("Bad inlet elevation!", EditorField::InletElevation);
   if (inletDiaShown() && !boundedOf(inDia, u.Dia.factor, FieldQuantity::Diameter))
-    return refuse("Bad diameter!", "EditInletdia");
+    return refuse("Bad diameter!", EditorField::InletDiameter);
   if (inletShown() && *inletE > *surf)
-    return refuse("Inlet elevation cannot be higher than liquid surface!", "Editinletelev");
+    return refuse("Inlet elevation cannot be higher than liquid surface!", EditorField::InletElevation);
 
   if (reuse_) {
     project_.SetSolved(false);
@@ -146,7 +145,7 @@ bool SupplyEditor::accept() {
     msg += project_.ElemType[static_cast<size_t>(holder)] == kSupply
                ? " already used! Click the dropdown to use existing Supplys. Otherwise enter a new ID..."
                : " already used! Enter a new ID...";
-    return refuse(msg, idControl);
+    return refuse(msg, EditorField::Id);
   }
   Node r = rec_;
   r.SupplyType = static_cast<int16_t>(supplyType);
@@ -160,7 +159,7 @@ bool SupplyEditor::accept() {
   // A hidden inlet diameter is not a pipe size anyone chose: it must not seed the next pipe.
   if (inletDiaShown()) project_.last.LastInsideDia = r.InletDia;
   Node* target = targetNode(project_, setup_, elem_);
-  if (!target) return refuse("Error - program should not be here!", idControl);
+  if (!target) return refuse("Error - program should not be here!", EditorField::Id);
   commitId(id, openingId_);
   bool changed = isNew() || r.Pressure != rec_.Pressure || r.Elev != rec_.Elev || r.InletElev != rec_.InletElev ||
                  r.SupplyType != rec_.SupplyType || r.InletExitType != rec_.InletExitType;
@@ -179,7 +178,7 @@ GaugeEditor::GaugeEditor(Project& project, EditorSetup setup) : NodeEditorBase(p
     showNewDefaults();
   } else if (const Node* n = sourceNode(project_, setup_, elem_)) {
     rec_ = *n;
-    id = fromWide(rec_.ID, kIdLen);
+    id = rec_.ID;
     showRecord(rec_);
     remember("demand", demand);
     remember("elev", elev);
@@ -196,7 +195,7 @@ void GaugeEditor::showNewDefaults() {
 }
 
 void GaugeEditor::showRecord(const Node& n) {
-  description = fromWide(n.Description, kDescLen);
+  description = n.Description;
   demand = fixed2(n.Flow * project_.units.Flow.factor);
   elev = fixed2(n.Elev * project_.units.Len.factor);
 }
@@ -207,35 +206,34 @@ std::string GaugeEditor::caption() const {
     case EditorMode::New: return "Insert New Gauge";
     case EditorMode::Clipboard: return "Edit Clipboard Gauge";
     case EditorMode::Existing:
-      return fromWide(rec_.LineMembership, 10).empty() ? "Edit Gauge" : "Edit A Connecting Gauge (exists elsewhere)";
+      return rec_.LineMembership.empty() ? "Edit Gauge" : "Edit A Connecting Gauge (exists elsewhere)";
   }
   return "";
 }
 
 bool GaugeEditor::accept() {
   bool done = false;
-  const char* idControl = usesDropDown() ? "cbEditNodeID" : "EditNodeID";
-  if (!startAccept(idControl, done)) return false;
+  if (!startAccept(done)) return false;
   if (reuse_) {
     project_.SetSolved(false);
     newFlag_ = false;
     return true;
   }
   const UnitsInUse& u = project_.units;
-  if (!blankOrBounded(demand, u.Flow.factor, FieldQuantity::Flow)) return refuse("Bad demand flow!", "EditDemand");
-  if (!boundedOf(elev, u.Len.factor, FieldQuantity::Elevation)) return refuse("Bad elevation!", "EditElev");
+  if (!blankOrBounded(demand, u.Flow.factor, FieldQuantity::Flow)) return refuse("Bad demand flow!", EditorField::Demand);
+  if (!boundedOf(elev, u.Len.factor, FieldQuantity::Elevation)) return refuse("Bad elevation!", EditorField::Elevation);
   if (int holder = clashingElement(id, openingId_)) {
     std::string msg = project_.ElemType[static_cast<size_t>(holder)] == kGauge
                           ? "Error - ID: \"" + id + "\" already used! Click the dropdown to use existing Gauges. Otherwise enter a new ID..."
                           : "Error - " + id + " already used! Enter a new ID...";
-    return refuse(msg, idControl);
+    return refuse(msg, EditorField::Id);
   }
   Node r = rec_;
   storeCommon(r);
   r.Flow = trimmed(demand).empty() ? 0.0f : static_cast<float>(valueOf("demand", demand, rec_.Flow, u.Flow.factor));
   r.Elev = static_cast<float>(valueOf("elev", elev, rec_.Elev, u.Len.factor));
   Node* target = targetNode(project_, setup_, elem_);
-  if (!target) return refuse("Error - program should not be here!", idControl);
+  if (!target) return refuse("Error - program should not be here!", EditorField::Id);
   commitId(id, openingId_);
   bool changed = isNew() || r.Flow != rec_.Flow || r.Elev != rec_.Elev;
   *target = r;

@@ -40,7 +40,7 @@ class NodeEditorBase : public ElementEditorBase {
   virtual void showRecord(const Node& n) = 0;
   // Steps shared by both editors at the start of "&Accept": trims the ID and checks it; a re-use
   // that still holds is finished here (returns true with `done`).
-  bool startAccept(const char* idControl, bool& done);
+  bool startAccept(bool& done);
   void storeCommon(Node& r);
 
   std::vector<Reusable> reusable_;

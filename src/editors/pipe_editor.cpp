@@ -29,15 +29,15 @@ PipeEditor::PipeEditor(Project& project, EditorSetup setup, const ScheduleSource
     friction = frictionText(last.DefFriction);
   } else {
     rec_ = *src;
-    id = fromWide(rec_.ID, kIdLen);
-    description = fromWide(rec_.Description, kDescLen);
+    id = rec_.ID;
+    description = rec_.Description;
     length = fixed2(rec_.Length * u.Len.factor);
     insideDia = fixed3(rec_.InsideDia * u.Dia.factor);
     if (rec_.NomIndex != -1)
       rememberedNominal_ = nominalText(nominalSize(static_cast<int>(std::lround(rec_.NomIndex)), u.nominalMillimetre));
     else
       rememberedNominal_ = "NA";
-    scheduleKey = fromShort(rec_.Schedule);
+    scheduleKey = rec_.Schedule;
     friction = frictionText(rec_.Friction);
     remember("length", length);
     remember("dia", insideDia);
@@ -207,28 +207,28 @@ void PipeEditor::pickFriction(int index) {
 }
 
 bool PipeEditor::accept() {
-  focus_.clear();
+  focus_ = EditorField::None;
   const UnitsInUse& u = project_.units;
   id = trimmed(id);
-  if (id.empty()) return refuse("Error - Need ID!", "EditPipeID");
-  if (!boundedOf(length, u.Len.factor, FieldQuantity::PipeLength)) return refuse("Bad length!", "EditLength");
-  if (!boundedOf(insideDia, u.Dia.factor, FieldQuantity::Diameter)) return refuse("Bad diameter!", "EditIdia");
+  if (id.empty()) return refuse("Error - Need ID!", EditorField::Id);
+  if (!boundedOf(length, u.Len.factor, FieldQuantity::PipeLength)) return refuse("Bad length!", EditorField::Length);
+  if (!boundedOf(insideDia, u.Dia.factor, FieldQuantity::Diameter)) return refuse("Bad diameter!", EditorField::Diameter);
   // A zero or negative friction value has no physical meaning under any of the three equations.
   const FieldQuantity frictionQuantity =
       headCalc() == 2 ? FieldQuantity::Roughness : headCalc() == 3 ? FieldQuantity::ManningN : FieldQuantity::HazenWilliamsC;
   if (!boundedOf(friction, headCalc() == 2 ? (metricRough() ? 304.8 : 1000.0) : 1.0, frictionQuantity))
-    return refuse("Bad friction value!", "EditFriction");
-  if (clashingElement(id, openingId_)) return refuse("Error - ID already used! Enter a new ID...", "EditPipeID");
+    return refuse("Bad friction value!", EditorField::Friction);
+  if (clashingElement(id, openingId_)) return refuse("Error - ID already used! Enter a new ID...", EditorField::Id);
 
   const Pipe before = rec_;
   commitId(id, openingId_);
-  toWide(description, rec_.Description, kDescLen);
-  toWide(id, rec_.ID, kIdLen);
+  rec_.Description = fitText(description, kDescLen);
+  rec_.ID = fitText(id, kIdLen);
   rec_.Length = static_cast<float>(valueOf("length", length, rec_.Length, u.Len.factor));
   if (isNew()) rec_.Flags = 0;
   std::string key = scheduleKey_.empty() ? std::string("None") : scheduleKey_;
-  toShort(key, rec_.Schedule);
-  project_.last.LastSchedule = fromShort(rec_.Schedule);
+  rec_.Schedule = fitSchedule(key);
+  project_.last.LastSchedule = rec_.Schedule;
   if (nominalIndex_ <= 0 || nominalIndex_ >= static_cast<int>(nominalItems_.size()))
     rec_.NomIndex = -1;
   else
@@ -242,7 +242,7 @@ bool PipeEditor::accept() {
   project_.last.DefFriction = f;
 
   Pipe* target = targetPipe(project_, setup_, elem_);
-  if (!target) return refuse("Error - program should not be here!", "EditPipeID");
+  if (!target) return refuse("Error - program should not be here!", EditorField::Id);
   *target = rec_;
   if (isNew() || before.Length != rec_.Length || before.InsideDia != rec_.InsideDia ||
       before.Friction != rec_.Friction)

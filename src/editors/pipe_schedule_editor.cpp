@@ -89,8 +89,8 @@ void PipeScheduleEditor::endExport() {
   exportStatus_.clear();
 }
 
-bool PipeScheduleEditor::refuse(MsgKind kind, const std::string& message, const std::string& control, int row) {
-  focus_ = control;
+bool PipeScheduleEditor::refuse(MsgKind kind, const std::string& message, EditorField field, int row) {
+  focus_ = field;
   focusRow_ = row;
   prompter().message(kind, message);
   return false;
@@ -144,7 +144,7 @@ void PipeScheduleEditor::gridEntered() {
 void PipeScheduleEditor::newSchedule() {
   if (exportSelecting_) return;
   if (modified_) {
-    refuse(MsgKind::Warning, kSaveFirst, "");
+    refuse(MsgKind::Warning, kSaveFirst, EditorField::None);
     return;
   }
   editMode_ = Mode::Add;
@@ -155,12 +155,12 @@ void PipeScheduleEditor::newSchedule() {
   mannCoef.clear();
   for (auto& c : inDia) c.clear();
   prompter().message(MsgKind::Information, "Modify this new schedule as desired, then click Update to save!");
-  focus_ = "Description";
+  focus_ = EditorField::Description;
 }
 
 void PipeScheduleEditor::cloneSchedule(const std::vector<int>& selected) {
   if (modified_) {
-    refuse(MsgKind::Warning, kSaveFirst, "");
+    refuse(MsgKind::Warning, kSaveFirst, EditorField::None);
     return;
   }
   if (selected.size() == 1) {
@@ -170,34 +170,34 @@ void PipeScheduleEditor::cloneSchedule(const std::vector<int>& selected) {
     editMode_ = Mode::AddTemp;
     startEdit();
     prompter().message(MsgKind::Information, "Modify this new schedule as desired, then click Update to save!");
-    focus_ = "Description";
+    focus_ = EditorField::Description;
   } else if (selected.size() > 1) {
-    refuse(MsgKind::Error, "Select only one (1) Schedule to duplicate!", "");
+    refuse(MsgKind::Error, "Select only one (1) Schedule to duplicate!", EditorField::None);
   } else {
     refuse(MsgKind::Warning, items_.empty() ? "You do not have any Schedules to edit!" : "No Schedule selected!",
-           "list");
+           EditorField::ScheduleList);
   }
 }
 
 bool PipeScheduleEditor::update() {
-  focus_.clear();
+  focus_ = EditorField::None;
   focusRow_ = -1;
-  if (!blankOrBounded(specRough, unitMode_ == 'M' ? 304.8 : 1.0, FieldQuantity::Roughness)) return refuse(MsgKind::Warning, "Bad Spec Rough value - Please correct!", "Spec Rough");
+  if (!blankOrBounded(specRough, unitMode_ == 'M' ? 304.8 : 1.0, FieldQuantity::Roughness)) return refuse(MsgKind::Warning, "Bad Spec Rough value - Please correct!", EditorField::Roughness);
   // Non-numbers cannot be stored in the coefficient columns.
-  if (!blankOrBounded(hwCoef, 1.0, FieldQuantity::HazenWilliamsC)) return refuse(MsgKind::Warning, "Bad HW Coef value - Please correct!", "HW Coef");
-  if (!blankOrBounded(mannCoef, 1.0, FieldQuantity::ManningN)) return refuse(MsgKind::Warning, "Bad Manning Coef value - Please correct!", "Manning Coef");
+  if (!blankOrBounded(hwCoef, 1.0, FieldQuantity::HazenWilliamsC)) return refuse(MsgKind::Warning, "Bad HW Coef value - Please correct!", EditorField::HazenWilliamsC);
+  if (!blankOrBounded(mannCoef, 1.0, FieldQuantity::ManningN)) return refuse(MsgKind::Warning, "Bad Manning Coef value - Please correct!", EditorField::ManningN);
   std::string desc = trimmed(description);
-  if (desc.empty()) return refuse(MsgKind::Warning, "Need Description!", "Description");
+  if (desc.empty()) return refuse(MsgKind::Warning, "Need Description!", EditorField::Description);
   if (editMode_ != Mode::Edit && db_.descriptionExists(desc))
     return refuse(MsgKind::Error,
-                  "A schedule with this exact description exists! Please enter a unique description...", "Description");
+                  "A schedule with this exact description exists! Please enter a unique description...", EditorField::Description);
   std::vector<std::pair<double, double>> sizes;
   for (int r = 0; r < kRows; ++r) {
     const std::string& cell = inDia[static_cast<size_t>(r)];
     if (trimmed(cell).empty()) continue;
     auto v = numberOf(cell);
     if (v && !withinBound(unitMode_ == 'M' ? *v * kMmToInch : *v, FieldQuantity::Diameter)) v.reset();
-    if (!v) return refuse(MsgKind::Warning, "Bad diameter value: " + cell + " - Please correct!", "grid", r);
+    if (!v) return refuse(MsgKind::Warning, "Bad diameter value: " + cell + " - Please correct!", EditorField::SizeGrid, r);
     sizes.emplace_back(nominalSize(r, false), unitMode_ == 'M' ? *v * kMmToInch : *v);
   }
   if (editMode_ == Mode::Edit && !project_.proj.Expert &&
@@ -244,16 +244,16 @@ bool PipeScheduleEditor::close() {
 
 void PipeScheduleEditor::remove(const std::vector<int>& selected) {
   if (modified_) {
-    refuse(MsgKind::Warning, kSaveFirst, "");
+    refuse(MsgKind::Warning, kSaveFirst, EditorField::None);
     return;
   }
   if (selected.size() >= 2) {
-    refuse(MsgKind::Error, "Select only one (1) Schedule at a time to remove!", "");
+    refuse(MsgKind::Error, "Select only one (1) Schedule at a time to remove!", EditorField::None);
     return;
   }
   if (selected.empty() || selected[0] < 0 || selected[0] >= static_cast<int>(keys_.size())) {
     refuse(MsgKind::Warning, items_.empty() ? "You do not have any Schedules to edit!" : "No Schedule selected!",
-           "list");
+           EditorField::ScheduleList);
     return;
   }
   std::string key = keys_[static_cast<size_t>(selected[0])];
@@ -276,7 +276,7 @@ void PipeScheduleEditor::remove(const std::vector<int>& selected) {
 
 void PipeScheduleEditor::exportPress(const std::vector<int>& selected) {
   if (modified_) {
-    refuse(MsgKind::Warning, kSaveFirst, "");
+    refuse(MsgKind::Warning, kSaveFirst, EditorField::None);
     return;
   }
   if (!exportSelecting_) {
@@ -285,7 +285,7 @@ void PipeScheduleEditor::exportPress(const std::vector<int>& selected) {
                        "Ctrl keys to select multiple schedules)");
     exportStatus_ = "When finished selecting schedules, click Export button again...";
     exportSelecting_ = true;
-    focus_ = "list";
+    focus_ = EditorField::ScheduleList;
     return;
   }
   if (selected.empty()) {
@@ -325,7 +325,7 @@ void PipeScheduleEditor::exportPress(const std::vector<int>& selected) {
 void PipeScheduleEditor::import() {
   if (exportSelecting_) return;
   if (modified_) {
-    refuse(MsgKind::Warning, kSaveFirst, "");
+    refuse(MsgKind::Warning, kSaveFirst, EditorField::None);
     return;
   }
   auto file = prompter().openFileName("Load pipe schedule(s)", kFilter, projectFolder_);

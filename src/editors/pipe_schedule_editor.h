@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "editors/editor_field.h"
 #include "editors/pipe_schedule_db.h"
 #include "model/project.h"
 
@@ -34,7 +35,7 @@ class PipeScheduleEditor {
   int selectedIndex() const { return selectedIndex_; }
   std::string editLabel() const;  // empty when hidden
   const std::string& exportStatus() const { return exportStatus_; }
-  const std::string& focus() const { return focus_; }  // control to focus; "grid" with focusRow()
+  EditorField focus() const { return focus_; }  // field to focus; SizeGrid with focusRow()
   int focusRow() const { return focusRow_; }
 
   // ---- fields ----
@@ -63,7 +64,7 @@ class PipeScheduleEditor {
   void startEdit();
   void leaveEdit();
   void endExport();
-  bool refuse(MsgKind kind, const std::string& message, const std::string& control, int row = -1);
+  bool refuse(MsgKind kind, const std::string& message, EditorField field, int row = -1);
 
   PipeScheduleDb& db_;
   Project& project_;
@@ -76,7 +77,7 @@ class PipeScheduleEditor {
   bool exportSelecting_ = false;
   int selectedIndex_ = 0;
   std::string exportStatus_;
-  std::string focus_;
+  EditorField focus_ = EditorField::None;
   int focusRow_ = -1;
 };
 

@@ -51,8 +51,8 @@ PumpEditor::PumpEditor(Project& project, EditorSetup setup) : ElementEditorBase(
     curveMode = 0;
   } else {
     rec_ = *src;
-    id = fromWide(rec_.ID, kIdLen);
-    description = fromWide(rec_.Description, kDescLen);
+    id = rec_.ID;
+    description = rec_.Description;
     elev = fixed2(rec_.Elev * u.Len.factor);
     dirForward = rec_.Dir != -1;
     curveMode = rec_.CurveDefined ? 0 : 1;
@@ -116,53 +116,53 @@ void PumpEditor::takeCatalogueData() {
 }
 
 bool PumpEditor::accept() {
-  focus_.clear();
+  focus_ = EditorField::None;
   const UnitsInUse& u = project_.units;
   const bool curve = curveMode == 0;
   id = trimmed(id);
-  if (id.empty()) return refuse("Error - Need ID!", "EditPumpID");
-  if (!blankOrBounded(elev, u.Len.factor, FieldQuantity::Elevation)) return refuse("Bad elevation!", "EditElev");
+  if (id.empty()) return refuse("Error - Need ID!", EditorField::Id);
+  if (!blankOrBounded(elev, u.Len.factor, FieldQuantity::Elevation)) return refuse("Bad elevation!", EditorField::Elevation);
 
   struct Positive {
     std::string* text;
     const char* message;
-    const char* control;
+    EditorField field;
     double factor;
     FieldQuantity quantity;
   };
-  Positive positives[] = {{&incr, "Bad flow increment!", "EditIncr", u.Flow.factor, FieldQuantity::Flow},
-                          {&shutoff, "Bad shutoff head!", "EditShut", u.PHeadFactor, FieldQuantity::Head},
-                          {&head1, "Bad head value!", "Edit1Incr", u.PHeadFactor, FieldQuantity::Head},
-                          {&head2, "Bad head value!", "Edit2Incr", u.PHeadFactor, FieldQuantity::Head},
-                          {&head3, "Bad head value!", "Edit3Incr", u.PHeadFactor, FieldQuantity::Head}};
+  Positive positives[] = {{&incr, "Bad flow increment!", EditorField::FlowIncrement, u.Flow.factor, FieldQuantity::Flow},
+                          {&shutoff, "Bad shutoff head!", EditorField::ShutoffHead, u.PHeadFactor, FieldQuantity::Head},
+                          {&head1, "Bad head value!", EditorField::Head1, u.PHeadFactor, FieldQuantity::Head},
+                          {&head2, "Bad head value!", EditorField::Head2, u.PHeadFactor, FieldQuantity::Head},
+                          {&head3, "Bad head value!", EditorField::Head3, u.PHeadFactor, FieldQuantity::Head}};
   for (auto& f : positives) {
     if (positiveOf(*f.text) && boundedOf(*f.text, f.factor, f.quantity)) continue;
-    if (curve) return refuse(f.message, f.control);
+    if (curve) return refuse(f.message, f.field);
     f.text->clear();
   }
-  std::pair<std::string*, const char*> npshrs[] = {{&npshr1, "EditN1Incr"}, {&npshr2, "EditN2Incr"}, {&npshr3, "EditN3Incr"}};
-  for (auto& [text, control] : npshrs) {
+  std::pair<std::string*, EditorField> npshrs[] = {{&npshr1, EditorField::Npshr1}, {&npshr2, EditorField::Npshr2}, {&npshr3, EditorField::Npshr3}};
+  for (auto& [text, field] : npshrs) {
     if (blankOrBounded(*text, u.PHeadFactor, FieldQuantity::Head)) continue;
-    if (curve) return refuse("Bad NPSHR value! Leave blank if not used.", control);
+    if (curve) return refuse("Bad NPSHR value! Leave blank if not used.", field);
     text->clear();
   }
   if (!positiveOf(designFlow) || !boundedOf(designFlow, u.Flow.factor, FieldQuantity::Flow)) {
-    if (!curve) return refuse("Bad design flow value!", "EditDesFlow");
+    if (!curve) return refuse("Bad design flow value!", EditorField::DesignFlow);
     designFlow.clear();
   }
-  std::pair<std::string*, const char*> speeds[] = {{&speed1, "EditSpeed1"}, {&speed2, "EditSpeed2"}, {&speed3, "EditSpeed3"}};
-  for (auto& [text, control] : speeds) {
+  std::pair<std::string*, EditorField> speeds[] = {{&speed1, EditorField::Speed1}, {&speed2, EditorField::Speed2}, {&speed3, EditorField::Speed3}};
+  for (auto& [text, field] : speeds) {
     if (trimmed(*text).empty()) continue;
     auto v = numberOf(*text);
     if (v && *v > 0 && *v <= 32000) continue;
-    if (curve) return refuse("Invalid speed!", control);
+    if (curve) return refuse("Invalid speed!", field);
     text->clear();
   }
-  if (clashingElement(id, openingId_)) return refuse("Error - ID already used! Enter a new ID...", "EditPumpID");
+  if (clashingElement(id, openingId_)) return refuse("Error - ID already used! Enter a new ID...", EditorField::Id);
 
   Pump r = rec_;
-  toWide(description, r.Description, kDescLen);
-  toWide(id, r.ID, kIdLen);
+  r.Description = fitText(description, kDescLen);
+  r.ID = fitText(id, kIdLen);
   if (isNew()) r.Flags = 0;
   r.Dir = dirForward ? 1 : -1;
   r.Elev = trimmed(elev).empty() ? 0.0f : static_cast<float>(valueOf("elev", elev, rec_.Elev, u.Len.factor));
@@ -189,7 +189,7 @@ bool PumpEditor::accept() {
 
   // The fit comes before anything is written: a refused curve leaves the element as it was.
   if (curve && !FitPumpCurve(r)) {
-    focus_ = "EditIncr";
+    focus_ = EditorField::FlowIncrement;
     project_.prompter().message(MsgKind::Error, kPumpCurveErrorText);
     return false;
   }
@@ -201,7 +201,7 @@ bool PumpEditor::accept() {
                  b.NPSHR1 != r.NPSHR1 || b.NPSHR2 != r.NPSHR2 || b.NPSHR3 != r.NPSHR3 ||
                  b.DesignFlow != r.DesignFlow || b.Elev != r.Elev || b.Dir != r.Dir;
   Pump* target = targetPump(project_, setup_, elem_);
-  if (!target) return refuse("Error - program should not be here!", "EditPumpID");
+  if (!target) return refuse("Error - program should not be here!", EditorField::Id);
   commitId(id, openingId_);
   *target = r;
   rec_ = r;
@@ -219,8 +219,8 @@ FvhEditor::FvhEditor(Project& project, EditorSetup setup) : ElementEditorBase(pr
     dirForward = true;
   } else {
     rec_ = *src;
-    id = fromWide(rec_.ID, kIdLen);
-    description = fromWide(rec_.Description, kDescLen);
+    id = rec_.ID;
+    description = rec_.Description;
     dirForward = rec_.Dir != -1;
     incr = shownOrEmpty(rec_.FlowIncr, u.Flow.factor);
     loss1 = shownOrEmpty(rec_.HeadLoss1, u.PHeadFactor);
@@ -242,22 +242,22 @@ std::string FvhEditor::caption() const {
 }
 
 bool FvhEditor::accept() {
-  focus_.clear();
+  focus_ = EditorField::None;
   const UnitsInUse& u = project_.units;
   id = trimmed(id);
-  if (id.empty()) return refuse("Error - Need ID!", "EditFVHID");
+  if (id.empty()) return refuse("Error - Need ID!", EditorField::Id);
   auto q = positiveOf(incr);
-  if (!q || !boundedOf(incr, u.Flow.factor, FieldQuantity::Flow)) return refuse("Bad flow increment!", "EditIncr");
+  if (!q || !boundedOf(incr, u.Flow.factor, FieldQuantity::Flow)) return refuse("Bad flow increment!", EditorField::FlowIncrement);
   auto h1 = boundedOf(loss1, u.PHeadFactor, FieldQuantity::Head);
-  if (!h1) return refuse("Bad head value!", "Edit1Incr");
+  if (!h1) return refuse("Bad head value!", EditorField::Head1);
   auto h2 = boundedOf(loss2, u.PHeadFactor, FieldQuantity::Head);
-  if (!h2) return refuse("Bad head value!", "Edit2Incr");
-  if (*h2 < *h1) return refuse("Bad head values. Curve must be increasing!", "Edit2Incr");
-  if (clashingElement(id, openingId_)) return refuse("Error - ID already used! Enter a new ID...", "EditFVHID");
+  if (!h2) return refuse("Bad head value!", EditorField::Head2);
+  if (*h2 < *h1) return refuse("Bad head values. Curve must be increasing!", EditorField::Head2);
+  if (clashingElement(id, openingId_)) return refuse("Error - ID already used! Enter a new ID...", EditorField::Id);
 
   FVH r = rec_;
-  toWide(description, r.Description, kDescLen);
-  toWide(id, r.ID, kIdLen);
+  r.Description = fitText(description, kDescLen);
+  r.ID = fitText(id, kIdLen);
   if (isNew()) r.Flags = 0;
   r.Dir = dirForward ? 1 : -1;
   r.FlowIncr = static_cast<float>(valueOf("incr", incr, rec_.FlowIncr, u.Flow.factor));
@@ -265,14 +265,14 @@ bool FvhEditor::accept() {
   r.HeadLoss2 = static_cast<float>(valueOf("loss2", loss2, rec_.HeadLoss2, u.PHeadFactor));
   // The fit comes before anything is written: a refused curve leaves the element as it was.
   if (!FitFvhCurve(r)) {
-    focus_ = "Edit1Incr";
+    focus_ = EditorField::Head1;
     project_.prompter().message(MsgKind::Error, kFvhCurveErrorText);
     return false;
   }
   bool changed = isNew() || r.FlowIncr != rec_.FlowIncr || r.HeadLoss1 != rec_.HeadLoss1 ||
                  r.HeadLoss2 != rec_.HeadLoss2 || r.Dir != rec_.Dir;
   FVH* target = targetFvh(project_, setup_, elem_);
-  if (!target) return refuse("Error - program should not be here!", "EditFVHID");
+  if (!target) return refuse("Error - program should not be here!", EditorField::Id);
   commitId(id, openingId_);
   *target = r;
   rec_ = r;

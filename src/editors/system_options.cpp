@@ -112,8 +112,8 @@ void SystemOptionsForm::fillLiquidList() {
   std::sort(liquidItems_.begin(), liquidItems_.end());
 }
 
-bool SystemOptionsForm::refuse(const std::string& message, const std::string& control) {
-  focus_ = control;
+bool SystemOptionsForm::refuse(const std::string& message, EditorField field) {
+  focus_ = field;
   prompter().message(MsgKind::Error, message);
   return false;
 }
@@ -316,11 +316,11 @@ void SystemOptionsForm::setDescription(const std::string& text) {
 // ---------------------------------------------------------------- buttons
 
 void SystemOptionsForm::calc() {
-  focus_.clear();
+  focus_ = EditorField::None;
   std::string e = trimmed(elev).empty() ? "0" : elev;
   auto v = numberOf(e);
   if (!v) {
-    refuse("Bad elevation value!", "ElevEdit");
+    refuse("Bad elevation value!", EditorField::SystemElevation);
     return;
   }
   elev = e;
@@ -330,26 +330,26 @@ void SystemOptionsForm::calc() {
 }
 
 bool SystemOptionsForm::accept() {
-  focus_.clear();
+  focus_ = EditorField::None;
   const UnitsInUse& u = project_.units;
   if (typeIndex == 1 && (!positiveOf(flowPress) || !boundedOf(flowPress, u.Flow.factor, FieldQuantity::Flow)))
-    return refuse("Bad flow value for forced flow system!", "flpredit");
+    return refuse("Bad flow value for forced flow system!", EditorField::FlowOrPressure);
   int gauge = 0;
   if (typeIndex == 2) {
     gauge = project_.IDList.find(trimmed(gaugeId));
     if (gauge == 0 || project_.ElemType[static_cast<size_t>(gauge)] != kGauge)
-      return refuse("Bad gauge ID for closed loop system!", "cbGaugeID");
+      return refuse("Bad gauge ID for closed loop system!", EditorField::GaugeId);
     if (!boundedOf(flowPress, u.SHeadFactor, FieldQuantity::Head))
-      return refuse("Bad pressure value for closed loop system!", "flpredit");
+      return refuse("Bad pressure value for closed loop system!", EditorField::FlowOrPressure);
   }
   auto t = positiveOf(tol);
-  if (!t || !boundedOf(tol, u.Flow.factor, FieldQuantity::Flow)) return refuse("Bad flow tolerance!", "tledit");
+  if (!t || !boundedOf(tol, u.Flow.factor, FieldQuantity::Flow)) return refuse("Bad flow tolerance!", EditorField::FlowTolerance);
   double tolGpm = *t / u.Flow.factor;
   if (tolGpm < 0.0001)
     return refuse(format("Flow tolerance too low! Minimum is %-.8f ", {0.0001 * u.Flow.factor}) + u.Flow.abbrev,
-                  "tledit");
+                  EditorField::FlowTolerance);
   auto atm = boundedOf(atmPress, u.VP.factor, FieldQuantity::AtmPressure);
-  if (!atm) return refuse("Bad atmospheric pressure value!", "AtmPressEdit");
+  if (!atm) return refuse("Bad atmospheric pressure value!", EditorField::AtmosphericPressure);
 
   TLiquid& l = project_.liquid;
   l.LiqDesc = cut39(liqDesc);
@@ -389,16 +389,16 @@ bool SystemOptionsForm::accept() {
 }
 
 bool SystemOptionsForm::makeDefault() {
-  focus_.clear();
+  focus_ = EditorField::None;
   if (prompter().message(MsgKind::Confirmation, "Use these values for new projects?", Buttons::YesNo) != Answer::Yes)
     return false;
   const UnitsInUse& u = project_.units;
   // The texts that are written as numbers must be numbers: a configuration with garbage in them
   // would spoil every new project.
   auto t = positiveOf(tol);
-  if (!t || !boundedOf(tol, u.Flow.factor, FieldQuantity::Flow)) return refuse("Bad flow tolerance!", "tledit");
+  if (!t || !boundedOf(tol, u.Flow.factor, FieldQuantity::Flow)) return refuse("Bad flow tolerance!", EditorField::FlowTolerance);
   auto atm = boundedOf(atmPress, u.VP.factor, FieldQuantity::AtmPressure);
-  if (!atm) return refuse("Bad atmospheric pressure value!", "AtmPressEdit");
+  if (!atm) return refuse("Bad atmospheric pressure value!", EditorField::AtmosphericPressure);
   std::vector<ConfigValue> values;
   if (equation >= 1 && equation <= 3)
     values.push_back({"GenHeadCalc", "Val1", std::to_string(equation)});
@@ -416,7 +416,7 @@ bool SystemOptionsForm::makeDefault() {
   values.push_back({"Gentl", "Val1", numText(*t / u.Flow.factor)});
   values.push_back({"GenAtmPress", "Val1", numText(*atm / u.VP.factor)});
   bool ok = writeConfigValues(configPath_, values, prompter());
-  focus_ = "cbLiq_Prop";
+  focus_ = EditorField::Liquid;
   return ok;
 }
 

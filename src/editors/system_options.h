@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editors/editor_field.h"
 #include "model/project.h"
 
 namespace vt {
@@ -80,11 +81,11 @@ class SystemOptionsForm {
   void saveToDatabase();       // "Save &Liquid Properties in database"
   void deleteLiquid();         // pop-up "Delete"
 
-  const std::string& focus() const { return focus_; }
+  EditorField focus() const { return focus_; }
 
  private:
   Prompter& prompter() { return project_.prompter(); }
-  bool refuse(const std::string& message, const std::string& control);
+  bool refuse(const std::string& message, EditorField field);
   void fillLiquidList();
   void showKVis(double centistokes);
   bool tempIsC() const { return project_.units.LiqTemp.abbrev == "C"; }
@@ -101,7 +102,7 @@ class SystemOptionsForm {
   int equationAtOpening_ = 0;
   bool filling_ = true;
   bool viscosityLive_ = false;
-  std::string focus_;
+  EditorField focus_ = EditorField::None;
 };
 
 }  // namespace vt

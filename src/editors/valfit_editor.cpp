@@ -53,8 +53,8 @@ ValfitEditor::ValfitEditor(Project& project, EditorSetup setup, std::vector<Valf
     layOut();
   } else {
     rec_ = *src;
-    id = fromWide(rec_.ID, kIdLen);
-    description = fromWide(rec_.Description, kDescLen);
+    id = rec_.ID;
+    description = rec_.Description;
     code_ = rec_.Code;
     kindIndex_ = 0;
     for (size_t i = 0; i < listCodes_.size(); ++i)
@@ -226,13 +226,13 @@ void ValfitEditor::diaLeft() {
 bool ValfitEditor::switchCoefMode() {
   auto c = positiveOf(coef);
   if (!c) {
-    focus_ = "EditCoef";
+    focus_ = EditorField::Coefficient;
     project_.prompter().message(MsgKind::Error, "Bad coefficient value!");
     return false;
   }
   double d = diaInches();
   if (d <= 0) {
-    focus_ = "Editdia";
+    focus_ = EditorField::Diameter;
     project_.prompter().message(MsgKind::Error, "Bad diameter!");
     return false;
   }
@@ -272,43 +272,43 @@ FieldQuantity ValfitEditor::parmQuantity() const {
 }
 
 bool ValfitEditor::accept() {
-  focus_.clear();
+  focus_ = EditorField::None;
   const UnitsInUse& u = project_.units;
   id = trimmed(id);
-  if (id.empty()) return refuse("Error - Need ID!", "EditValfitID");
+  if (id.empty()) return refuse("Error - Need ID!", EditorField::Id);
   std::optional<double> d, c, p, e;
   if (layout_.dia) {
     // A diameter of zero or less cannot carry a K or a Cv conversion.
     d = boundedOf(dia, u.Dia.factor, FieldQuantity::Diameter);
-    if (!d) return refuse("Bad diameter!", "Editdia");
+    if (!d) return refuse("Bad diameter!", EditorField::Diameter);
   }
   if (layout_.coef && !isControlValve(code_)) {
     c = boundedOf(coef, 1.0, mode_K_ ? FieldQuantity::LossCoefficient : FieldQuantity::FlowCoefficient);
     // A tiny Cv on a wide valve gives a K no float holds.
     if (c && !mode_K_ && !withinBound(kFromCv(*c, d ? *d / u.Dia.factor : rec_.Dia), FieldQuantity::LossCoefficient))
       c.reset();
-    if (!c) return refuse("Bad friction coef!", "EditCoef");
+    if (!c) return refuse("Bad friction coef!", EditorField::Coefficient);
   } else if (layout_.coef) {
     c = boundedOf(coef, 1.0, FieldQuantity::Coefficient);
   }
   if (layout_.parm) {
     p = boundedOf(parm, parmFactor(), parmQuantity());
-    if (!p) return refuse("Bad Parameter!", "EditParm");
-    if (code_ == -5 && *p <= 0) return refuse("Max flow must be positive!", "EditParm");
-    if (code_ == 57 && d && *d > *p) return refuse("Nozzle/orifice opening must be smaller than Larger Dia!", "Editdia");
+    if (!p) return refuse("Bad Parameter!", EditorField::Parameter);
+    if (code_ == -5 && *p <= 0) return refuse("Max flow must be positive!", EditorField::Parameter);
+    if (code_ == 57 && d && *d > *p) return refuse("Nozzle/orifice opening must be smaller than Larger Dia!", EditorField::Diameter);
   }
   if (layout_.elev) {
     e = boundedOf(elev, u.Len.factor, FieldQuantity::Elevation);
-    if (!e) return refuse("Bad elevation!", "EditElev");
+    if (!e) return refuse("Bad elevation!", EditorField::Elevation);
   }
   if (code_ == 57 && c && (*c < 0 || *c > 1))
-    return refuse("Bad discharge coefficient. Should be between 0 and 1!", "EditCoef");
-  if (clashingElement(id, openingId_)) return refuse("Error - ID already used! Enter a new ID...", "EditValfitID");
+    return refuse("Bad discharge coefficient. Should be between 0 and 1!", EditorField::Coefficient);
+  if (clashingElement(id, openingId_)) return refuse("Error - ID already used! Enter a new ID...", EditorField::Id);
 
   const Valfit before = rec_;
   commitId(id, openingId_);
-  toWide(description, rec_.Description, kDescLen);
-  toWide(id, rec_.ID, kIdLen);
+  rec_.Description = fitText(description, kDescLen);
+  rec_.ID = fitText(id, kIdLen);
   if (isNew()) rec_.Flags = 0;
   rec_.Code = static_cast<int16_t>(code_);
   if (layout_.dia) {
@@ -343,7 +343,7 @@ bool ValfitEditor::accept() {
   if (layout_.elev) rec_.Elev = static_cast<float>(valueOf("elev", elev, before.Elev, u.Len.factor));
 
   Valfit* target = targetValfit(project_, setup_, elem_);
-  if (!target) return refuse("Error - program should not be here!", "EditValfitID");
+  if (!target) return refuse("Error - program should not be here!", EditorField::Id);
   *target = rec_;
   if (isNew() || before.Code != rec_.Code || before.Dia != rec_.Dia || before.Coef != rec_.Coef ||
       before.Dir != rec_.Dir || before.Elev != rec_.Elev || before.Parm != rec_.Parm)

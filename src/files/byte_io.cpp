@@ -1,4 +1,5 @@
 #include "files/byte_io.h"
+#include "model/utf16.h"
 
 #include "model/records.h"
 

@@ -58,6 +58,12 @@ class ByteReader {
     static_assert(std::is_trivially_copyable_v<R>);
     std::memcpy(&r, take(sizeof(R)).data(), sizeof(R));
   }
+  template <class R>
+  R record() {
+    R r;
+    record(r);
+    return r;
+  }
 
   // `units` UTF-16 code units.
   std::u16string wide(size_t units);

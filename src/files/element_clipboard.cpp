@@ -5,6 +5,7 @@
 #include "files/atomic_write.h"
 #include "files/byte_io.h"
 #include "files/old_records.h"
+#include "files/record_layout.h"
 #include "files/record_fixups.h"
 
 namespace vt {
@@ -13,26 +14,12 @@ namespace {
 
 // Sizes of the fixed parts of an entry, and of the smallest entry, by layout.
 constexpr size_t kEntryHead30 = 30 + 80 + 40;
-constexpr size_t kSmallestEntry30 = kEntryHead30 + sizeof(FVH);
+constexpr size_t kSmallestEntry30 = kEntryHead30 + sizeof(FVHRecord);
 constexpr size_t kEntryHead20 = 15 + 40 + 40;
 constexpr size_t kSmallestEntry20 = kEntryHead20 + 100;
 
-template <class R>
-bool holds(const ElementRecord& r) {
-  return std::holds_alternative<R>(r);
-}
-
 bool recordFitsKind(const ElementRecord& r, int kind) {
-  switch (kind) {
-    case kPipe: return holds<Pipe>(r);
-    case kFitting:
-    case kValve: return holds<Valfit>(r);
-    case kPump: return holds<Pump>(r);
-    case kGauge:
-    case kSupply: return holds<Node>(r);
-    case kFVH: return holds<FVH>(r);
-    default: return false;
-  }
+  return std::visit([kind](const auto& rec) { return kindHolds<std::decay_t<decltype(rec)>>(kind); }, r);
 }
 
 // The count of a section, checked against what the rest of the file can hold, and the heavy-use
@@ -55,20 +42,9 @@ void fixUpEntry(ClipEntry& e, bool solved) {
 }
 
 ElementRecord readRecord30(ByteReader& in, int kind) {
-  auto read = [&](auto rec) -> ElementRecord {
-    in.record(rec);
-    return rec;
-  };
-  switch (kind) {
-    case kPipe: return read(Pipe{});
-    case kFitting:
-    case kValve: return read(Valfit{});
-    case kPump: return read(Pump{});
-    case kGauge:
-    case kSupply: return read(Node{});
-    case kFVH: return read(FVH{});
-    default: throw FileFormatError("unknown element kind on the clipboard");
-  }
+  const size_t size = recordSize(kind);
+  if (size == 0) throw FileFormatError("unknown element kind on the clipboard");
+  return recordFromBytes(kind, in.take(size).data());
 }
 
 ElementRecord readRecord20(ByteReader& in, int kind, const ElementClipboard& clip) {
@@ -78,9 +54,9 @@ ElementRecord readRecord20(ByteReader& in, int kind, const ElementClipboard& cli
   switch (kind) {
     case kPipe: {
       Pipe p = convertOldPipe(b, OldLayout::V20);
-      const std::string code = fromShort(p.Schedule);
+      const std::string code = p.Schedule;
       if (code.size() == 4 && clip.scheduleByOldIndex)
-        if (auto key = clip.scheduleByOldIndex(code)) toShort(*key, p.Schedule);
+        if (auto key = clip.scheduleByOldIndex(code)) p.Schedule = fitSchedule(*key);
       convertOldNominalSize(p);
       return p;
     }
@@ -120,32 +96,13 @@ constexpr const char* kClipFilter = "Clipboard files (*.clip)";
 
 }  // namespace
 
-size_t recordSize(int type) {
-  switch (type) {
-    case kPipe: return sizeof(Pipe);
-    case kFitting:
-    case kValve: return sizeof(Valfit);
-    case kPump: return sizeof(Pump);
-    case kGauge:
-    case kSupply: return sizeof(Node);
-    case kFVH: return sizeof(FVH);
-    default: return 0;
-  }
-}
-
 int ClipEntry::kind() const { return TypeOfAbbrev(typeName); }
 
 bool ClipEntry::hasData() const { return recordFitsKind(data, kind()); }
 
 std::string recordID(const ElementRecord& record) {
-  return std::visit(
-      [](const auto& r) -> std::string {
-        if constexpr (std::is_same_v<std::decay_t<decltype(r)>, std::monostate>)
-          return "";
-        else
-          return fromWide(r.ID, kIdLen);
-      },
-      record);
+  const ElementCommon* c = commonOf(record);
+  return c ? c->ID : "";
 }
 
 ClipEntry makeClipEntry(const ElementRecord& record, const std::string& typeName) {
@@ -164,28 +121,8 @@ std::string reorderTypeName(int type) {
 
 bool ElementClipboard::AddToClipboard(const Project& project, int n) {
   if (n < 1 || n > kMaxElem) return false;
-  ElementRecord rec;
-  switch (project.ElemType[n]) {
-    case kPipe:
-      if (project.pipe[n]) rec = copyInputs(*project.pipe[n]);
-      break;
-    case kFitting:
-    case kValve:
-      if (project.valfit[n]) rec = copyInputs(*project.valfit[n]);
-      break;
-    case kPump:
-      if (project.pump[n]) rec = copyInputs(*project.pump[n]);
-      break;
-    case kGauge:
-    case kSupply:
-      if (project.node[n]) rec = copyInputs(*project.node[n]);
-      break;
-    case kFVH:
-      if (project.fvh[n]) rec = copyInputs(*project.fvh[n]);
-      break;
-    default: break;
-  }
-  if (holds<std::monostate>(rec)) return false;
+  ElementRecord rec = inputCopy(project.slot(n).record);
+  if (std::holds_alternative<std::monostate>(rec)) return false;
   ClipEntry e = makeClipEntry(rec, project.ElemTypeName(n));
   if (dropBefore && *dropBefore < entries.size())
     entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(*dropBefore), std::move(e));
@@ -217,11 +154,8 @@ void PutClipboard(ByteWriter& out, const ElementClipboard& clip, bool withEntrie
     out.paddedWide(e.id, 15);
     out.paddedWide(e.typeName, 40);
     out.paddedWide(e.note, 20);
-    std::visit(
-        [&](const auto& r) {
-          if constexpr (!std::is_same_v<std::decay_t<decltype(r)>, std::monostate>) out.record(r);
-        },
-        e.data);
+    const std::vector<uint8_t> bytes = recordBytes(e.data);
+    out.raw(bytes.data(), bytes.size());
   }
 }
 

@@ -19,14 +19,13 @@
 #include <variant>
 #include <vector>
 
+#include "files/record_layout.h"
 #include "model/project.h"
 
 namespace vt {
 
 class ByteReader;
 class ByteWriter;
-
-using ElementRecord = std::variant<std::monostate, Pipe, Valfit, Pump, Node, FVH>;
 
 struct ClipEntry {
   std::string caption;   // the element's ID when the entry was made; the ID used when it is put back
@@ -41,9 +40,6 @@ struct ClipEntry {
   bool hasData() const;
 };
 
-// Size of the current record of a type code; 0 for a code outside 1..7.
-size_t recordSize(int type);
-
 // Clipboard file magics and the project file's section texts.
 inline constexpr char16_t kClipMagic30[] = u"VTCW30  ";
 
@@ -57,7 +53,7 @@ inline constexpr uint64_t kMaxClipboardEntries = 100000;
 // An entry of the current layout at its largest: ID, type and note texts (150 bytes) and the
 // largest record (a pump's).
 inline constexpr uint64_t kLargestClipEntry30 =
-    150 + std::max({sizeof(Pipe), sizeof(Valfit), sizeof(Pump), sizeof(Node), sizeof(FVH)});
+    150 + std::max({sizeof(PipeRecord), sizeof(ValfitRecord), sizeof(PumpRecord), sizeof(NodeRecord), sizeof(FVHRecord)});
 // A section: 80 bytes of description, the 4-byte count and the entries.
 inline constexpr uint64_t kLargestClipboardSection = 84 + kMaxClipboardEntries * kLargestClipEntry30;
 // A clipboard file of either version: the current one's 16-byte magic and one section, or the

@@ -96,15 +96,13 @@ class Json {
   }
 };
 
-std::string wide(const char16_t* c, int n) { return fromWide(c, n); }
 // Schedules hold one-byte text; shown as Windows-1252 so that any byte gives valid text.
-std::string schedule(const ShortString<38>& s) {
-  size_t n = s.len > 38 ? 38 : s.len;
-  return fromAnsi(reinterpret_cast<const uint8_t*>(s.text), n);
+std::string schedule(const std::string& s) {
+  return fromAnsi(reinterpret_cast<const uint8_t*>(s.data()), s.size());
 }
 
 void record(Json& j, const Pipe& r) {
-  j.field("ID", wide(r.ID, kIdLen));
+  j.field("ID", r.ID);
   j.field("Flags", int{r.Flags});
   j.field("Length", r.Length);
   j.field("Schedule", schedule(r.Schedule));
@@ -115,11 +113,11 @@ void record(Json& j, const Pipe& r) {
   j.field("Friction", r.Friction);
   j.field("Flow", r.Flow);
   j.field("HeadLoss", r.HeadLoss);
-  j.field("Description", wide(r.Description, kDescLen));
+  j.field("Description", r.Description);
 }
 
 void record(Json& j, const Valfit& r) {
-  j.field("ID", wide(r.ID, kIdLen));
+  j.field("ID", r.ID);
   j.field("Flags", int{r.Flags});
   j.field("Code", int{r.Code});
   j.field("Elev", r.Elev);
@@ -131,11 +129,11 @@ void record(Json& j, const Valfit& r) {
   j.field("Parm", r.Parm);
   j.field("Flow", r.Flow);
   j.field("HeadLoss", r.HeadLoss);
-  j.field("Description", wide(r.Description, kDescLen));
+  j.field("Description", r.Description);
 }
 
 void record(Json& j, const Pump& r) {
-  j.field("ID", wide(r.ID, kIdLen));
+  j.field("ID", r.ID);
   j.field("Reserved", int{r.Reserved});
   j.field("Elev", r.Elev);
   j.field("Flags", int{r.Flags});
@@ -164,13 +162,13 @@ void record(Json& j, const Pump& r) {
   j.field("Flow", r.Flow);
   j.field("Head", r.Head);
   j.field("NPSHA", r.NPSHA);
-  j.field("Description", wide(r.Description, kDescLen));
+  j.field("Description", r.Description);
 }
 
 void record(Json& j, const Node& r) {
-  j.field("ID", wide(r.ID, kIdLen));
+  j.field("ID", r.ID);
   j.field("Flags", int{r.Flags});
-  j.field("LineMembership", wide(r.LineMembership, 10));
+  j.field("LineMembership", r.LineMembership);
   j.field("Flow", r.Flow);
   j.field("Pressure", r.Pressure);
   j.field("Elev", r.Elev);
@@ -180,11 +178,11 @@ void record(Json& j, const Node& r) {
   j.field("InletK", r.InletK);
   j.field("InletHeadLoss", r.InletHeadLoss);
   j.field("InletDia", r.InletDia);
-  j.field("Description", wide(r.Description, kDescLen));
+  j.field("Description", r.Description);
 }
 
 void record(Json& j, const FVH& r) {
-  j.field("ID", wide(r.ID, kIdLen));
+  j.field("ID", r.ID);
   j.field("Flags", int{r.Flags});
   j.field("FlowIncr", r.FlowIncr);
   j.field("Elev", r.Elev);
@@ -195,7 +193,7 @@ void record(Json& j, const FVH& r) {
   j.field("Dir", int{r.Dir});
   j.field("Flow", r.Flow);
   j.field("HeadLoss", r.HeadLoss);
-  j.field("Description", wide(r.Description, kDescLen));
+  j.field("Description", r.Description);
 }
 
 void recordObject(Json& j, const ElementRecord& rec) {

@@ -18,25 +18,18 @@ T at(const uint8_t* b, size_t off) {
 float f32(const uint8_t* b, size_t off) { return at<float>(b, off); }
 int16_t i16(const uint8_t* b, size_t off) { return at<int16_t>(b, off); }
 
-template <class R>
-R zeroed() {
-  R r;
-  std::memset(&r, 0, sizeof r);
-  return r;
+void oldId(const uint8_t* b, OldLayout layout, std::string& id) {
+  if (layout == OldLayout::V20) id = fitText(oldShortString(b, kIdLen), kIdLen);
 }
 
-void oldId(const uint8_t* b, OldLayout layout, char16_t* id) {
-  if (layout == OldLayout::V20) toWide(oldShortString(b, kIdLen), id, kIdLen);
+void oldDescription(const uint8_t* b, size_t off, std::string& desc) {
+  desc = fitText(oldShortString(b + off, 40), kDescLen);
 }
-
-void oldDescription(const uint8_t* b, size_t off, char16_t* desc) { toWide(oldShortString(b + off, 40), desc, kDescLen); }
 
 // Schedules are keys of the schedule table: their bytes are kept as they stand.
-void oldSchedule(const uint8_t* b, size_t off, ShortString<38>& s) {
+void oldSchedule(const uint8_t* b, size_t off, std::string& s) {
   size_t len = b[off] > 7 ? 7 : b[off];
-  s.len = static_cast<uint8_t>(len);
-  std::memset(s.text, 0, sizeof s.text);
-  std::memcpy(s.text, b + off + 1, len);
+  s.assign(reinterpret_cast<const char*>(b + off + 1), len);
 }
 
 }  // namespace
@@ -56,7 +49,7 @@ size_t oldRecordSize(OldLayout layout, int type) {
 }
 
 Pipe convertOldPipe(const uint8_t* b, OldLayout layout) {
-  auto p = zeroed<Pipe>();
+  Pipe p;
   oldId(b, layout, p.ID);
   // Version 2.0 places every field 16 bytes further on than version 1.0, behind its ID.
   size_t o = layout == OldLayout::V10 ? 0 : 16;
@@ -74,7 +67,7 @@ Pipe convertOldPipe(const uint8_t* b, OldLayout layout) {
 }
 
 Valfit convertOldValfit(const uint8_t* b, OldLayout layout) {
-  auto v = zeroed<Valfit>();
+  Valfit v;
   oldId(b, layout, v.ID);
   size_t o = layout == OldLayout::V10 ? 0 : 16;
   v.Code = i16(b, 2 + o);
@@ -92,7 +85,7 @@ Valfit convertOldValfit(const uint8_t* b, OldLayout layout) {
 }
 
 Pump convertOldPump(const uint8_t* b, OldLayout layout) {
-  auto p = zeroed<Pump>();
+  Pump p;
   oldId(b, layout, p.ID);
   size_t o = layout == OldLayout::V10 ? 0 : 16;
   p.Reserved = i16(b, 0 + o);
@@ -116,7 +109,7 @@ Pump convertOldPump(const uint8_t* b, OldLayout layout) {
 }
 
 Node convertOldNode(const uint8_t* b, OldLayout layout) {
-  auto n = zeroed<Node>();
+  Node n;
   oldId(b, layout, n.ID);
   size_t o = layout == OldLayout::V10 ? 0 : 16;
   n.Flow = f32(b, 12 + o);
@@ -133,7 +126,7 @@ Node convertOldNode(const uint8_t* b, OldLayout layout) {
 }
 
 FVH convertOldFvh(const uint8_t* b, OldLayout layout, bool keepHeadLoss) {
-  auto f = zeroed<FVH>();
+  FVH f;
   oldId(b, layout, f.ID);
   size_t o = layout == OldLayout::V10 ? 0 : 16;
   f.FlowIncr = f32(b, 4 + o);

@@ -1,4 +1,5 @@
 #include "files/project_file.h"
+#include "model/utf16.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +8,7 @@
 #include "files/atomic_write.h"
 #include "files/byte_io.h"
 #include "files/old_records.h"
+#include "files/record_layout.h"
 #include "files/record_fixups.h"
 #include "model/fixed_tables.h"
 #include "units/units_catalogue.h"
@@ -31,7 +33,8 @@ struct StoreTables {
   int16_t seqLen = 0;
   int16_t high = 0;                        // the file's highest element number
   std::array<int16_t, kMaxSeq + 2> seq{};  // one spare 0 after the last entry
-  std::array<bool, kMaxElem + 1> placed{};  // numbers whose record the file holds
+  std::array<int16_t, kMaxElem + 1> types{};  // element kinds by number, 0 for a free number
+  std::array<bool, kMaxElem + 1> placed{};    // numbers whose record the file holds
 
   std::vector<int16_t> entries() const { return {seq.begin() + 1, seq.begin() + seqLen + 1}; }
 };
@@ -55,11 +58,10 @@ StoreTables readStoreTables(ByteReader& in, Project& pr) {
   checkRange(activeBranches, 0, 9, "active branches");
   t.high = high;
 
-  pr.ElemType.fill(0);
   for (int n = 0; n <= high; ++n) {
     int16_t type = in.i16();
     checkRange(type, 0, 7, "element type");
-    if (n > 0) pr.ElemType[static_cast<size_t>(n)] = type;
+    if (n > 0) t.types[static_cast<size_t>(n)] = type;
   }
   for (int p = 0; p <= t.seqLen; ++p) t.seq[static_cast<size_t>(p)] = in.i16();
   t.seq[0] = 0;
@@ -73,7 +75,7 @@ StoreTables readStoreTables(ByteReader& in, Project& pr) {
       ++marker;
     } else if (v != kRemovedPlace) {
       checkRange(v, 1, high, "element number in the sequence");
-      checkRange(pr.ElemType[static_cast<size_t>(v)], 1, 7, "type of a placed element");
+      checkRange(t.types[static_cast<size_t>(v)], 1, 7, "type of a placed element");
     }
   }
   if (marker != 9) throw FileFormatError("missing line markers");
@@ -81,9 +83,9 @@ StoreTables readStoreTables(ByteReader& in, Project& pr) {
 }
 
 // Numbers that stand nowhere in the sequence are free: they keep no type.
-void freeUnplacedNumbers(Project& pr, const StoreTables& t) {
+void freeUnplacedNumbers(StoreTables& t) {
   for (int n = 1; n <= kMaxElem; ++n)
-    if (!t.placed[static_cast<size_t>(n)]) pr.ElemType[static_cast<size_t>(n)] = 0;
+    if (!t.placed[static_cast<size_t>(n)]) t.types[static_cast<size_t>(n)] = 0;
 }
 
 void placeEveryElement(StoreTables& t) {
@@ -95,7 +97,7 @@ void placeEveryElement(StoreTables& t) {
 
 void rememberPipe(Project& pr, const Pipe& p, bool withNomIndex) {
   pr.last.DefFriction = p.Friction;
-  pr.last.LastSchedule = fromShort(p.Schedule);
+  pr.last.LastSchedule = p.Schedule;
   pr.last.LastInsideDia = p.InsideDia;
   if (withNomIndex) {
     float v = p.NomIndex;
@@ -165,46 +167,38 @@ StoreTables readCurrentVersion(ByteReader& in, Project& pr, ProjReadResult& res)
 
   StoreTables t = readStoreTables(in, pr);
   placeEveryElement(t);
-  freeUnplacedNumbers(pr, t);
+  freeUnplacedNumbers(t);
 
   for (int n = 1; n <= t.high; ++n) {
     auto i = static_cast<size_t>(n);
     if (!t.placed[i]) continue;
-    switch (pr.ElemType[i]) {
+    const int type = t.types[i];
+    switch (type) {
       case kPipe: {
-        auto rec = std::make_unique<Pipe>();
-        in.record(*rec);
-        rememberPipe(pr, *rec, true);
-        pr.pipe[i] = std::move(rec);
+        Pipe rec = fromRecord(in.record<PipeRecord>());
+        rememberPipe(pr, rec, true);
+        pr.setElement(n, type, std::move(rec));
         break;
       }
       case kFitting:
-      case kValve: {
-        auto rec = std::make_unique<Valfit>();
-        in.record(*rec);
-        pr.valfit[i] = std::move(rec);
-        break;
-      }
+      case kValve: pr.setElement(n, type, fromRecord(in.record<ValfitRecord>())); break;
       case kPump: {
-        auto rec = std::make_unique<Pump>();
-        in.record(*rec);
-        refreshPump(*rec, false);
-        pr.pump[i] = std::move(rec);
+        Pump rec = fromRecord(in.record<PumpRecord>());
+        refreshPump(rec, false);
+        pr.setElement(n, type, std::move(rec));
         break;
       }
       case kGauge:
       case kSupply: {
-        auto rec = std::make_unique<Node>();
-        in.record(*rec);
-        fixNode(*rec);
-        pr.node[i] = std::move(rec);
+        Node rec = fromRecord(in.record<NodeRecord>());
+        fixNode(rec);
+        pr.setElement(n, type, std::move(rec));
         break;
       }
       case kFVH: {
-        auto rec = std::make_unique<FVH>();
-        in.record(*rec);
-        refreshFvh(*rec, false);
-        pr.fvh[i] = std::move(rec);
+        FVH rec = fromRecord(in.record<FVHRecord>());
+        refreshFvh(rec, false);
+        pr.setElement(n, type, std::move(rec));
         break;
       }
       default: throw FileFormatError("element type");  // excluded by readStoreTables
@@ -221,29 +215,36 @@ void readOldRecords(ByteReader& in, Project& pr, const StoreTables& t, OldLayout
   for (int n = 1; n <= t.high; ++n) {
     auto i = static_cast<size_t>(n);
     if (!t.placed[i]) continue;
-    int type = pr.ElemType[i];
+    const int type = t.types[i];
     const uint8_t* b = in.take(oldRecordSize(layout, type)).data();
     switch (type) {
       case kPipe: {
-        pr.pipe[i] = std::make_unique<Pipe>(convertOldPipe(b, layout));
-        rememberPipe(pr, *pr.pipe[i], false);
+        Pipe rec = convertOldPipe(b, layout);
+        rememberPipe(pr, rec, false);
+        pr.setElement(n, type, std::move(rec));
         break;
       }
       case kFitting:
-      case kValve: pr.valfit[i] = std::make_unique<Valfit>(convertOldValfit(b, layout)); break;
-      case kPump:
-        pr.pump[i] = std::make_unique<Pump>(convertOldPump(b, layout));
-        refreshPump(*pr.pump[i], solved);
+      case kValve: pr.setElement(n, type, convertOldValfit(b, layout)); break;
+      case kPump: {
+        Pump rec = convertOldPump(b, layout);
+        refreshPump(rec, solved);
+        pr.setElement(n, type, std::move(rec));
         break;
+      }
       case kGauge:
-      case kSupply:
-        pr.node[i] = std::make_unique<Node>(convertOldNode(b, layout));
-        fixNode(*pr.node[i]);
+      case kSupply: {
+        Node rec = convertOldNode(b, layout);
+        fixNode(rec);
+        pr.setElement(n, type, std::move(rec));
         break;
-      case kFVH:
-        pr.fvh[i] = std::make_unique<FVH>(convertOldFvh(b, layout, true));
-        refreshFvh(*pr.fvh[i], solved);
+      }
+      case kFVH: {
+        FVH rec = convertOldFvh(b, layout, true);
+        refreshFvh(rec, solved);
+        pr.setElement(n, type, std::move(rec));
         break;
+      }
       default: throw FileFormatError("element type");
     }
     // Version 1.0 records carry no ID: the element number stands for it.
@@ -260,6 +261,7 @@ std::vector<int16_t> OpenVTWinProj10(ByteReader& in, Project& pr, int16_t& slide
   const StoreTables read = readStoreTables(in, pr);
   StoreTables t;
   t.high = read.high;
+  t.types = read.types;
   // Copied entry by entry; an element already copied that stands again between two elements is a
   // duplicate placement and is left out.
   std::array<bool, kMaxElem + 1> copied{};
@@ -278,7 +280,7 @@ std::vector<int16_t> OpenVTWinProj10(ByteReader& in, Project& pr, int16_t& slide
   t.seqLen = static_cast<int16_t>(k);
   t.placed = copied;
   if (duplicate) pr.prompter().message(MsgKind::Error, "Duplicate placement of elements is not allowed! Will fix...");
-  freeUnplacedNumbers(pr, t);
+  freeUnplacedNumbers(t);
   readOldRecords(in, pr, t, OldLayout::V10);
   return t.entries();
 }
@@ -290,7 +292,7 @@ std::vector<int16_t> OpenVTWinProj20(ByteReader& in, Project& pr, int16_t& slide
   // Every element in the sequence has its record in the file, a gauge that stands only at line
   // ends included.
   placeEveryElement(t);
-  freeUnplacedNumbers(pr, t);
+  freeUnplacedNumbers(t);
   readOldRecords(in, pr, t, OldLayout::V20);
   return t.entries();
 }
@@ -330,9 +332,9 @@ void finishReading(Project& pr, std::vector<int16_t> sequence, ProjectVersion ve
       auto i = static_cast<size_t>(n);
       if (pr.elemspot[i] == 0 || pr.ElemType[i] != kPipe || !pr.pipe[i]) continue;
       Pipe& p = *pr.pipe[i];
-      std::string code = fromShort(p.Schedule);
+      std::string code = p.Schedule;
       if (code.size() == 4 && hooks.scheduleByOldIndex)
-        if (auto key = hooks.scheduleByOldIndex(code)) toShort(*key, p.Schedule);
+        if (auto key = hooks.scheduleByOldIndex(code)) p.Schedule = fitSchedule(*key);
       convertOldNominalSize(p);
       // New pipes are offered the converted values, not the old codes.
       rememberPipe(pr, p, false);
@@ -459,32 +461,11 @@ ProjReadResult getProjData(Project& pr, ElementClipboard& clip, const std::strin
 
 namespace {
 
-bool hasRecord(const Project& pr, int n) {
-  auto i = static_cast<size_t>(n);
-  switch (pr.ElemType[i]) {
-    case kPipe: return pr.pipe[i] != nullptr;
-    case kFitting:
-    case kValve: return pr.valfit[i] != nullptr;
-    case kPump: return pr.pump[i] != nullptr;
-    case kGauge:
-    case kSupply: return pr.node[i] != nullptr;
-    case kFVH: return pr.fvh[i] != nullptr;
-    default: return false;
-  }
-}
+bool hasRecord(const Project& pr, int n) { return pr.common(n) != nullptr; }
 
 void writeRecord(ByteWriter& w, const Project& pr, int n) {
-  auto i = static_cast<size_t>(n);
-  switch (pr.ElemType[i]) {
-    case kPipe: w.record(*pr.pipe[i]); break;
-    case kFitting:
-    case kValve: w.record(*pr.valfit[i]); break;
-    case kPump: w.record(*pr.pump[i]); break;
-    case kGauge:
-    case kSupply: w.record(*pr.node[i]); break;
-    case kFVH: w.record(*pr.fvh[i]); break;
-    default: break;
-  }
+  const std::vector<uint8_t> bytes = recordBytes(pr.slot(n).record);
+  w.raw(bytes.data(), bytes.size());
 }
 
 void putWide(ByteWriter& w, const std::u16string& u) {

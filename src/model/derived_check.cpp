@@ -105,7 +105,7 @@ std::string Project::derivedTablesProblem() const {
           standsThere |= at(p) == n;
         if (standsThere) digits += static_cast<char>('0' + k);
       }
-      d.check("LineMembership of", n, fromWide(node[n]->LineMembership, 10), digits);
+      d.check("LineMembership of", n, node[n]->LineMembership, digits);
     }
   }
   d.check("tot_pipes", -1, static_cast<int>(tot_pipes), counts[0]);

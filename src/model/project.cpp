@@ -66,7 +66,7 @@ double defaultFriction(int headCalc) {
   }
 }
 
-Project::Project() : ownPrompter_(std::make_unique<ScriptedPrompter>()), prompter_(ownPrompter_.get()) {
+Project::Project() : slots_(kMaxElem + 1), ownPrompter_(std::make_unique<ScriptedPrompter>()), prompter_(ownPrompter_.get()) {
   for (int k = 1; k <= 9; ++k) ElemSeq.v_[k] = static_cast<int16_t>(-k);
   SeqLen.v_ = 9;
   ElemHGL.fill(kNoGrade);
@@ -84,46 +84,29 @@ std::string Project::ElemTypeName(int n) const {
   return typeName(ElemType[n]);
 }
 
+const ElementSlot& Project::slot(int n) const {
+  static const ElementSlot kEmpty;
+  return n >= 1 && n <= kMaxElem ? slots_[static_cast<size_t>(n)] : kEmpty;
+}
+
+const ElementCommon* Project::common(int n) const { return commonOf(slot(n).record); }
+
+ElementCommon* Project::common(int n) {
+  return n >= 1 && n <= kMaxElem ? commonOf(slots_[static_cast<size_t>(n)].record) : nullptr;
+}
+
 std::string Project::ElemID(int n) const {
-  if (n < 1 || n > kMaxElem) return "";
-  switch (ElemType[n]) {
-    case kPipe: return pipe[n] ? fromWide(pipe[n]->ID, kIdLen) : "";
-    case kFitting:
-    case kValve: return valfit[n] ? fromWide(valfit[n]->ID, kIdLen) : "";
-    case kPump: return pump[n] ? fromWide(pump[n]->ID, kIdLen) : "";
-    case kGauge:
-    case kSupply: return node[n] ? fromWide(node[n]->ID, kIdLen) : "";
-    case kFVH: return fvh[n] ? fromWide(fvh[n]->ID, kIdLen) : "";
-    default: return "";
-  }
+  const ElementCommon* c = common(n);
+  return c ? c->ID : "";
 }
 
 void Project::setElemID(int n, const std::string& id) {
-  if (n < 1 || n > kMaxElem) return;
-  switch (ElemType[n]) {
-    case kPipe: if (pipe[n]) toWide(id, pipe[n]->ID, kIdLen); break;
-    case kFitting:
-    case kValve: if (valfit[n]) toWide(id, valfit[n]->ID, kIdLen); break;
-    case kPump: if (pump[n]) toWide(id, pump[n]->ID, kIdLen); break;
-    case kGauge:
-    case kSupply: if (node[n]) toWide(id, node[n]->ID, kIdLen); break;
-    case kFVH: if (fvh[n]) toWide(id, fvh[n]->ID, kIdLen); break;
-    default: break;
-  }
+  if (ElementCommon* c = common(n)) c->ID = fitText(id, kIdLen);
 }
 
 float Project::ElemFlow(int n) const {
-  if (n < 1 || n > kMaxElem) return 0;
-  switch (ElemType[n]) {
-    case kPipe: return pipe[n] ? pipe[n]->Flow : 0;
-    case kFitting:
-    case kValve: return valfit[n] ? valfit[n]->Flow : 0;
-    case kPump: return pump[n] ? pump[n]->Flow : 0;
-    case kGauge:
-    case kSupply: return node[n] ? node[n]->Flow : 0;
-    case kFVH: return fvh[n] ? fvh[n]->Flow : 0;
-    default: return 0;
-  }
+  const ElementCommon* c = common(n);
+  return c ? c->Flow : 0;
 }
 
 int Project::LineOf(int n) const {
@@ -135,17 +118,8 @@ int Project::LineOf(int n) const {
 }
 
 uint8_t* Project::flagByte(int n) {
-  if (n < 1 || n > kMaxElem) return nullptr;
-  switch (ElemType[n]) {
-    case kPipe: return pipe[n] ? &pipe[n]->Flags : nullptr;
-    case kFitting:
-    case kValve: return valfit[n] ? &valfit[n]->Flags : nullptr;
-    case kPump: return pump[n] ? &pump[n]->Flags : nullptr;
-    case kGauge:
-    case kSupply: return node[n] ? &node[n]->Flags : nullptr;
-    case kFVH: return fvh[n] ? &fvh[n]->Flags : nullptr;
-    default: return nullptr;
-  }
+  ElementCommon* c = common(n);
+  return c ? &c->Flags : nullptr;
 }
 
 // ---------------------------------------------------------------- tag bits
@@ -182,26 +156,36 @@ int Project::FirstFreeElem() const {
 
 void Project::createElement(int n, int type) {
   if (n < 1 || n > kMaxElem) return;
-  releaseElement(n);
-  ElemType[n] = static_cast<int16_t>(type);
   switch (type) {
-    case kPipe: pipe[n] = std::make_unique<Pipe>(newPipe()); break;
+    case kPipe: setElement(n, type, newPipe()); break;
     case kFitting:
-    case kValve: valfit[n] = std::make_unique<Valfit>(newValfit()); break;
-    case kPump: pump[n] = std::make_unique<Pump>(newPump()); break;
+    case kValve: setElement(n, type, newValfit()); break;
+    case kPump: setElement(n, type, newPump()); break;
     case kGauge:
-    case kSupply: node[n] = std::make_unique<Node>(newNode()); break;
-    case kFVH: fvh[n] = std::make_unique<FVH>(newFvh()); break;
-    default: ElemType[n] = 0; break;
+    case kSupply: setElement(n, type, newNode()); break;
+    case kFVH: setElement(n, type, newFvh()); break;
+    default: releaseElement(n); break;
   }
 }
 
+bool Project::setElement(int n, int type, ElementRecord record) {
+  if (n < 1 || n > kMaxElem) return false;
+  const bool fits = std::visit(
+      [type](const auto& r) { return kindHolds<std::decay_t<decltype(r)>>(type); }, record);
+  if (type == kNone && std::holds_alternative<std::monostate>(record)) {
+    releaseElement(n);
+    return true;
+  }
+  if (!fits) return false;
+  releaseElement(n);
+  ElementSlot& s = slots_[static_cast<size_t>(n)];
+  s.kind = static_cast<int16_t>(type);
+  s.record = std::move(record);
+  return true;
+}
+
 void Project::releaseElement(int n) {
-  pipe[n].reset();
-  valfit[n].reset();
-  pump[n].reset();
-  node[n].reset();
-  fvh[n].reset();
+  slots_[static_cast<size_t>(n)] = ElementSlot{};
   ImageVisible.v_[n] = false;
 }
 
@@ -253,7 +237,6 @@ void Project::removeAt(int at) {
     if (isNodeKind(type) && sys.RefGauge == n) sys.RefGauge = 0;
     IDList.remove(ElemID(n));
     releaseElement(n);
-    ElemType[n] = 0;
   }
   --SeqLen.v_;
   for (int p = at; p <= SeqLen; ++p) seq[p] = seq[p + 1];
@@ -304,10 +287,7 @@ void Project::ClearProject() {
   SelectedElem = 0;
   sys.SysFlowPress = 0;
   sys.SysType = 1;
-  for (int n = 1; n <= kMaxElem; ++n) {
-    releaseElement(n);
-    ElemType[n] = 0;
-  }
+  for (int n = 1; n <= kMaxElem; ++n) releaseElement(n);
   ElemSeq.v_.fill(0);
   for (int k = 1; k <= 9; ++k) ElemSeq.v_[k] = static_cast<int16_t>(-k);
   SeqLen.v_ = 9;
@@ -527,9 +507,7 @@ void Project::writeMemberships(int line) {
   for (int p = LineStart[line] + 1; p <= LineEnd[line]; ++p) {
     int n = ElemSeq[p];
     if (n <= 0 || !isNodeKind(ElemType[n]) || !node[n]) continue;
-    std::memset(node[n]->LineMembership, 0, sizeof node[n]->LineMembership);
-    const std::string digits = membershipDigits(in[n], line);
-    for (size_t i = 0; i < digits.size(); ++i) node[n]->LineMembership[i] = static_cast<char16_t>(digits[i]);
+    node[n]->LineMembership = membershipDigits(in[n], line);
   }
 }
 

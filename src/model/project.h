@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "model/id_list.h"
@@ -30,6 +32,55 @@ enum ElemKind : int16_t {
   kGauge = 5,
   kFVH = 6,
   kSupply = 7,
+};
+
+// One element number's place in the store: its kind code and its record (monostate when free).
+// A fitting and a valve share the Valfit record, a gauge and a supply the Node record.
+struct ElementSlot {
+  int16_t kind = kNone;
+  ElementRecord record;
+};
+
+// The record kind each element kind is stored as.
+template <class R>
+inline constexpr bool kindHolds(int kind) {
+  if constexpr (std::is_same_v<R, Pipe>) return kind == kPipe;
+  else if constexpr (std::is_same_v<R, Valfit>) return kind == kFitting || kind == kValve;
+  else if constexpr (std::is_same_v<R, Pump>) return kind == kPump;
+  else if constexpr (std::is_same_v<R, Node>) return kind == kGauge || kind == kSupply;
+  else if constexpr (std::is_same_v<R, FVH>) return kind == kFVH;
+  else return false;
+}
+
+// A typed view of the element table: view[n] is element n's record when n holds that kind of
+// record, else nullptr (also for numbers outside 1..999).
+template <class R>
+class RecordView {
+ public:
+  explicit RecordView(std::vector<ElementSlot>& table) : slots_(&table) {}
+  R* operator[](int n) const {
+    if (n < 0 || static_cast<size_t>(n) >= slots_->size()) return nullptr;
+    return std::get_if<R>(&(*slots_)[static_cast<size_t>(n)].record);
+  }
+  R* operator[](size_t n) const { return n < slots_->size() ? (*this)[static_cast<int>(n)] : nullptr; }
+
+ private:
+  std::vector<ElementSlot>* slots_;
+};
+
+// Element kinds by number, read-only: kinds change only with the records (createElement,
+// setElement, removal).
+class KindView {
+ public:
+  explicit KindView(const std::vector<ElementSlot>& table) : slots_(&table) {}
+  int16_t operator[](int n) const {
+    return n >= 0 && static_cast<size_t>(n) < slots_->size() ? (*slots_)[static_cast<size_t>(n)].kind
+                                                            : static_cast<int16_t>(kNone);
+  }
+  int16_t operator[](size_t n) const { return n < slots_->size() ? (*slots_)[n].kind : static_cast<int16_t>(kNone); }
+
+ private:
+  const std::vector<ElementSlot>* slots_;
 };
 
 struct TProject {
@@ -90,6 +141,10 @@ struct LastUsed {
 double defaultFriction(int headCalc);
 
 class Project {
+  // The element table, one slot per element number 0..999 (0 unused). Declared first: the views
+  // below refer to it.
+  std::vector<ElementSlot> slots_;
+
  public:
   Project();
   ~Project();
@@ -97,7 +152,7 @@ class Project {
   Project& operator=(const Project&) = delete;
 
   // ---- the store: element kinds and the line sequence (indexed by element number 1..999) ----
-  std::array<int16_t, kMaxElem + 1> ElemType{};
+  KindView ElemType{slots_};
   // The sequence changes only through the operations below (insertInSeq, RemoveFromLine,
   // removeEverywhere, rearrange, loadSequence, ClearProject); each brings every table derived from
   // it up to date before it returns.
@@ -134,12 +189,12 @@ class Project {
   std::array<float, kMaxElem + 1> ElemHGL{};
   int SelectedElem = 0;
 
-  // ---- records: the slot of n is set only in the array of n's kind ----
-  std::array<std::unique_ptr<vt::Pipe>, kMaxElem + 1> pipe;
-  std::array<std::unique_ptr<vt::Valfit>, kMaxElem + 1> valfit;
-  std::array<std::unique_ptr<vt::Pump>, kMaxElem + 1> pump;
-  std::array<std::unique_ptr<vt::Node>, kMaxElem + 1> node;
-  std::array<std::unique_ptr<vt::FVH>, kMaxElem + 1> fvh;
+  // ---- records by kind: pipe[n] is element n's Pipe, or nullptr when n is not a pipe ----
+  RecordView<vt::Pipe> pipe{slots_};
+  RecordView<vt::Valfit> valfit{slots_};
+  RecordView<vt::Pump> pump{slots_};
+  RecordView<vt::Node> node{slots_};
+  RecordView<vt::FVH> fvh{slots_};
 
   TProject proj;
   SystemSettings sys;
@@ -164,6 +219,11 @@ class Project {
   bool isPlaced(int n) const { return n >= 1 && n <= kMaxElem && elemspot[n] != 0; }
   uint8_t* flagByte(int n);  // nullptr for an unknown kind
   void setElemID(int n, const std::string& id);  // writes the record's ID (not IDList)
+  // Element n's slot; numbers outside 1..999 give an empty slot.
+  const ElementSlot& slot(int n) const;
+  // The fields every kind has, or nullptr when n holds no element.
+  ElementCommon* common(int n);
+  const ElementCommon* common(int n) const;
 
   // ---- tag bits ----
   bool SetElBitNo(int n, int bit, bool on, bool toggle);
@@ -173,6 +233,9 @@ class Project {
   int FirstFreeElem() const;
   // Creates the record of kind `type` for number n (fresh record) and sets ElemType; does not place it.
   void createElement(int n, int type);
+  // Gives number n the kind `type` and the record `record`; does not place it. False, and n left as
+  // it was, when `record` is not the record kind `type` is stored as.
+  bool setElement(int n, int type, ElementRecord record);
 
   // ---- changes of the sequence: each marks the project modified (and so unsolved) ----
   // Places a new or shared element n at sequence position pos (1..SeqLen+1), shifting the rest right;

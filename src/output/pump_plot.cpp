@@ -589,11 +589,11 @@ void Builder::textOutput() {
   std::string id;
   std::string desc;
   if (isPump()) {
-    id = (in_.pump.CurveDefined ? "Pump ID: " : "Undefined Pump ID: ") + fromWide(in_.pump.ID, kIdLen);
-    desc = trimmedText(fromWide(in_.pump.Description, kDescLen));
+    id = (in_.pump.CurveDefined ? "Pump ID: " : "Undefined Pump ID: ") + in_.pump.ID;
+    desc = trimmedText(in_.pump.Description);
   } else {
-    id = "FVH ID: " + fromWide(in_.fvh.ID, kIdLen);
-    desc = trimmedText(fromWide(in_.fvh.Description, kDescLen));
+    id = "FVH ID: " + in_.fvh.ID;
+    desc = trimmedText(in_.fvh.Description);
   }
   if (!desc.empty()) id += " - " + desc;
   text(PlotRole::TextBlock, 0.01 * W, idY, id, idFont, PlotColour::Blue);

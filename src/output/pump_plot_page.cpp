@@ -199,7 +199,7 @@ void PumpPlotPages::writePumpPage(ReportRun& run, int elem) {
   w.newLine();
   w.setFont("Arial", 10);
   const std::string id =
-      isPump ? "Pump ID: " + p.ElemID(elem) + " - " + fromWide(p.pump[elem]->Description, kDescLen)
+      isPump ? "Pump ID: " + p.ElemID(elem) + " - " + p.pump[elem]->Description
              : "FVH ID: " + p.ElemID(elem);
   w.printCenter(id, w.pageWidth() / 2);
   w.newLine();

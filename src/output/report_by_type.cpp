@@ -226,26 +226,9 @@ bool ReportRun::typeRowStart(int n) {
 }
 
 void ReportRun::printDescription(int n, int indent) {
-  const char16_t* desc = nullptr;
-  switch (p_.ElemType[n]) {
-    case kPipe:
-      desc = p_.pipe[n]->Description;
-      break;
-    case kFitting:
-    case kValve:
-      desc = p_.valfit[n]->Description;
-      break;
-    case kPump:
-      desc = p_.pump[n]->Description;
-      break;
-    case kFVH:
-      desc = p_.fvh[n]->Description;
-      break;
-    default:
-      desc = p_.node[n]->Description;
-      break;
-  }
-  const std::string text = fromWide(desc, kDescLen);
+  const ElementCommon* c = p_.common(n);
+  if (!c) return;
+  const std::string& text = c->Description;
   if (!text.empty()) w_.printLine(blanks(indent) + text);
 }
 
@@ -297,7 +280,7 @@ void ReportRun::supplyRow(int n) {
 void ReportRun::pipeRow(int n) {
   const Pipe& pp = *p_.pipe[n];
   const bool solved = p_.proj.Solved;
-  const std::string key = fromShort(pp.Schedule);
+  const std::string key = pp.Schedule;
   if (!key.empty() && key != "None") {
     auto it = std::find(schedList_.begin(), schedList_.end(), key);
     if (it == schedList_.end()) {
@@ -481,8 +464,8 @@ void ReportRun::gaugeRow(int n) {
   }
   w_.printLine(rowText_);
   // A gauge's description shares its line with the branches that start or end there.
-  const std::string membership = fromWide(g.LineMembership, 10);
-  const std::string desc = fromWide(g.Description, kDescLen);
+  const std::string membership = g.LineMembership;
+  const std::string desc = g.Description;
   const std::string descLine = desc.empty() ? "" : "        " + desc;
   if (!membership.empty())
     w_.printLine("        Branch " + membership + " starts/ends here. " + "    " + descLine);

@@ -104,7 +104,7 @@ void ReportRun::listingRows(int n) {
     }
     case kPipe: {
       const Pipe& pp = *p_.pipe[n];
-      const std::string key = fromShort(pp.Schedule);
+      const std::string key = pp.Schedule;
       std::optional<ScheduleRow> sched;
       if (!key.empty() && in_.schedules) sched = in_.schedules->schedule(key);
       row += " Pipe   " + (sched ? format("%-50.50s", {sched->description}) : blanks(50)) + blanks(13);
@@ -137,7 +137,7 @@ void ReportRun::listingRows(int n) {
     }
     case kPump: {
       const Pump& pm = *p_.pump[n];
-      const std::string desc = fromWide(pm.Description, kDescLen);
+      const std::string desc = pm.Description;
       row += " Pump   ";
       if (!desc.empty())
         row += format("%-54.54s", {desc});
@@ -157,7 +157,7 @@ void ReportRun::listingRows(int n) {
     }
     case kFVH: {
       const FVH& f = *p_.fvh[n];
-      const std::string desc = fromWide(f.Description, kDescLen);
+      const std::string desc = f.Description;
       row += " FVH    " + (desc.empty() ? blanks(66) : format("%-66.66s", {desc}));
       if (results) {
         const double hl = phead(p_, f.HeadLoss);
@@ -171,7 +171,7 @@ void ReportRun::listingRows(int n) {
     }
     case kGauge: {
       const Node& g = *p_.node[n];
-      const std::string desc = fromWide(g.Description, kDescLen);
+      const std::string desc = g.Description;
       row += " Gauge  " + (desc.empty() ? blanks(44) : format("%-44.44s", {desc}));
       row += solved ? bigOr(phead(p_, g.Pressure), 9999, "%8.2e", " %8.2f") : blanks(9);
       row += format(" %9.2f", {len(p_, g.Elev)});
@@ -189,20 +189,20 @@ void ReportRun::listingRows(int n) {
   std::string desc;
   switch (p_.ElemType[n]) {
     case kPipe:
-      desc = fromWide(p_.pipe[n]->Description, kDescLen);
+      desc = p_.pipe[n]->Description;
       break;
     case kFitting:
     case kValve:
-      desc = fromWide(p_.valfit[n]->Description, kDescLen);
+      desc = p_.valfit[n]->Description;
       break;
     case kPump:
-      desc = fromWide(p_.pump[n]->Description, kDescLen);
+      desc = p_.pump[n]->Description;
       break;
     case kFVH:
-      desc = fromWide(p_.fvh[n]->Description, kDescLen);
+      desc = p_.fvh[n]->Description;
       break;
     default:
-      desc = fromWide(p_.node[n]->Description, kDescLen);
+      desc = p_.node[n]->Description;
       break;
   }
   if (!desc.empty()) w_.printLine(blanks(23) + desc);

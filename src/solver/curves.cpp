@@ -219,7 +219,7 @@ namespace {
 constexpr int kWatchFrom = 5;
 constexpr int kWatchHold = 5;
 
-bool watch(OffCurveWatch& w, const Project& p, const char* kind, const char16_t* id, float flow, bool off,
+bool watch(OffCurveWatch& w, const Project& p, const char* kind, const std::string& id, float flow, bool off,
            int iteration) {
   if (iteration < kWatchFrom) return false;
   if (off) {
@@ -232,12 +232,12 @@ bool watch(OffCurveWatch& w, const Project& p, const char* kind, const char16_t*
     const std::string& unit = p.units.Flow.abbrev;
     w.setAt = iteration;
     if (w.visible && std::isfinite(key) && !halfWay && key == w.shownHundredths && w.shownKind == kind &&
-        w.shownUnit == unit && std::equal(w.shownId.begin(), w.shownId.end(), id))
+        w.shownUnit == unit && w.shownId == id)
       return false;  // the same text
     w.label = format("Warning! %s ID: \"%s\" flow = %f %s (off of curve)!",
-                     {kind, fromWide(id, kIdLen), shown, p.units.Flow.abbrev});
+                     {kind, id, shown, p.units.Flow.abbrev});
     w.visible = true;
-    std::copy(id, id + kIdLen, w.shownId.begin());
+    w.shownId = id;
     w.shownKind = kind;
     w.shownHundredths = key;
     w.shownUnit = unit;

@@ -97,7 +97,7 @@ struct OffCurveWatch {
   int setAt = 0;       // iteration count when the label was last set
   // What the label was composed from: the text is formed again only when one of these changes, so
   // a pump that stays off its curve costs no allocation per iteration.
-  std::array<char16_t, kIdLen> shownId{};
+  std::string shownId;
   const char* shownKind = nullptr;
   double shownHundredths = 0.0;  // displayed flow in hundredths, as "%f" shows it
   std::string shownUnit;

@@ -24,7 +24,7 @@ const char* kindWord(int type) {
 
 bool isNode(int type) { return type == kGauge || type == kSupply; }
 
-std::string membershipOf(const Node& nd) { return fromWide(nd.LineMembership, 10); }
+std::string membershipOf(const Node& nd) { return nd.LineMembership; }
 
 // During a run the nodes' LineMembership texts are the solution's working text: the branch checks
 // read them as seen from the branch checked (and routing later rewrites them).
@@ -33,9 +33,7 @@ void markBranchNodes(Project& p, int k) {
   for (int q = p.lineFirstPos(k); q <= p.lineLastPos(k); ++q) {
     const int n = p.ElemSeq[q];
     if (n <= 0 || !isNode(p.ElemType[n]) || !p.node[n]) continue;
-    const std::string digits = membershipDigits(lines[n], k);
-    std::fill(std::begin(p.node[n]->LineMembership), std::end(p.node[n]->LineMembership), u'\0');
-    for (size_t i = 0; i < digits.size(); ++i) p.node[n]->LineMembership[i] = static_cast<char16_t>(digits[i]);
+    p.node[n]->LineMembership = membershipDigits(lines[n], k);
   }
 }
 
@@ -152,8 +150,8 @@ int StoreCheck::checkRecordArray(Records& arr, const char* lower, int expected, 
   for (int n = 1; n <= kMaxElem; ++n) {
     if (!arr[n]) continue;
     ++count;
-    ptrs.push_back(arr[n].get());
-    std::string id = fromWide(arr[n]->ID, kIdLen);
+    ptrs.push_back(arr[n]);
+    std::string id = arr[n]->ID;
     if (!p.IDList.contains(id)) line(format("- Error, %s ID = %s Not in StringList!", {lower, id}), n);
   }
   std::sort(ptrs.begin(), ptrs.end());

@@ -61,7 +61,7 @@ bool Solution::initial() {
       case kSupply: if (p.node[n]) p.node[n]->Flow = 0, p.node[n]->InletHeadLoss = 0; break;
       case kFitting:
       case kValve:
-        if (Valfit* v = p.valfit[n].get()) {
+        if (Valfit* v = p.valfit[n]) {
           v->Flow = 0;
           v->HeadLoss = 0;
           if (v->Code == kKindPrv || v->Code == kKindPsv || v->Code == kKindFcv) {
@@ -337,16 +337,14 @@ bool Solution::BuildPars3() {
   for (auto& r : Routes) r.clear();
   for (int n = 1; n <= p.HighElem; ++n)
     if (p.isPlaced(n) && isNodeType(p.ElemType[n]) && p.node[n])
-      std::memset(p.node[n]->LineMembership, 0, sizeof p.node[n]->LineMembership);
+      p.node[n]->LineMembership.clear();
 
   std::array<bool, kLines> pending{};
   bool anyPending = false;
   auto appendDigit = [&](int e, int k) {
     if (e <= 0 || !p.node[e]) return;
-    char16_t* m = p.node[e]->LineMembership;
-    int len = 0;
-    while (len < 10 && m[len] != 0) ++len;
-    if (len < 10) m[len] = static_cast<char16_t>('0' + k);
+    std::string& m = p.node[e]->LineMembership;
+    if (m.size() < static_cast<size_t>(kMembershipLen)) m += static_cast<char>('0' + k);
   };
   for (int k = 1; k <= 9; ++k) {
     if (p.LineLen[k] == 0) continue;
@@ -379,10 +377,7 @@ bool Solution::BuildPars3() {
         if (e <= 0 || !isNodeType(p.ElemType[e]) || !p.node[e]) continue;
         for (int k = 1; k <= 9; ++k) {
           if (!pending[k]) continue;
-          bool has = false;
-          for (int c = 0; c < 10 && p.node[e]->LineMembership[c] != 0; ++c)
-            has = has || p.node[e]->LineMembership[c] == static_cast<char16_t>('0' + k);
-          if (!has) continue;
+          if (p.node[e]->LineMembership.find(static_cast<char>('0' + k)) == std::string::npos) continue;
           if (!buildBranchRoute(p, Routes, k, r, static_cast<int>(i)))
             host_.errorBox("Branch #" + std::to_string(k) + " route was not processed successfully!");
           pending[k] = false;

@@ -88,24 +88,24 @@ Row rowOf(const Project& p, int n) {
   r.hgl = hgl == kNoGrade ? std::nullopt : value(hgl);
   switch (p.ElemType[n]) {
     case kPipe:
-      if (const Pipe* x = p.pipe[n].get()) r.flow = value(x->Flow), r.headloss = value(x->HeadLoss);
+      if (const Pipe* x = p.pipe[n]) r.flow = value(x->Flow), r.headloss = value(x->HeadLoss);
       break;
     case kFitting:
     case kValve:
-      if (const Valfit* x = p.valfit[n].get()) r.flow = value(x->Flow), r.headloss = value(x->HeadLoss);
+      if (const Valfit* x = p.valfit[n]) r.flow = value(x->Flow), r.headloss = value(x->HeadLoss);
       break;
     case kPump:
-      if (const Pump* x = p.pump[n].get())
+      if (const Pump* x = p.pump[n])
         r.flow = value(x->Flow), r.head = value(x->Head), r.npsha = value(x->NPSHA), r.npshr = value(x->NPSHR);
       break;
     case kFVH:
-      if (const FVH* x = p.fvh[n].get()) r.flow = value(x->Flow), r.headloss = value(x->HeadLoss);
+      if (const FVH* x = p.fvh[n]) r.flow = value(x->Flow), r.headloss = value(x->HeadLoss);
       break;
     case kGauge:
-      if (const Node* x = p.node[n].get()) r.flow = value(x->Flow), r.pressure = value(x->Pressure);
+      if (const Node* x = p.node[n]) r.flow = value(x->Flow), r.pressure = value(x->Pressure);
       break;
     case kSupply:
-      if (const Node* x = p.node[n].get()) r.flow = value(x->Flow), r.headloss = value(x->InletHeadLoss);
+      if (const Node* x = p.node[n]) r.flow = value(x->Flow), r.headloss = value(x->InletHeadLoss);
       break;
     default: break;
   }

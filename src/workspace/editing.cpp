@@ -165,41 +165,20 @@ bool Editing::askFreeId(std::string& id) {
   return !id.empty();
 }
 
-bool Editing::insertElement(const std::string& id, int n, int type, bool paste, const void* clipRecord) {
+bool Editing::insertElement(const std::string& id, int n, int type, bool paste, const ElementRecord* source) {
   int place = n;
   if (CopyMode) {
     pr_.createElement(n, type);
-    if (clipRecord) {
-      std::visit(
-          [&](const auto& r) {
-            using R = std::decay_t<decltype(r)>;
-            if constexpr (std::is_same_v<R, Pipe>) *pr_.pipe[n] = copyInputs(r);
-            else if constexpr (std::is_same_v<R, Valfit>) *pr_.valfit[n] = copyInputs(r);
-            else if constexpr (std::is_same_v<R, Pump>) *pr_.pump[n] = copyInputs(r);
-            else if constexpr (std::is_same_v<R, Node>) *pr_.node[n] = copyInputs(r);
-            else if constexpr (std::is_same_v<R, FVH>) *pr_.fvh[n] = copyInputs(r);
-          },
-          *static_cast<const ElementRecord*>(clipRecord));
-    } else if (paste && copyBuffer) {
-      switch (type) {
-        case kPipe: *pr_.pipe[n] = copyInputs(copyBuffer->pipe); break;
-        case kFitting:
-        case kValve: *pr_.valfit[n] = copyInputs(copyBuffer->valfit); break;
-        case kPump: *pr_.pump[n] = copyInputs(copyBuffer->pump); break;
-        case kGauge:
-        case kSupply: *pr_.node[n] = copyInputs(copyBuffer->node); break;
-        case kFVH: *pr_.fvh[n] = copyInputs(copyBuffer->fvh); break;
-        default: break;
-      }
-    }
+    if (!source && paste && copyBuffer) source = &copyBuffer->record;
+    if (source) pr_.setElement(n, type, inputCopy(*source));
     pr_.setElemID(n, id);
   } else {
     if (!hooks.openEditor) return false;
     if (!hooks.openEditor(n, type, true, place)) return false;
     if (place < 1 || place > kMaxElem) place = n;
     NewElemNumber = place;
-    // An editor that created the record but not its kind leaves the kind to us.
-    if (pr_.ElemType[place] == 0) pr_.ElemType[place] = static_cast<int16_t>(type);
+    // An editor that accepted without making the element leaves a fresh one of the kind.
+    if (pr_.ElemType[place] == 0) pr_.createElement(place, type);
     CopyMode = true;
   }
 
@@ -411,16 +390,8 @@ bool Editing::CopyElem(int n) {
   c.n = n;
   c.type = pr_.ElemType[n];
   c.id = pr_.ElemID(n);
-  switch (c.type) {
-    case kPipe: if (pr_.pipe[n]) c.pipe = copyInputs(*pr_.pipe[n]); break;
-    case kFitting:
-    case kValve: if (pr_.valfit[n]) c.valfit = copyInputs(*pr_.valfit[n]); break;
-    case kPump: if (pr_.pump[n]) c.pump = copyInputs(*pr_.pump[n]); break;
-    case kGauge:
-    case kSupply: if (pr_.node[n]) c.node = copyInputs(*pr_.node[n]); break;
-    case kFVH: if (pr_.fvh[n]) c.fvh = copyInputs(*pr_.fvh[n]); break;
-    default: return false;
-  }
+  c.record = inputCopy(pr_.slot(n).record);
+  if (std::holds_alternative<std::monostate>(c.record)) return false;
   copyBuffer = c;
   return true;
 }

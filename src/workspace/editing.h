@@ -22,11 +22,7 @@ struct CopyElement {
   int n = 0;
   int type = 0;
   std::string id;
-  Pipe pipe{};
-  Valfit valfit{};
-  Pump pump{};
-  Node node{};
-  FVH fvh{};
+  ElementRecord record;  // the input values
 };
 
 struct EditingHooks {
@@ -133,7 +129,7 @@ class Editing {
  private:
   int take(int n);
   bool confirm(const std::string& text, int n);
-  bool insertElement(const std::string& id, int n, int type, bool paste, const void* clipRecord = nullptr);
+  bool insertElement(const std::string& id, int n, int type, bool paste, const ElementRecord* source = nullptr);
   bool resolvePrefix(const ElementClipboard& clip, const std::vector<size_t>& selected);
   bool askFreeId(std::string& id);
   int posInCurrentLine(int n) const;

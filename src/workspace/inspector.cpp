@@ -44,7 +44,7 @@ class RowBuilder {
   InspectorView view;
 
   void pipe(Pipe& p) {
-    view.caption = "PIPE ID: " + fromWide(p.ID, kIdLen);
+    view.caption = "PIPE ID: " + p.ID;
     description(p.Description);
     add(" Length = " + withUnit(Quantity::Len, p.Length, 2));
     scheduleRows(p);
@@ -70,7 +70,7 @@ class RowBuilder {
   }
 
   void valfit(Valfit& v, bool fitting) {
-    view.caption = (fitting ? "FITTING ID: " : "VALVE ID: ") + fromWide(v.ID, kIdLen);
+    view.caption = (fitting ? "FITTING ID: " : "VALVE ID: ") + v.ID;
     const int code = v.Code;
     std::optional<std::string> kind;
     if (tables_.valfitDescription) kind = tables_.valfitDescription(code);
@@ -124,7 +124,7 @@ class RowBuilder {
   }
 
   void pump(Pump& p) {
-    view.caption = "PUMP ID: " + fromWide(p.ID, kIdLen);
+    view.caption = "PUMP ID: " + p.ID;
     add(p.CurveDefined ? " Defined = " : " Undefined = ");
     description(p.Description);
     direction(p.Dir);
@@ -143,7 +143,7 @@ class RowBuilder {
   }
 
   void fvh(FVH& f) {
-    view.caption = "FVH ID: " + fromWide(f.ID, kIdLen);
+    view.caption = "FVH ID: " + f.ID;
     description(f.Description);
     direction(f.Dir);
     if (!results_) return;
@@ -153,14 +153,14 @@ class RowBuilder {
   }
 
   void gauge(Node& g) {
-    view.caption = "GAUGE ID: " + fromWide(g.ID, kIdLen);
+    view.caption = "GAUGE ID: " + g.ID;
     if (n_ > 0 && pr_.sys.SysType == 3 && pr_.sys.RefGauge == n_)
       add("Reference gauge   = " + withUnit(Quantity::SHead, pr_.sys.SysFlowPress, 2));
     description(g.Description);
     if (g.Flow > 0) add(" Demand = " + withUnit(Quantity::Flow, g.Flow, 2) + " (into system)");
     if (g.Flow < 0) add(" Demand = " + withUnit(Quantity::Flow, g.Flow, 2) + " (out of system)");
     add(" Elevation = " + withUnit(Quantity::Len, g.Elev, 2));
-    const std::string m = fromWide(g.LineMembership, 10);
+    const std::string m = g.LineMembership;
     if (n_ > 0 && !m.empty()) membershipRows(m);
     if (results_ && pr_.ElemHGL[n_] != kNoGrade) {
       add("Results=");
@@ -170,7 +170,7 @@ class RowBuilder {
   }
 
   void supply(Node& s) {
-    view.caption = "SUPPLY ID: " + fromWide(s.ID, kIdLen);
+    view.caption = "SUPPLY ID: " + s.ID;
     const int type = s.SupplyType;
     add(" Type= " + supplyTypeText(type));
     description(s.Description);
@@ -198,8 +198,8 @@ class RowBuilder {
     return fixed(toDisplay(u_, q, internal), decimals) + " " + choiceOf(u_, q).abbrev;
   }
 
-  void description(const char16_t* d) {
-    std::string text = rtrim(fromWide(d, kDescLen));
+  void description(const std::string& d) {
+    std::string text = rtrim(d);
     if (!text.empty()) add(" Description = " + text);
   }
 
@@ -218,7 +218,7 @@ class RowBuilder {
 
   void scheduleRows(const Pipe& p) {
     if (!tables_.scheduleDescription) return;
-    auto desc = tables_.scheduleDescription(fromShort(p.Schedule));
+    auto desc = tables_.scheduleDescription(p.Schedule);
     if (!desc) return;
     add(" Schedule = " + firstChars(*desc, 25) + "...");
     if (p.NomIndex != -1) {
@@ -287,7 +287,7 @@ class RowBuilder {
     const bool atStart = pr_.CurLine == 0 && pos == 1;
     const bool freeDischarge = type == 3;
     std::string last;
-    if (fromWide(s.LineMembership, 10).empty()) {
+    if (s.LineMembership.empty()) {
       last = " Flow = " + withUnit(Quantity::Flow, std::fabs(s.Flow), 2);
     } else {
       // The supply ends further lines: the flow of this line's element beside it, then the net.
@@ -359,13 +359,13 @@ InspectorView inspectElement(Project& pr, int n, const InspectorTables& tables) 
   const auto i = static_cast<size_t>(n);
   InspectedRecord rec;
   switch (pr.ElemType[i]) {
-    case kPipe: rec = pr.pipe[i].get(); break;
+    case kPipe: rec = pr.pipe[i]; break;
     case kFitting:
-    case kValve: rec = pr.valfit[i].get(); break;
-    case kPump: rec = pr.pump[i].get(); break;
+    case kValve: rec = pr.valfit[i]; break;
+    case kPump: rec = pr.pump[i]; break;
     case kGauge:
-    case kSupply: rec = pr.node[i].get(); break;
-    case kFVH: rec = pr.fvh[i].get(); break;
+    case kSupply: rec = pr.node[i]; break;
+    case kFVH: rec = pr.fvh[i]; break;
     default: return {};
   }
   return build(pr, pr.ElemType[i], rec, n, pr.proj.Solved, tables);

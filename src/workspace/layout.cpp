@@ -473,7 +473,7 @@ void Workspace::shapeOf(Project& pr, ElementGeom& g, double f) {
     case kSupply: {
       if (!pr.node[n]) break;
       const Node& nd = *pr.node[n];
-      g.nodeLabel = membershipLabel(fromWide(nd.LineMembership, 10));
+      g.nodeLabel = membershipLabel(nd.LineMembership);
       if (g.type == kGauge) {
         if (nd.Flow > 0) g.greenArrow = 1;
         else if (nd.Flow < 0) g.greenArrow = -1;

@@ -77,18 +77,18 @@ TEST(FieldBounds, PipeEditorRefusesOutOfRangeValuesAndKeepsTheRecord) {
     const char* dia;
     const char* friction;
     const char* message;
-    const char* focus;
+    EditorField focus;
   };
   const Case cases[] = {
-      {1, "1e300", "2", "130", "Bad length!", "EditLength"},
-      {1, "1e39", "2", "130", "Bad length!", "EditLength"},
-      {1, "1000001", "2", "130", "Bad length!", "EditLength"},
-      {1, "100", "1e300", "130", "Bad diameter!", "EditIdia"},
-      {1, "100", "1201", "130", "Bad diameter!", "EditIdia"},
-      {1, "100", "2", "1e300", "Bad friction value!", "EditFriction"},
-      {1, "100", "2", "1001", "Bad friction value!", "EditFriction"},
-      {2, "100", "2", "1001", "Bad friction value!", "EditFriction"},  // millifeet: more than a foot
-      {3, "100", "2", "1.5", "Bad friction value!", "EditFriction"},
+      {1, "1e300", "2", "130", "Bad length!", EditorField::Length},
+      {1, "1e39", "2", "130", "Bad length!", EditorField::Length},
+      {1, "1000001", "2", "130", "Bad length!", EditorField::Length},
+      {1, "100", "1e300", "130", "Bad diameter!", EditorField::Diameter},
+      {1, "100", "1201", "130", "Bad diameter!", EditorField::Diameter},
+      {1, "100", "2", "1e300", "Bad friction value!", EditorField::Friction},
+      {1, "100", "2", "1001", "Bad friction value!", EditorField::Friction},
+      {2, "100", "2", "1001", "Bad friction value!", EditorField::Friction},  // millifeet: more than a foot
+      {3, "100", "2", "1.5", "Bad friction value!", EditorField::Friction},
   };
   for (const auto& c : cases) {
     PipeCase f;
@@ -126,21 +126,21 @@ TEST(FieldBounds, NodeEditorsRefuseOutOfRangeValues) {
     const char* elev;
     const char* inletDia;
     const char* message;
-    const char* focus;
+    EditorField focus;
   };
   const Case cases[] = {
-      {kSupply, "1e300", "10", "2", "Bad pressure value!", "EditPres"},
-      {kSupply, "0", "100001", "2", "Bad liquid surface elevation!", "EditLiqElev"},
-      {kSupply, "0", "1e39", "2", "Bad liquid surface elevation!", "EditLiqElev"},
-      {kSupply, "0", "10", "1e300", "Bad diameter!", "EditInletdia"},
-      {kGauge, "1e9", "10", "", "Bad demand flow!", "EditDemand"},
-      {kGauge, "0", "-100001", "", "Bad elevation!", "EditElev"},
+      {kSupply, "1e300", "10", "2", "Bad pressure value!", EditorField::Pressure},
+      {kSupply, "0", "100001", "2", "Bad liquid surface elevation!", EditorField::LiquidElevation},
+      {kSupply, "0", "1e39", "2", "Bad liquid surface elevation!", EditorField::LiquidElevation},
+      {kSupply, "0", "10", "1e300", "Bad diameter!", EditorField::InletDiameter},
+      {kGauge, "1e9", "10", "", "Bad demand flow!", EditorField::Demand},
+      {kGauge, "0", "-100001", "", "Bad elevation!", EditorField::Elevation},
   };
   for (const auto& c : cases) {
     EditorFixture f;
     EditorSetup s = f.newSetup(c.kind);
     bool ok = true;
-    std::string focus;
+    EditorField focus = EditorField::None;
     if (c.kind == kSupply) {
       SupplyEditor ed(f.p, s);
       ed.supplyType = 1;  // a tank: pressure and inlet shown
@@ -175,13 +175,13 @@ TEST(FieldBounds, PumpAndFvhEditorsRefuseOutOfRangeValues) {
     const char* head1;
     const char* npshr1;
     const char* message;
-    const char* focus;
+    EditorField focus;
   };
   const Case cases[] = {
-      {"1e300", "100", "145", "", "Bad elevation!", "EditElev"},
-      {"5", "1e300", "145", "", "Bad flow increment!", "EditIncr"},
-      {"5", "100", "2e6", "", "Bad head value!", "Edit1Incr"},
-      {"5", "100", "145", "1e39", "Bad NPSHR value! Leave blank if not used.", "EditN1Incr"},
+      {"1e300", "100", "145", "", "Bad elevation!", EditorField::Elevation},
+      {"5", "1e300", "145", "", "Bad flow increment!", EditorField::FlowIncrement},
+      {"5", "100", "2e6", "", "Bad head value!", EditorField::Head1},
+      {"5", "100", "145", "1e39", "Bad NPSHR value! Leave blank if not used.", EditorField::Npshr1},
   };
   for (const auto& c : cases) {
     EditorFixture f;
@@ -201,18 +201,22 @@ TEST(FieldBounds, PumpAndFvhEditorsRefuseOutOfRangeValues) {
     EXPECT_EQ(ed.focus(), c.focus);
     EXPECT_EQ(f.p.ElemType[s.elem], 0);
   }
-  const char* fvhLosses[][3] = {{"1e300", "20", "Edit1Incr"}, {"10", "1e7", "Edit2Incr"}};
+  struct FvhLoss {
+    const char *loss1, *loss2;
+    EditorField focus;
+  };
+  const FvhLoss fvhLosses[] = {{"1e300", "20", EditorField::Head1}, {"10", "1e7", EditorField::Head2}};
   for (auto& l : fvhLosses) {
     EditorFixture f;
     EditorSetup s = f.newSetup(kFVH);
     FvhEditor ed(f.p, s);
     ed.id = "F1";
     ed.incr = "100";
-    ed.loss1 = l[0];
-    ed.loss2 = l[1];
+    ed.loss1 = l.loss1;
+    ed.loss2 = l.loss2;
     EXPECT_FALSE(ed.accept());
     EXPECT_EQ(f.lastText(), "Bad head value!");
-    EXPECT_EQ(ed.focus(), l[2]);
+    EXPECT_EQ(ed.focus(), l.focus);
     EXPECT_EQ(f.p.ElemType[s.elem], 0);
   }
 }
@@ -227,15 +231,15 @@ TEST(FieldBounds, ValveEditorRefusesOutOfRangeValues) {
     const char* parm;
     const char* elev;
     const char* message;
-    const char* focus;
+    EditorField focus;
   };
   const Case cases[] = {
-      {false, false, "1e300", "1", "", "", "Bad diameter!", "Editdia"},
-      {false, false, "2", "1e300", "", "", "Bad friction coef!", "EditCoef"},
+      {false, false, "1e300", "1", "", "", "Bad diameter!", EditorField::Diameter},
+      {false, false, "2", "1e300", "", "", "Bad friction coef!", EditorField::Coefficient},
       // A Cv of 1e-30 on a 2 in valve is a K of about 1.4e64: no float holds it.
-      {false, true, "2", "1e-30", "", "", "Bad friction coef!", "EditCoef"},
-      {true, false, "2", "", "1e300", "0", "Bad Parameter!", "EditParm"},
-      {true, false, "2", "", "50", "1e300", "Bad elevation!", "EditElev"},
+      {false, true, "2", "1e-30", "", "", "Bad friction coef!", EditorField::Coefficient},
+      {true, false, "2", "", "1e300", "0", "Bad Parameter!", EditorField::Parameter},
+      {true, false, "2", "", "50", "1e300", "Bad elevation!", EditorField::Elevation},
   };
   for (const auto& c : cases) {
     EditorFixture f;

@@ -33,7 +33,7 @@ TEST(GaugeEditor, BranchStartsAtAPickedMainLineGauge) {
   ed.pick(0);
   EXPECT_EQ(ed.caption(), "Place A Connecting Gauge Here");
   EXPECT_TRUE(ed.pressEscShown());
-  EXPECT_EQ(ed.focus(), "EditNodeDescription1");
+  EXPECT_EQ(ed.focus(), EditorField::Description);
   size_t ids = f.p.IDList.size();
   int free = f.p.FirstFreeElem();
   f.p.SetSolved(true);
@@ -117,19 +117,20 @@ TEST(SupplyEditor, DropDownNeverOffersASupplyOfTheCurrentLine) {
 TEST(SupplyEditor, AcceptanceOrderAndMessages) {
   struct Case {
     int type;
-    const char *id, *pres, *surf, *inlet, *dia, *message, *focus;
+    const char *id, *pres, *surf, *inlet, *dia, *message;
+    EditorField focus;
   };
   const Case cases[] = {
-      {0, "", "0", "0", "0", "2", "Error - Need ID!", "EditNodeID"},
-      {1, "S9", "x", "0", "0", "2", "Bad pressure value!", "EditPres"},
-      {0, "S9", "x", "", "0", "2", "Bad liquid surface elevation!", "EditLiqElev"},
-      {0, "S9", "0", "8", "", "2", "Bad inlet elevation!", "Editinletelev"},
-      {1, "S9", "0", "8", "10", "2", "Inlet elevation cannot be higher than liquid surface!", "Editinletelev"},
-      {2, "S9", "0", "8", "10", "2", "", ""},  // a force main has no inlet: accepted
+      {0, "", "0", "0", "0", "2", "Error - Need ID!", EditorField::Id},
+      {1, "S9", "x", "0", "0", "2", "Bad pressure value!", EditorField::Pressure},
+      {0, "S9", "x", "", "0", "2", "Bad liquid surface elevation!", EditorField::LiquidElevation},
+      {0, "S9", "0", "8", "", "2", "Bad inlet elevation!", EditorField::InletElevation},
+      {1, "S9", "0", "8", "10", "2", "Inlet elevation cannot be higher than liquid surface!", EditorField::InletElevation},
+      {2, "S9", "0", "8", "10", "2", "", EditorField::None},  // a force main has no inlet: accepted
       {0, "s1", "0", "8", "0", "2",
        "Error - ID: \"s1\" already used! Click the dropdown to use existing Supplys. Otherwise enter a new ID...",
-       "EditNodeID"},
-      {0, "G1", "0", "8", "0", "2", "Error - ID: \"G1\" already used! Enter a new ID...", "EditNodeID"},
+       EditorField::Id},
+      {0, "G1", "0", "8", "0", "2", "Error - ID: \"G1\" already used! Enter a new ID...", EditorField::Id},
   };
   for (const auto& c : cases) {
     TwoSupplies f;

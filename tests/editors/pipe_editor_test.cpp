@@ -42,22 +42,22 @@ struct PipeFields {
   const char* dia;
   const char* friction;
   const char* message;
-  const char* focus;
+  EditorField focus;
 };
 
 TEST(PipeEditor, AcceptanceStopsAtTheFirstBadFieldInOrder) {
   const PipeFields cases[] = {
-      {"  ", "x", "0", "0", "Error - Need ID!", "EditPipeID"},
-      {"P9", "", "2", "130", "Bad length!", "EditLength"},
-      {"P9", "abc", "2", "130", "Bad length!", "EditLength"},
-      {"P9", "0", "0", "130", "Bad length!", "EditLength"},
-      {"P9", "-5", "2", "130", "Bad length!", "EditLength"},
-      {"P9", "10", "", "130", "Bad diameter!", "EditIdia"},
-      {"P9", "10", "-1", "0", "Bad diameter!", "EditIdia"},
-      {"P9", "10", "2", "0", "Bad friction value!", "EditFriction"},
-      {"P9", "10", "2", "", "Bad friction value!", "EditFriction"},
-      {"P9", "10", "2", "-130", "Bad friction value!", "EditFriction"},
-      {"g1", "10", "2", "130", "Error - ID already used! Enter a new ID...", "EditPipeID"},
+      {"  ", "x", "0", "0", "Error - Need ID!", EditorField::Id},
+      {"P9", "", "2", "130", "Bad length!", EditorField::Length},
+      {"P9", "abc", "2", "130", "Bad length!", EditorField::Length},
+      {"P9", "0", "0", "130", "Bad length!", EditorField::Length},
+      {"P9", "-5", "2", "130", "Bad length!", EditorField::Length},
+      {"P9", "10", "", "130", "Bad diameter!", EditorField::Diameter},
+      {"P9", "10", "-1", "0", "Bad diameter!", EditorField::Diameter},
+      {"P9", "10", "2", "0", "Bad friction value!", EditorField::Friction},
+      {"P9", "10", "2", "", "Bad friction value!", EditorField::Friction},
+      {"P9", "10", "2", "-130", "Bad friction value!", EditorField::Friction},
+      {"g1", "10", "2", "130", "Error - ID already used! Enter a new ID...", EditorField::Id},
   };
   for (const auto& c : cases) {
     EditorFixture f;
@@ -89,11 +89,11 @@ TEST(PipeEditor, NewPipeIsWrittenInInternalUnitsAndSeedsTheNextOne) {
   ed.friction = "0.15";  // millifeet
   ASSERT_TRUE(ed.accept());
   const Pipe& r = *f.p.pipe[s.elem];
-  EXPECT_EQ(fromWide(r.ID, kIdLen), "P1");
+  EXPECT_EQ(r.ID, "P1");
   EXPECT_FLOAT_EQ(r.Length, 3000.0f);  // inches
   EXPECT_FLOAT_EQ(r.InsideDia, 4.026f);
   EXPECT_NEAR(r.Friction, 0.00015, 1e-12);
-  EXPECT_EQ(fromShort(r.Schedule), "None");
+  EXPECT_EQ(r.Schedule, "None");
   EXPECT_EQ(r.NomIndex, -1.0f);
   EXPECT_EQ(f.p.IDList.find("p1"), s.elem);
   EXPECT_EQ(f.p.ElemType[s.elem], kPipe);
@@ -144,7 +144,7 @@ TEST(PipeEditor, SchedulesFillNominalSizesDiameterAndFriction) {
   ed.id = "P1";
   ASSERT_TRUE(ed.accept());
   const Pipe& r = *f.p.pipe[s.elem];
-  EXPECT_EQ(fromShort(r.Schedule), "{K-STEEL}");
+  EXPECT_EQ(r.Schedule, "{K-STEEL}");
   EXPECT_EQ(r.NomIndex, 10.0f);  // 3 in
   EXPECT_EQ(f.p.last.LastSchedule, "{K-STEEL}");
   EXPECT_EQ(f.p.last.LastNomIndex, 10);
@@ -179,7 +179,7 @@ TEST(PipeEditor, ExistingPipeRenamesAndSolvedFlag) {
   rec.Length = 1200;
   rec.InsideDia = 2;
   rec.Friction = 130;
-  toShort(std::string("None"), rec.Schedule);
+  rec.Schedule = fitSchedule(std::string("None"));
   rec.NomIndex = -1;
   f.p.SetSolved(true);
 
@@ -198,7 +198,7 @@ TEST(PipeEditor, ExistingPipeRenamesAndSolvedFlag) {
   EXPECT_TRUE(f.p.proj.Solved);
   EXPECT_EQ(f.p.IDList.find("P1"), n);
   EXPECT_EQ(f.p.IDList.entries().size(), 2u);
-  EXPECT_EQ(fromWide(rec.Description, kDescLen), "suction");
+  EXPECT_EQ(rec.Description, "suction");
 
   PipeEditor again(f.p, f.existingSetup(n), nullptr);
   again.length = "101";
@@ -210,7 +210,7 @@ TEST(PipeEditor, ClipboardEntryKeepsTheSystemUntouched) {
   EditorFixture f;
   f.add(0, kPipe, "P1");
   Pipe clip = newPipe();
-  toWide("P1", clip.ID, kIdLen);
+  clip.ID = fitText("P1", kIdLen);
   clip.Length = 120;
   clip.InsideDia = 2;
   clip.Friction = 130;
@@ -223,7 +223,7 @@ TEST(PipeEditor, ClipboardEntryKeepsTheSystemUntouched) {
   ed.length = "20";
   ASSERT_TRUE(ed.accept());
   EXPECT_EQ(ed.clipCaption(), "P2");
-  EXPECT_EQ(fromWide(clip.ID, kIdLen), "P2");
+  EXPECT_EQ(clip.ID, "P2");
   EXPECT_FLOAT_EQ(clip.Length, 240.0f);
   EXPECT_EQ(f.p.IDList.size(), 1u);
   EXPECT_EQ(f.p.IDList.find("P2"), 0);

@@ -62,7 +62,7 @@ TEST(PipeScheduleEditor, CloneNeedsAUniqueDescription) {
   EXPECT_EQ(ed.description, "Steel Sch 40");
   EXPECT_FALSE(ed.update());
   EXPECT_EQ(f.lastText(), "A schedule with this exact description exists! Please enter a unique description...");
-  EXPECT_EQ(ed.focus(), "Description");
+  EXPECT_EQ(ed.focus(), EditorField::Description);
   ed.description = "Steel Sch 40 lined";
   ed.inDia[17] = "11.5";
   ASSERT_TRUE(ed.update());
@@ -96,7 +96,7 @@ TEST(PipeScheduleEditor, UpdateChecksInOrder) {
     PipeScheduleEditor ed(f.db, f.p, "");
     ed.opened();
     ed.newSchedule();
-    EXPECT_EQ(ed.focus(), "Description");
+    EXPECT_EQ(ed.focus(), EditorField::Description);
     ed.specRough = c.rough;
     ed.description = c.desc;
     ed.inDia[12] = c.cell;
@@ -112,7 +112,7 @@ TEST(PipeScheduleEditor, UpdateChecksInOrder) {
   ed.description = "New one";
   ed.inDia[12] = "4,5";
   EXPECT_FALSE(ed.update());
-  EXPECT_EQ(ed.focus(), "grid");
+  EXPECT_EQ(ed.focus(), EditorField::SizeGrid);
   EXPECT_EQ(ed.focusRow(), 12);
 }
 

@@ -25,20 +25,20 @@ TEST(PumpEditor, AcceptanceOrderAndMessages) {
     const char* field;
     const char* text;
     const char* message;
-    const char* focus;
+    EditorField focus;
   };
   const Case cases[] = {
-      {"id", " ", "Error - Need ID!", "EditPumpID"},
-      {"elev", "abc", "Bad elevation!", "EditElev"},
-      {"incr", "", "Bad flow increment!", "EditIncr"},
-      {"incr", "0", "Bad flow increment!", "EditIncr"},
-      {"shutoff", "-1", "Bad shutoff head!", "EditShut"},
-      {"head1", "", "Bad head value!", "Edit1Incr"},
-      {"head3", "x", "Bad head value!", "Edit3Incr"},
-      {"npshr2", "x", "Bad NPSHR value! Leave blank if not used.", "EditN2Incr"},
-      {"speed1", "32001", "Invalid speed!", "EditSpeed1"},
-      {"speed3", "0", "Invalid speed!", "EditSpeed3"},
-      {"id", "G1", "Error - ID already used! Enter a new ID...", "EditPumpID"},
+      {"id", " ", "Error - Need ID!", EditorField::Id},
+      {"elev", "abc", "Bad elevation!", EditorField::Elevation},
+      {"incr", "", "Bad flow increment!", EditorField::FlowIncrement},
+      {"incr", "0", "Bad flow increment!", EditorField::FlowIncrement},
+      {"shutoff", "-1", "Bad shutoff head!", EditorField::ShutoffHead},
+      {"head1", "", "Bad head value!", EditorField::Head1},
+      {"head3", "x", "Bad head value!", EditorField::Head3},
+      {"npshr2", "x", "Bad NPSHR value! Leave blank if not used.", EditorField::Npshr2},
+      {"speed1", "32001", "Invalid speed!", EditorField::Speed1},
+      {"speed3", "0", "Invalid speed!", EditorField::Speed3},
+      {"id", "G1", "Error - ID already used! Enter a new ID...", EditorField::Id},
   };
   for (const auto& c : cases) {
     EditorFixture f;
@@ -197,7 +197,7 @@ TEST(FvhEditor, AcceptanceOrderFitAndStore) {
   EXPECT_NEAR(r.CoefB, 2.0, 1e-5);
   EXPECT_EQ(r.Dir, -1);
   EXPECT_EQ(f.p.ElemType[s.elem], kFVH);
-  FvhEditor clip(f.p, f.clipSetup(kFVH, f.p.fvh[s.elem].get()));
+  FvhEditor clip(f.p, f.clipSetup(kFVH, f.p.fvh[s.elem]));
   EXPECT_EQ(clip.caption(), "Edit Clipboard FVH");
   EXPECT_EQ(clip.loss2, "20.00");
 }

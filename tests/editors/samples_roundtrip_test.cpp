@@ -12,14 +12,16 @@
 #include "editors/pump_fvh_editors.h"
 #include "editors/valfit_editor.h"
 #include "files/project_file.h"
+#include "files/record_layout.h"
 #include "source_data_dir.h"
 
 namespace vt {
 namespace {
 
+// The bytes a save writes for the record (padding included).
 template <class R>
 bool sameBytes(const R& a, const R& b) {
-  return std::memcmp(&a, &b, sizeof(R)) == 0;
+  return recordBytes(ElementRecord{a}) == recordBytes(ElementRecord{b});
 }
 
 class SampleRoundTrip : public ::testing::TestWithParam<const char*> {};

@@ -70,7 +70,7 @@ TEST(SystemOptions, AtmosphericPressureFromElevation) {
   form.elev = "high";
   form.calc();
   EXPECT_EQ(f.lastText(), "Bad elevation value!");
-  EXPECT_EQ(form.focus(), "ElevEdit");
+  EXPECT_EQ(form.focus(), EditorField::SystemElevation);
   EXPECT_EQ(atmosphericPressurePa(1e6), 0.0f);
 }
 
@@ -107,16 +107,17 @@ TEST(SystemOptions, OpeningAndAcceptingAtOnce) {
 TEST(SystemOptions, AcceptanceChecksInOrder) {
   struct Case {
     int type;
-    const char *flow, *gauge, *tol, *atm, *message, *focus;
+    const char *flow, *gauge, *tol, *atm, *message;
+    EditorField focus;
   };
   const Case cases[] = {
-      {1, "0", "", "0.001", "14.7", "Bad flow value for forced flow system!", "flpredit"},
-      {1, "x", "", "x", "x", "Bad flow value for forced flow system!", "flpredit"},
-      {2, "", "P1", "0.001", "14.7", "Bad gauge ID for closed loop system!", "cbGaugeID"},
-      {2, "", "G1", "0.001", "14.7", "Bad pressure value for closed loop system!", "flpredit"},
-      {0, "", "", "", "14.7", "Bad flow tolerance!", "tledit"},
-      {0, "", "", "0.00005", "14.7", "Flow tolerance too low! Minimum is 0.00010000 USgpm", "tledit"},
-      {0, "", "", "0.001", "0", "Bad atmospheric pressure value!", "AtmPressEdit"},
+      {1, "0", "", "0.001", "14.7", "Bad flow value for forced flow system!", EditorField::FlowOrPressure},
+      {1, "x", "", "x", "x", "Bad flow value for forced flow system!", EditorField::FlowOrPressure},
+      {2, "", "P1", "0.001", "14.7", "Bad gauge ID for closed loop system!", EditorField::GaugeId},
+      {2, "", "G1", "0.001", "14.7", "Bad pressure value for closed loop system!", EditorField::FlowOrPressure},
+      {0, "", "", "", "14.7", "Bad flow tolerance!", EditorField::FlowTolerance},
+      {0, "", "", "0.00005", "14.7", "Flow tolerance too low! Minimum is 0.00010000 USgpm", EditorField::FlowTolerance},
+      {0, "", "", "0.001", "0", "Bad atmospheric pressure value!", EditorField::AtmosphericPressure},
   };
   for (const auto& c : cases) {
     OptionsFixture f;
@@ -296,7 +297,7 @@ TEST(SystemOptions, DefaultsGoToTheConfiguration) {
   EXPECT_EQ(val("GenEqLen", "Abrev"), "True");
   EXPECT_EQ(val("Gentl", "Val1"), "0.002");
   EXPECT_EQ(val("LiqDesc", "Desc"), "Water");
-  EXPECT_EQ(form.focus(), "cbLiq_Prop");
+  EXPECT_EQ(form.focus(), EditorField::Liquid);
   EXPECT_FALSE(f.p.proj.Modified);
 }
 

@@ -117,21 +117,21 @@ TEST(ValfitEditor, AcceptanceOrderAndMessages) {
     const char* parm;
     const char* elev;
     const char* message;
-    const char* focus;
+    EditorField focus;
   };
   const Case cases[] = {
-      {"", "", "x", "x", "", "", "Error - Need ID!", "EditValfitID"},
-      {"", "V1", "", "1", "", "", "Bad diameter!", "Editdia"},
-      {"", "V1", "abc", "1", "", "", "Bad diameter!", "Editdia"},
-      {"", "V1", "2", "", "", "", "Bad friction coef!", "EditCoef"},
-      {"", "V1", "2", "0", "", "", "Bad friction coef!", "EditCoef"},
-      {"Custom check", "V1", "2", "-1", "", "", "Bad friction coef!", "EditCoef"},
-      {"FCV", "V1", "2", "", "", "", "Bad Parameter!", "EditParm"},
-      {"FCV", "V1", "2", "", "0", "", "Max flow must be positive!", "EditParm"},
-      {"PRV", "V1", "2", "", "50", "", "Bad elevation!", "EditElev"},
-      {"PRV", "V1", "2", "", "x", "y", "Bad Parameter!", "EditParm"},
-      {"Fixed loss", "V1", "", "", "", "", "Bad Parameter!", "EditParm"},
-      {"", "G1", "2", "1", "", "", "Error - ID already used! Enter a new ID...", "EditValfitID"},
+      {"", "", "x", "x", "", "", "Error - Need ID!", EditorField::Id},
+      {"", "V1", "", "1", "", "", "Bad diameter!", EditorField::Diameter},
+      {"", "V1", "abc", "1", "", "", "Bad diameter!", EditorField::Diameter},
+      {"", "V1", "2", "", "", "", "Bad friction coef!", EditorField::Coefficient},
+      {"", "V1", "2", "0", "", "", "Bad friction coef!", EditorField::Coefficient},
+      {"Custom check", "V1", "2", "-1", "", "", "Bad friction coef!", EditorField::Coefficient},
+      {"FCV", "V1", "2", "", "", "", "Bad Parameter!", EditorField::Parameter},
+      {"FCV", "V1", "2", "", "0", "", "Max flow must be positive!", EditorField::Parameter},
+      {"PRV", "V1", "2", "", "50", "", "Bad elevation!", EditorField::Elevation},
+      {"PRV", "V1", "2", "", "x", "y", "Bad Parameter!", EditorField::Parameter},
+      {"Fixed loss", "V1", "", "", "", "", "Bad Parameter!", EditorField::Parameter},
+      {"", "G1", "2", "1", "", "", "Error - ID already used! Enter a new ID...", EditorField::Id},
   };
   for (const auto& c : cases) {
     EditorFixture f;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "files/record_layout.h"
 #include "files/byte_io.h"
 #include "files/element_clipboard.h"
 #include "files/file_fixtures.h"
@@ -35,7 +36,7 @@ TEST_F(ClipboardTest, EntryFromAnElementCopiesItsInputs) {
   p.pipe[2]->HeadLoss = 1.5f;
   int gauge = 1;
   while (p.ElemType[static_cast<size_t>(gauge)] != kGauge) ++gauge;
-  ASSERT_NE(fromWide(p.node[static_cast<size_t>(gauge)]->LineMembership, 10), "");
+  ASSERT_NE(p.node[static_cast<size_t>(gauge)]->LineMembership, "");
   int fvh = 1;
   while (p.ElemType[static_cast<size_t>(fvh)] != kFVH) ++fvh;
 
@@ -58,7 +59,7 @@ TEST_F(ClipboardTest, EntryFromAnElementCopiesItsInputs) {
   EXPECT_FLOAT_EQ(copy.Length, p.pipe[2]->Length);
   EXPECT_EQ(clip.entries[1].typeName, "FVH ");  // inserted at the drop point
   EXPECT_EQ(clip.entries[1].kind(), kFVH);
-  EXPECT_EQ(fromWide(std::get<Node>(clip.entries[2].data).LineMembership, 10), "");
+  EXPECT_EQ(std::get<Node>(clip.entries[2].data).LineMembership, "");
 
   // The copy is independent of the element.
   p.RemoveFromLine(2);
@@ -104,8 +105,10 @@ TEST_F(ClipboardTest, SectionRoundTripsAndCutsNotes) {
   EXPECT_EQ(back.entries[0].note, "a note that is longe");  // the first 20 characters
   EXPECT_EQ(back.entries[1].caption, clip.entries[1].caption);
   EXPECT_EQ(back.entries[1].typeName, "Pump");
-  EXPECT_EQ(std::memcmp(&std::get<Pipe>(back.entries[0].data), &std::get<Pipe>(clip.entries[0].data), sizeof(Pipe)), 0);
-  EXPECT_EQ(std::memcmp(&std::get<Pump>(back.entries[1].data), &std::get<Pump>(clip.entries[1].data), sizeof(Pump)), 0);
+  ASSERT_TRUE(std::holds_alternative<Pipe>(back.entries[0].data));
+  ASSERT_TRUE(std::holds_alternative<Pump>(back.entries[1].data));
+  EXPECT_EQ(recordBytes(back.entries[0].data), recordBytes(clip.entries[0].data));
+  EXPECT_EQ(recordBytes(back.entries[1].data), recordBytes(clip.entries[1].data));
   EXPECT_TRUE(pm.shown.empty());
 }
 
@@ -122,7 +125,7 @@ TEST_F(ClipboardTest, CurrentFileOpensWithItsValuesAndAppends) {
   EXPECT_EQ(pipe.caption, "CP1");
   EXPECT_EQ(pipe.id.substr(0, 3), "CP1");
   EXPECT_EQ(pipe.kind(), kPipe);
-  EXPECT_EQ(fromShort(std::get<Pipe>(pipe.data).Schedule), "Sch 80");
+  EXPECT_EQ(std::get<Pipe>(pipe.data).Schedule, "Sch 80");
   EXPECT_FLOAT_EQ(std::get<Pipe>(pipe.data).InsideDia, 1.939f);
   const Pump& pump = std::get<Pump>(clip.entries[2].data);
   EXPECT_FLOAT_EQ(pump.CurveCoef[0], 100);  // refitted
@@ -153,11 +156,11 @@ TEST_F(ClipboardTest, OlderFileOpensConverted) {
     EXPECT_EQ(clip.entries[0].caption, "OP1");
     EXPECT_EQ(clip.entries[0].note, "old note");
     const Pipe& pipe = std::get<Pipe>(clip.entries[0].data);
-    EXPECT_EQ(fromWide(pipe.ID, kIdLen), "OP1");
+    EXPECT_EQ(pipe.ID, "OP1");
     EXPECT_FLOAT_EQ(pipe.NomIndex, 10);  // 3 in
     EXPECT_FLOAT_EQ(pipe.Length, 300);
     EXPECT_EQ(pipe.Flags, 0);
-    EXPECT_EQ(fromWide(pipe.Description, kDescLen), "clip pipe");
+    EXPECT_EQ(pipe.Description, "clip pipe");
     EXPECT_EQ(clip.entries[1].kind(), kSupply);
     EXPECT_FLOAT_EQ(std::get<Node>(clip.entries[1].data).Pressure, 0);
     const FVH& fvh = std::get<FVH>(clip.entries[2].data);
@@ -351,7 +354,7 @@ TEST_F(ClipboardTest, OlderFileSchedulesGivenByFourCharacterCodesBecomeScheduleK
     asked.clear();
     ASSERT_EQ(readBytes(o.b).status, ClipReadStatus::Read) << c.stored;
     ASSERT_EQ(clip.count(), 1u);
-    EXPECT_EQ(fromShort(std::get<Pipe>(clip.entries[0].data).Schedule), c.expected) << c.stored;
+    EXPECT_EQ(std::get<Pipe>(clip.entries[0].data).Schedule, c.expected) << c.stored;
     EXPECT_EQ(asked.size(), c.looksUp ? 1u : 0u) << c.stored;
   }
 }

@@ -248,7 +248,7 @@ TEST_F(HostileFiles, NothingIsWrittenThatTheReaderWouldRefuseAsTooLarge) {
   // 100000 pump entries (362 bytes each, with their texts) make the largest clipboard file a
   // reader accepts: 16 + 84 + 100000 * 362 = 36,200,100 bytes. One entry more is not written.
   Pump pump{};
-  toWide("PU", pump.ID, kIdLen);
+  pump.ID = fitText("PU", kIdLen);
   clip.entries.assign(100000, makeClipEntry(pump, "Pump"));
   std::string path = dir / "full.clip";
   ASSERT_TRUE(writeClipboardFile(path, clip, pm)) << pm.texts()[0];

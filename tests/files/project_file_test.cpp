@@ -1,5 +1,6 @@
 // Project files: the current layout, both older versions, saving without losing the old file, and
 // damaged input of every kind.
+#include "files/record_layout.h"
 #include "files/project_file.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,6 @@ class ProjectFileTest : public ::testing::Test {
   std::vector<std::string> texts() const { return pm.texts(); }
 };
 
-std::string id(const char16_t* c) { return fromWide(c, kIdLen); }
 
 // Sizes of the fixture's records in file order, for locating them.
 constexpr size_t kRecordSizes30[10] = {164, 192, 212, 164, 152, 164, 192, 152, 148, 164};
@@ -96,13 +96,13 @@ TEST_F(ProjectFileTest, CurrentVersionOpensWithTheValuesTheFileHolds) {
   EXPECT_EQ(storeProblem(p), "");
 
   const Pipe& p1 = *p.pipe[2];
-  EXPECT_EQ(id(p1.ID), "P1");
+  EXPECT_EQ(p1.ID, "P1");
   EXPECT_EQ(p1.Flags, 1);
-  EXPECT_EQ(fromShort(p1.Schedule), "Sch 40");
+  EXPECT_EQ(p1.Schedule, "Sch 40");
   EXPECT_FLOAT_EQ(p1.NomIndex, 13);
   EXPECT_FLOAT_EQ(p1.InsideDia, 6.065f);
-  EXPECT_EQ(p1.pad75, 0xAB);
-  EXPECT_EQ(fromWide(p1.Description, kDescLen), "Suction line");
+  EXPECT_EQ(p1.fileBytes.at(75), 0xAB);  // a padding byte, carried for the next save
+  EXPECT_EQ(p1.Description, "Suction line");
 
   // Derived pump and FVH fields are fitted again from their inputs.
   const Pump& pu = *p.pump[3];
@@ -118,7 +118,7 @@ TEST_F(ProjectFileTest, CurrentVersionOpensWithTheValuesTheFileHolds) {
 
   EXPECT_FLOAT_EQ(p.node[6]->Pressure, 0);  // free discharge: its stale 12 is dropped
   EXPECT_FLOAT_EQ(p.node[10]->Pressure, 46.2f);
-  EXPECT_EQ(fromWide(p.node[4]->LineMembership, 10), "1");
+  EXPECT_EQ(p.node[4]->LineMembership, "1");
   EXPECT_EQ(p.valfit[5]->Code, -3);
   EXPECT_EQ(p.valfit[8]->CoefMode, 'C');
 
@@ -172,7 +172,11 @@ TEST_F(ProjectFileTest, SavedProjectReopensByteIdenticalUnsolvedAndUnmodified) {
   sample::build(p, 40, 3, 5);
   ASSERT_EQ(storeProblem(p), "");
   p.SetElBitNo(2, 1, true, false);
-  p.pipe[2]->pad92[1] = 0x5A;
+  {
+    std::vector<uint8_t> bytes = recordBytes(p.slot(2).record);
+    bytes.at(93) = 0x5A;  // padding: no field stands for it
+    p.setElement(2, kPipe, recordFromBytes(kPipe, bytes.data()));
+  }
   p.proj.Info[kInfoClient] = "Client with trailing blanks   ";
   p.proj.Info[kInfoFirm] = "A firm name that is much longer than forty characters";
   p.liquid.LiqDesc = "Glycol 30% \xc3\xa9";
@@ -342,19 +346,19 @@ TEST_F(ProjectFileTest, Version20OpensConvertedAndUnsolved) {
   EXPECT_EQ(storeProblem(p), "");
 
   const Pipe& p1 = *p.pipe[2];
-  EXPECT_EQ(id(p1.ID), "P1");
-  EXPECT_EQ(fromShort(p1.Schedule), "Sch 40");  // four-character code looked up
+  EXPECT_EQ(p1.ID, "P1");
+  EXPECT_EQ(p1.Schedule, "Sch 40");  // four-character code looked up
   EXPECT_FLOAT_EQ(p1.NomIndex, 7);              // 1.5 in
   EXPECT_FLOAT_EQ(p1.Length, 1200);
   EXPECT_DOUBLE_EQ(p1.Friction, 140.0);
   EXPECT_FLOAT_EQ(p1.Flow, 33);
-  EXPECT_EQ(fromWide(p1.Description, kDescLen), "first pipe");
+  EXPECT_EQ(p1.Description, "first pipe");
   EXPECT_FLOAT_EQ(p.pipe[4]->NomIndex, -1);  // 7 in is no nominal size
   EXPECT_EQ(p.last.LastSchedule, "None");
   EXPECT_DOUBLE_EQ(p.last.DefFriction, 120.0);
 
   const Pump& pu = *p.pump[6];
-  EXPECT_EQ(id(pu.ID), "PU");
+  EXPECT_EQ(pu.ID, "PU");
   EXPECT_EQ(pu.Reserved, 3);
   EXPECT_EQ(pu.Speed2, 3500);
   EXPECT_EQ(pu.Flags, 0);
@@ -369,7 +373,7 @@ TEST_F(ProjectFileTest, Version20OpensConvertedAndUnsolved) {
   EXPECT_FLOAT_EQ(p.node[5]->Pressure, 0);
   EXPECT_EQ(p.node[5]->SupplyType, 3);
   EXPECT_FLOAT_EQ(p.node[1]->InletK, 0.5f);
-  EXPECT_EQ(fromWide(p.node[3]->Description, kDescLen), "node G1");
+  EXPECT_EQ(p.node[3]->Description, "node G1");
   EXPECT_FLOAT_EQ(p.fvh[8]->HeadLoss, 7.5f);
   EXPECT_NEAR(p.fvh[8]->CoefB, 2.0, 1e-5);
   EXPECT_EQ(p.IDList.find("g1"), 3);
@@ -395,9 +399,9 @@ TEST_F(ProjectFileTest, Version10DropsDuplicatePlacementsAndNumbersTheIDs) {
   }
   const Pipe& pipe = *p.pipe[2];
   EXPECT_FLOAT_EQ(pipe.NomIndex, 8);  // 2 in
-  EXPECT_EQ(fromShort(pipe.Schedule), "40");
+  EXPECT_EQ(pipe.Schedule, "40");
   EXPECT_FLOAT_EQ(pipe.HeadLoss, 3.25f);
-  EXPECT_EQ(fromWide(pipe.Description, kDescLen), "v1 pipe");
+  EXPECT_EQ(pipe.Description, "v1 pipe");
 
   // The file was saved solved: its pump and FVH results are recomputed at their flows from the
   // refitted curves (cubic through 100, 95, 85, 70 ft at 0..300 gpm: 90.625 ft at 150 gpm; NPSHR
@@ -597,7 +601,7 @@ TEST_F(ProjectFileTest, ElementThatCannotBeWrittenIsLeftOutAndTheFileStaysReadab
   int pumpNo = 1;
   while (p.ElemType[static_cast<size_t>(pumpNo)] != kPump) ++pumpNo;
   // A placed element without its record: must never happen, and must not spoil the file.
-  p.pump[static_cast<size_t>(pumpNo)].reset();
+  p.setElement(pumpNo, kNone, std::monostate{});
   auto bytes = SaveProj(p, clip);
   EXPECT_EQ(texts(), std::vector<std::string>{"Error on type Save Proj!"});
   Project q;

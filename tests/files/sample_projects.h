@@ -26,11 +26,11 @@ inline void build(vt::Project& p, int mainOthers, int branches, int perBranch) {
       case kPipe: {
         Pipe& r = *p.pipe[static_cast<size_t>(n)];
         r.Length = 120.0f + static_cast<float>(n);
-        toShort("Sch 40", r.Schedule);
+        r.Schedule = fitSchedule("Sch 40");
         r.NomIndex = 13;
         r.InsideDia = 6.065f;
         r.Friction = 140.0;
-        toWide("pipe " + id, r.Description, kDescLen);
+        r.Description = fitText("pipe " + id, kDescLen);
         break;
       }
       case kFitting:

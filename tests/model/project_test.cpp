@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "files/record_layout.h"
+#include "model/utf16.h"
 #include "model/fixed_tables.h"
 #include "model/project.h"
 
@@ -20,7 +22,7 @@ int add(Project& p, int line, int type, const std::string& id) {
 // Places an existing node again at the end of another line.
 void share(Project& p, int line, int n) { ASSERT_TRUE(p.insertInSeq(n, p.LineEnd[line] + 1)); }
 
-std::string membership(const Project& p, int n) { return fromWide(p.node[n]->LineMembership, 10); }
+std::string membership(const Project& p, int n) { return p.node[n]->LineMembership; }
 
 TEST(ProjectStore, EmptyProjectHasNineMarkersAndNoLines) {
   Project p;
@@ -321,7 +323,7 @@ TEST(ProjectStore, TheCheckOfDerivedTablesSeesATextThatIsNotTheShownLines) {
   BranchedStore b;
   Project& p = b.p;
   ASSERT_EQ(p.derivedTablesProblem(), "");
-  toWide("7", p.node[b.g1]->LineMembership, 10);
+  p.node[b.g1]->LineMembership = "7";
   EXPECT_EQ(p.derivedTablesProblem(),
             "LineMembership of[2] is \"7\", a fresh computation gives \"2\"");
 }
@@ -353,17 +355,15 @@ TEST(ModelHelpers, FixedTables) {
 
 TEST(Records, FreshRecordsAndCopiesKeepTheirBytes) {
   Pipe pipe = newPipe();
-  EXPECT_EQ(fromShort(pipe.Schedule), "None");
+  EXPECT_EQ(pipe.Schedule, "None");
   EXPECT_EQ(pipe.NomIndex, -1.0f);
   Pump pump = newPump();
   EXPECT_EQ(pump.Speed, -19999);
   // A record read from bytes (padding included) writes back the same bytes.
-  unsigned char bytes[sizeof(Valfit)];
-  for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<unsigned char>(i * 37 + 11);
-  Valfit v;
-  std::memcpy(&v, bytes, sizeof v);
-  Valfit copy = copyInputs(v);
-  EXPECT_EQ(std::memcmp(&copy, bytes, sizeof bytes), 0);
+  std::vector<uint8_t> bytes(sizeof(ValfitRecord));
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i * 37 + 11);
+  ElementRecord copy = inputCopy(recordFromBytes(kValve, bytes.data()));
+  EXPECT_EQ(recordBytes(copy), bytes);
   // Pipe copies drop results; node copies drop line membership.
   pipe.Flow = 5;
   pipe.HeadLoss = 2;
@@ -371,10 +371,10 @@ TEST(Records, FreshRecordsAndCopiesKeepTheirBytes) {
   EXPECT_EQ(pc.Flow, 0.0f);
   EXPECT_EQ(pc.HeadLoss, 0.0f);
   Node node = newNode();
-  node.LineMembership[0] = u'3';
+  node.LineMembership = "3";
   node.Elev = 12;
   Node nc = copyInputs(node);
-  EXPECT_EQ(nc.LineMembership[0], 0);
+  EXPECT_TRUE(nc.LineMembership.empty());
   EXPECT_EQ(nc.Elev, 12.0f);
 }
 

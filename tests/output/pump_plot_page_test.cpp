@@ -58,7 +58,7 @@ struct PumpSystem : test::ReportSystem {
     pump.NPSHR2 = 8;
     pump.NPSHR3 = 13;
     FitPumpCurve(pump);
-    toWide("Booster", pump.Description, kDescLen);
+    pump.Description = fitText("Booster", kDescLen);
     b.pipe(0, "P1", 500, 4, 120);
     fv = b.fvh(0, "F1", 100, 1, 4);
     b.supply(0, "Tank", 50);

@@ -36,7 +36,7 @@ UnitsInUse plainUnits() {
 
 Pump definedPump(float incr, std::array<float, 4> heads) {
   Pump p = newPump();
-  toWide("P1", p.ID, kIdLen);
+  p.ID = fitText("P1", kIdLen);
   p.CurveDefined = 1;
   p.FlowIncr = incr;
   p.ShutoffHead = heads[0];
@@ -199,7 +199,7 @@ TEST(PumpPlotCurve, FvhCurveStopsAboveElevenTenthsOfItsSecondLossWhenUnsolved) {
   PumpPlotInput in;
   in.kind = kFVH;
   in.units = plainUnits();
-  toWide("F1", in.fvh.ID, kIdLen);
+  in.fvh.ID = fitText("F1", kIdLen);
   in.fvh.FlowIncr = 100;
   in.fvh.HeadLoss1 = 2;
   in.fvh.HeadLoss2 = 8;
@@ -353,7 +353,7 @@ TEST(PumpPlotReadOut, FlowNeverBelowZeroAndHeadFromTheAxisMinimum) {
 
 TEST(PumpPlotText, IdentificationProjectLinesAndBoxes) {
   PumpPlotInput in = solvedExample(50, 20);
-  toWide("Booster A", in.pump.Description, kDescLen);
+  in.pump.Description = fitText("Booster A", kDescLen);
   in.pump.NPSHA = 30;
   in.info[kInfoProject] = "Mill";
   in.info[kInfoPhone] = "555";

@@ -27,7 +27,7 @@ struct MainLine : ReportSystem {
 };
 
 void setSchedule(Project& p, int n, const std::string& key) {
-  toShort(key, p.pipe[n]->Schedule);
+  p.pipe[n]->Schedule = fitSchedule(key);
 }
 
 TEST(ElemsByType, SchedulesAreNumberedByFirstAppearanceAndOnlyKnownOnesAreInTheLegend) {

@@ -106,7 +106,7 @@ TEST_F(EditingTest, GaugeOnAnEmptyBranchMayBeAMainLineGauge) {
   EXPECT_EQ(lineElems(pr, 3), std::vector<int>{g});
   EXPECT_EQ(pr.tot_elems, 3);  // shared: counted once
   EXPECT_EQ(pr.tot_nodes, 3);
-  EXPECT_EQ(fromWide(pr.node[g]->LineMembership, 10), "0");
+  EXPECT_EQ(pr.node[g]->LineMembership, "0");
 }
 
 TEST_F(EditingTest, SupplyRules) {

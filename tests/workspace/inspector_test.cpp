@@ -104,10 +104,10 @@ TEST_F(InspectorFixture, DarcyWeisbachRoughnessIsShownInMillimetresForMetricLeng
 
 TEST_F(InspectorFixture, PipeScheduleRowsAppearOnlyForAScheduleOfTheTable) {
   const int n = addPipe(pr, 1200, "P1");
-  toShort(std::string("{KEY-40}"), pr.pipe[n]->Schedule);
+  pr.pipe[n]->Schedule = fitSchedule(std::string("{KEY-40}"));
   pr.pipe[n]->NomIndex = 8;  // the ninth standard size: 2 inches
   pr.pipe[n]->InsideDia = 2.067f;
-  toWide("Suction line   ", pr.pipe[n]->Description, kDescLen);
+  pr.pipe[n]->Description = fitText("Suction line   ", kDescLen);
   tables.scheduleDescription = [](const std::string& key) -> std::optional<std::string> {
     if (key == "{KEY-40}") return "Steel pipe, schedule 40 (standard weight)";
     return std::nullopt;
@@ -120,7 +120,7 @@ TEST_F(InspectorFixture, PipeScheduleRowsAppearOnlyForAScheduleOfTheTable) {
   Lines rows = inspectElement(pr, n, tables).lines;
   EXPECT_EQ(rows[3], " Inside dia = 2.067 in");
 
-  toShort(std::string("{GONE}"), pr.pipe[n]->Schedule);
+  pr.pipe[n]->Schedule = fitSchedule(std::string("{GONE}"));
   rows = inspectElement(pr, n, tables).lines;
   EXPECT_EQ(rows, (Lines{" Description = Suction line", " Length = 100.00 ft", " Inside dia = 2.067 in",
                          " H-W C = 140"}));
@@ -231,7 +231,7 @@ TEST_F(InspectorFixture, ValveAndFittingRowsFollowTheirCode) {
 TEST_F(InspectorFixture, FvhShowsItsFlowWithoutArrowAndItsLossInPumpHeadUnits) {
   const int n = test::addFvh(pr, "COIL", 2);
   FVH& f = *pr.fvh[n];
-  toWide("Cooling coil", f.Description, kDescLen);
+  f.Description = fitText("Cooling coil", kDescLen);
   f.Flow = -40;
   f.HeadLoss = 20;
   pr.units.PHead = {"psi", 0.4335, "Pounds per square inch", "psi"};
@@ -439,7 +439,7 @@ TEST_F(BranchFixture, OpenTankRowsWithItsInletAndTheGradeOfItsSurface) {
   s.InletExitType = 2;
   s.InletDia = 4;
   s.InletHeadLoss = 0.75f;
-  toWide("Sump", s.Description, kDescLen);
+  s.Description = fitText("Sump", kDescLen);
   const Lines inputs = {" Type= reservoir/tank (open)", " Description = Sump", " Liq surface elev = 10.00 ft",
                         " Inlet/exit type = pipe inlet-flush,sharp-edged", " Inlet/exit elev = 5.00 ft",
                         " Inlet/exit dia = 4.000 in"};

@@ -246,7 +246,7 @@ TEST_F(LayoutTest, GlyphFacingArrowsLabelsAndDemand) {
   int gin = addGauge(pr, 0, "G1", 25);
   int gout = addGauge(pr, 0, "G2", -5);
   pr.setElemID(gin, "G1");
-  toWide("13", pr.node[gin]->LineMembership, 10);
+  pr.node[gin]->LineMembership = fitText("13", 10);
   pr.proj.ShowElementIDs = true;
   pr.SetElBitNo(gate, 1, true, false);
   layout();

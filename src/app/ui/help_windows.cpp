@@ -28,8 +28,12 @@ void fitToClose(QDialog* dlg, QPushButton* close) {
 
 }  // namespace
 
-QuickStartWindow::QuickStartWindow(TProject& flags, Steps steps, QWidget* parent)
-    : QDialog(parent), flags_(flags), steps_(std::move(steps)) {
+QuickStartWindow::QuickStartWindow(TProject& flags, std::array<QAction*, 3> steps, QWidget* parent)
+    : QDialog(parent), flags_(flags) {
+  for (size_t i = 0; i < steps.size(); ++i) {
+    steps_[i] = steps[i];
+    if (steps[i]) connect(steps[i], &QAction::changed, this, &QuickStartWindow::refresh);
+  }
   setObjectName("TfQuickStart");
   setWindowTitle("VORTELAN");
   setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -47,7 +51,7 @@ QuickStartWindow::QuickStartWindow(TProject& flags, Steps steps, QWidget* parent
     step_[i]->setObjectName(QString("btnStep%1").arg(i + 1));
     step_[i]->setFixedWidth(36);
     step_[i]->setToolTip(hints[i]);
-    auto* label = new QPushButton(texts[i], this);
+    auto* label = stepLabel_[i] = new QPushButton(texts[i], this);
     label->setFlat(true);
     label->setStyleSheet("text-align: left");
     label->setToolTip(hints[i]);
@@ -55,9 +59,6 @@ QuickStartWindow::QuickStartWindow(TProject& flags, Steps steps, QWidget* parent
     grid->addWidget(label, i, 1);
     connect(step_[i], &QPushButton::clicked, this, [this, i] { runStep(i); });
     connect(label, &QPushButton::clicked, this, [this, i] { runStep(i); });
-    const bool available = i == 0 ? bool(steps_.units) : i == 1 ? bool(steps_.projectInfo) : bool(steps_.systemOptions);
-    step_[i]->setEnabled(available);
-    label->setEnabled(available);
   }
   layout->addLayout(grid);
   layout->addWidget(wrapped("Then drag elements from the element buttons onto the workspace to build the main "
@@ -80,6 +81,11 @@ QuickStartWindow::QuickStartWindow(TProject& flags, Steps steps, QWidget* parent
 
 void QuickStartWindow::refresh() {
   dontShow_->setChecked(!flags_.InitQuickStart);
+  for (int i = 0; i < 3; ++i) {
+    const bool available = steps_[i] && steps_[i]->isEnabled();
+    step_[i]->setEnabled(available);
+    stepLabel_[i]->setEnabled(available);
+  }
   // Hints only for those who have not switched them off.
   for (QWidget* w : findChildren<QWidget*>()) {
     if (!w->property("hint").isValid()) w->setProperty("hint", w->toolTip());
@@ -91,10 +97,8 @@ void QuickStartWindow::runStep(int i) {
   static const char* const next[3] = {"Next time use the Options-Units menu.", "Next time use the Project button.",
                                       "Next time use the System button."};
   hide();
-  if (i == 0 && steps_.units) steps_.units();
-  if (i == 1 && steps_.projectInfo) steps_.projectInfo();
-  if (i == 2 && steps_.systemOptions) steps_.systemOptions();
-  if (steps_.inform) steps_.inform(next[i]);
+  if (steps_[i]) steps_[i]->trigger();
+  emit nextTimeHint(next[i]);
   if (flags_.QuickStartShown) show();
 }
 

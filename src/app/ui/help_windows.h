@@ -1,8 +1,10 @@
 // The quick-start window and the branch-help window: small tool windows with a few explanations.
 #pragma once
 
+#include <QAction>
 #include <QDialog>
-#include <functional>
+#include <QPointer>
+#include <array>
 
 class QCheckBox;
 class QPushButton;
@@ -14,18 +16,20 @@ struct TProject;
 class QuickStartWindow : public QDialog {
   Q_OBJECT
  public:
-  // Each step is left empty when its dialog is not available; its button is then disabled.
-  struct Steps {
-    std::function<void()> units, projectInfo, systemOptions;
-    std::function<void(const std::string&)> inform;  // the "Next time use ..." message
-  };
-  QuickStartWindow(TProject& flags, Steps steps, QWidget* parent = nullptr);
+  // The three steps are the main window's commands (units, project information, system
+  // options); a step whose command is missing or disabled has its button disabled.
+  QuickStartWindow(TProject& flags, std::array<QAction*, 3> steps, QWidget* parent = nullptr);
 
   QCheckBox* dontShowBox() const { return dontShow_; }
   QPushButton* stepButton(int i) const { return step_[i]; }
   QPushButton* closeButton() const { return close_; }
-  // Re-reads the flags (the check box follows InitQuickStart; hints follow Expert).
+  // Re-reads the flags (the check box follows InitQuickStart; hints follow Expert) and whether
+  // each step's command is available.
   void refresh();
+
+ signals:
+  // After a step: where to find it next time ("Next time use ...").
+  void nextTimeHint(const QString& text);
 
  protected:
   void reject() override;  // Escape and "&Close"
@@ -33,9 +37,10 @@ class QuickStartWindow : public QDialog {
  private:
   void runStep(int i);
   TProject& flags_;
-  Steps steps_;
+  std::array<QPointer<QAction>, 3> steps_;
   QCheckBox* dontShow_;
   QPushButton* step_[3];
+  QPushButton* stepLabel_[3];
   QPushButton* close_;
 };
 

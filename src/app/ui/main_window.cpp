@@ -53,8 +53,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   workspace_->setElementClipboard(&clipboard_);
   setCentralWidget(workspace_);
   solution_ = new SolutionWindow(project_, this);
-  solution_->gotoElement = [this](int n) { workspace_->gotoElement(n); };
-  solution_->solvedChanged = [this] { refresh(); };
+  connect(solution_, &SolutionWindow::elementChosen, workspace_, &WorkspaceWidget::gotoElement);
+  connect(solution_, &SolutionWindow::runEnded, this, &MainWindow::refresh);
 
   buildActions();
   buildMenus();
@@ -90,40 +90,43 @@ void MainWindow::setServices(ShellServices services) {
   services_ = std::move(services);
   if (services_.editorContext) workspace_->setEditorContext(services_.editorContext);
   inspector_->setTables(inspectorTables(services_.editorContext));
-  solution_->runSystemOptions = services_.systemOptions ? std::function<void()>([this] {
-    runDialog(services_.systemOptions, true);
-  })
-                                                        : std::function<void()>();
-  auto& hooks = workspace_->hooks();
-  hooks.addToClipboard = [this](int n) { return clipboard_.AddToClipboard(project_, n); };
-  hooks.showClipboard = services_.showClipboard ? services_.showClipboard : services_.toggleClipboard;
-  hooks.groupEdit = services_.groupEdit ? std::function<void()>([this] { services_.groupEdit(this); })
-                                        : std::function<void()>();
+  disconnect(solution_, &SolutionWindow::systemOptionsRequested, this, nullptr);
+  if (services_.systemOptions)
+    connect(solution_, &SolutionWindow::systemOptionsRequested, this, [this] { runDialog(services_.systemOptions, true); });
+  // What the workspace's menus ask of the windows around it. A command nobody serves stays
+  // disabled there, so a missing service is not connected.
+  disconnect(workspace_, &WorkspaceWidget::showClipboardRequested, this, nullptr);
+  disconnect(workspace_, &WorkspaceWidget::groupEditRequested, this, nullptr);
+  if (services_.showClipboard || services_.toggleClipboard)
+    connect(workspace_, &WorkspaceWidget::showClipboardRequested, this, [this] {
+      if (services_.showClipboard)
+        services_.showClipboard();
+      else
+        services_.toggleClipboard();
+    });
+  if (services_.groupEdit)
+    connect(workspace_, &WorkspaceWidget::groupEditRequested, this, [this] { services_.groupEdit(this); });
   updateAvailability();
 }
 
 // ---------------------------------------------------------------- actions and menus
 
-QAction* MainWindow::makeAction(const std::string& name, const QString& text, std::function<void()> run,
+QAction* MainWindow::makeAction(Command command, const char* name, const QString& text, std::function<void()> run,
                                 const QKeySequence& key) {
   auto* a = new QAction(text, this);
-  a->setObjectName(q(name));
+  a->setObjectName(name);
   if (!key.isEmpty()) {
     a->setShortcut(key);
     a->setShortcutContext(Qt::WindowShortcut);
   }
   connect(a, &QAction::triggered, this, [this, a] { noteActionLabel(a); });
   connect(a, &QAction::triggered, this, [run = std::move(run)] { run(); });
-  actions_[name] = a;
+  actions_[static_cast<size_t>(command)] = a;
   return a;
 }
 
-QAction* MainWindow::action(const std::string& name) const {
-  auto it = actions_.find(name);
-  return it == actions_.end() ? nullptr : it->second;
-}
-
 void MainWindow::buildActions() {
+  using C = Command;
   auto fileNew = [this] {
     cmds_->New(ShellCommands::Origin::Command);
     afterProjectReplaced();
@@ -136,88 +139,84 @@ void MainWindow::buildActions() {
     if (!project_.proj.Modified) history_.markSaved();
     refresh();
   };
-  makeAction("New1", "&New Project", fileNew, QKeySequence("Ctrl+N"));
-  makeAction("Open1", "O&pen Project...", fileOpen, QKeySequence("Ctrl+O"));
-  makeAction("Save1", "S&ave Project", fileSave, QKeySequence("Ctrl+S"));
-  makeAction("SaveAs1", "Sa&ve Project As...", [this] {
+  makeAction(C::New, "New1", "&New Project", fileNew, QKeySequence("Ctrl+N"));
+  makeAction(C::Open, "Open1", "O&pen Project...", fileOpen, QKeySequence("Ctrl+O"));
+  makeAction(C::Save, "Save1", "S&ave Project", fileSave, QKeySequence("Ctrl+S"));
+  makeAction(C::SaveAs, "SaveAs1", "Sa&ve Project As...", [this] {
     checkpoint();
     cmds_->SaveAs();
     if (!project_.proj.Modified) history_.markSaved();
     refresh();
   }, QKeySequence("Ctrl+Shift+S"));
-  makeAction("SaveWorkspaceasjpg1", "Save Workspace as jpg", [this] { workspace_->saveWorkspaceAsJpg(); });
-  makeAction("SaveClipboard1", "Save Clipboard", [this] { if (services_.saveClipboard) services_.saveClipboard(); });
-  makeAction("OpenClipboard1", "Open Clipboard...", [this] { if (services_.openClipboard) services_.openClipboard(); });
-  makeAction("CreateFolderShortcut1", "Create Folder Shortcut", [this] { cmds_->CreateFolderShortcut(); });
-  makeAction("ResetPipeSchedules1", "Reset Pipe Schedules", [this] { cmds_->ResetPipeSchedules(); });
-  makeAction("ResetConfigFile1", "Reset Config File", [this] { cmds_->ResetConfigFile(); });
-  makeAction("Exit1", "E&xit", [this] { close(); }, QKeySequence("Ctrl+Q"));
+  makeAction(C::SaveWorkspaceJpg, "SaveWorkspaceasjpg1", "Save Workspace as jpg", [this] { workspace_->saveWorkspaceAsJpg(); });
+  makeAction(C::SaveClipboard, "SaveClipboard1", "Save Clipboard", [this] { if (services_.saveClipboard) services_.saveClipboard(); });
+  makeAction(C::OpenClipboard, "OpenClipboard1", "Open Clipboard...", [this] { if (services_.openClipboard) services_.openClipboard(); });
+  makeAction(C::CreateFolderShortcut, "CreateFolderShortcut1", "Create Folder Shortcut", [this] { cmds_->CreateFolderShortcut(); });
+  makeAction(C::ResetPipeSchedules, "ResetPipeSchedules1", "Reset Pipe Schedules", [this] { cmds_->ResetPipeSchedules(); });
+  makeAction(C::ResetConfigFile, "ResetConfigFile1", "Reset Config File", [this] { cmds_->ResetConfigFile(); });
+  makeAction(C::Exit, "Exit1", "E&xit", [this] { close(); }, QKeySequence("Ctrl+Q"));
 
-  QAction* ids = makeAction("ShowElementnumbers1", "Show Element &IDs", [this] {
+  QAction* ids = makeAction(C::ShowElementIds, "ShowElementnumbers1", "Show Element &IDs", [this] {
     workspace_->setShowElementIDs(!project_.proj.ShowElementIDs);
     refresh();
   });
   ids->setCheckable(true);
-  makeAction("IDFont1", "ID Font", [this] { workspace_->chooseIdFont(); });
-  makeAction("ShowClipboard1", "Show &Clipboard", [this] { if (services_.toggleClipboard) services_.toggleClipboard(); },
+  makeAction(C::IdFont, "IDFont1", "ID Font", [this] { workspace_->chooseIdFont(); });
+  makeAction(C::ShowClipboard, "ShowClipboard1", "Show &Clipboard", [this] { if (services_.toggleClipboard) services_.toggleClipboard(); },
              QKeySequence(Qt::Key_F3));
-  makeAction("ShowLastSolution2", "Show Last Solution", [this] { showLastSolution(); });
-  makeAction("ShowQuickStart1", "&Quick Start", [this] { showQuickStart(); });
-  makeAction("BranchHelp1", "&Branch Help", [this] { showBranchHelp(); });
+  makeAction(C::ShowLastSolution, "ShowLastSolution2", "Show Last Solution", [this] { showLastSolution(); });
+  makeAction(C::QuickStart, "ShowQuickStart1", "&Quick Start", [this] { showQuickStart(); });
+  makeAction(C::BranchHelp, "BranchHelp1", "&Branch Help", [this] { showBranchHelp(); });
 
-  makeAction("Units1", "&Units...", [this] { runDialog(services_.unitsDialog, true, false); });
-  QAction* expert = makeAction("ExpertModehintsoff2", "E&xpert Mode (confirm off)", [this] {
+  makeAction(C::Units, "Units1", "&Units...", [this] { runDialog(services_.unitsDialog, true, false); });
+  QAction* expert = makeAction(C::ExpertMode, "ExpertModehintsoff2", "E&xpert Mode (confirm off)", [this] {
     cmds_->ToggleExpert();
     refresh();
   });
   expert->setCheckable(true);
-  makeAction("GroupEdit1", "Group Edit/Find...", [this] {
+  makeAction(C::GroupEdit, "GroupEdit1", "Group Edit/Find...", [this] {
     if (services_.groupEdit) services_.groupEdit(this);
     workspace_->DrawSystem();
     refresh();
   });
-  makeAction("Project1", "&Project", [this] { runDialog(services_.projectInfo, false); });
-  makeAction("System1", "S&ystem Configuration", [this] { runDialog(services_.systemOptions, true); });
-  makeAction("PipeSchedules1", "Pipe S&chedules...", [this] {
+  makeAction(C::ProjectInfo, "Project1", "&Project", [this] { runDialog(services_.projectInfo, false); });
+  makeAction(C::SystemOptions, "System1", "S&ystem Configuration", [this] { runDialog(services_.systemOptions, true); });
+  makeAction(C::PipeSchedules, "PipeSchedules1", "Pipe S&chedules...", [this] {
     if (services_.pipeSchedules) services_.pipeSchedules(this);
   });
-  makeAction("Report1", "&Report", [this] { cmds_->Report(); refresh(); }, QKeySequence(Qt::CTRL | Qt::Key_P));
-  makeAction("PlotCurrentLine1", "Plot Current Li&ne...", [this] {
+  makeAction(C::Report, "Report1", "&Report", [this] { cmds_->Report(); refresh(); }, QKeySequence(Qt::CTRL | Qt::Key_P));
+  makeAction(C::PlotCurrentLine, "PlotCurrentLine1", "Plot Current Li&ne...", [this] {
     if (services_.linePlot) services_.linePlot(this);
     redrawWorkspace();
     refresh();
   });
-  makeAction("ExportResultsCSV1", "Export Results (CSV)...", [this] {
+  makeAction(C::ExportResults, "ExportResultsCSV1", "Export Results (CSV)...", [this] {
     if (services_.exportResults) services_.exportResults(this);
   });
   // The menu shows the key beside the caption itself.
-  makeAction("Help1", "&Help", [this] { showHelp(); }, QKeySequence(Qt::Key_F1));
-  makeAction("About1", "&About VORTELAN", [this] { showAbout(); });
+  makeAction(C::Help, "Help1", "&Help", [this] { showHelp(); }, QKeySequence(Qt::Key_F1));
+  makeAction(C::About, "About1", "&About VORTELAN", [this] { showAbout(); });
 
-  QAction* undoAction = makeAction("Undo1", "&Undo", [this] { undo(); });
+  QAction* undoAction = makeAction(C::Undo, "Undo1", "&Undo", [this] { undo(); });
   undoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
-  QAction* redoAction = makeAction("Redo1", "&Redo", [this] { redo(); });
+  QAction* redoAction = makeAction(C::Redo, "Redo1", "&Redo", [this] { redo(); });
   redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   for (QAction* a : {undoAction, redoAction}) a->setShortcutContext(Qt::WindowShortcut);
 
-  // The command toolbar's buttons.
-  makeAction("sbtnNew", "&New ", fileNew);
-  makeAction("sbtnOpen", "Ope&n ", fileOpen);
-  makeAction("sbtnSave", "S&ave ", fileSave);
-  makeAction("sbtnExit", "e&Xit ", [this] { close(); });
-  makeAction("sbtnProject", "&Project", [this] { runDialog(services_.projectInfo, false); });
-  makeAction("sbtnSystem", "S&ystem ", [this] { runDialog(services_.systemOptions, true); });
-  makeAction("sbtnSched", "S&ched ", [this] { if (services_.pipeSchedules) services_.pipeSchedules(this); });
-  makeAction("sbtnReport", "&Report", [this] { cmds_->Report(); refresh(); });
-  makeAction("sbtnSolve", "&Solve ", [this] { cmds_->Solve(); refresh(); }, QKeySequence(Qt::Key_F8));
-  makeAction("sbtnAnalyze", "&Analyze", [this] { cmds_->Analyze(); refresh(); });
+  makeAction(C::Solve, "sbtnSolve", "&Solve ", [this] { cmds_->Solve(); refresh(); }, QKeySequence(Qt::Key_F8));
+  makeAction(C::Analyze, "sbtnAnalyze", "&Analyze", [this] { cmds_->Analyze(); refresh(); });
+  action(C::Solve)->setToolTip("Solve the system (F8)");
+  action(C::Analyze)->setToolTip("Check the system without solving it");
 }
 
 void MainWindow::buildMenus() {
+  using C = Command;
+  auto add = [this](QMenu* menu, std::initializer_list<Command> commands) {
+    for (Command c : commands) menu->addAction(action(c));
+  };
   QMenu* file = menuBar()->addMenu("&File");
   file->setObjectName("File1");
-  file->addAction(action("New1"));
-  file->addAction(action("Open1"));
+  add(file, {C::New, C::Open});
   reopenMenu_ = file->addMenu("&Reopen Project");
   reopenMenu_->setObjectName("Reopen1");
   reopenMenuAction_ = reopenMenu_->menuAction();
@@ -230,63 +229,46 @@ void MainWindow::buildMenus() {
     });
   }
   file->addSeparator();
-  file->addAction(action("Save1"));
-  file->addAction(action("SaveAs1"));
-  file->addAction(action("SaveWorkspaceasjpg1"));
-  file->addAction(action("PlotCurrentLine1"));
-  file->addAction(action("ExportResultsCSV1"));
+  add(file, {C::Save, C::SaveAs, C::SaveWorkspaceJpg, C::PlotCurrentLine, C::ExportResults});
   file->addSeparator();
-  file->addAction(action("SaveClipboard1"));
-  file->addAction(action("OpenClipboard1"));
+  add(file, {C::SaveClipboard, C::OpenClipboard});
   file->addSeparator();
-  file->addAction(action("CreateFolderShortcut1"));
-  file->addAction(action("ResetPipeSchedules1"));
-  file->addAction(action("ResetConfigFile1"));
+  add(file, {C::CreateFolderShortcut, C::ResetPipeSchedules, C::ResetConfigFile});
   file->addSeparator();
-  file->addAction(action("Exit1"));
+  add(file, {C::Exit});
 
   QMenu* edit = menuBar()->addMenu("&Edit");
   edit->setObjectName("Edit1");
-  edit->addAction(action("Undo1"));
-  edit->addAction(action("Redo1"));
+  add(edit, {C::Undo, C::Redo});
   // A change still waiting for the idle moment shows in the menu at once.
   connect(edit, &QMenu::aboutToShow, this, &MainWindow::checkpoint);
 
   QMenu* view = menuBar()->addMenu("&View");
   view->setObjectName("View1");
-  view->addAction(action("ShowElementnumbers1"));
-  view->addAction(action("IDFont1"));
+  add(view, {C::ShowElementIds, C::IdFont});
   view->addSeparator();
-  view->addAction(action("ShowClipboard1"));
-  view->addAction(action("ShowLastSolution2"));
+  add(view, {C::ShowClipboard, C::ShowLastSolution});
   view->addSeparator();
-  view->addAction(action("ShowQuickStart1"));
-  view->addAction(action("BranchHelp1"));
+  add(view, {C::QuickStart, C::BranchHelp});
   connect(view, &QMenu::aboutToShow, this, [this] {
-    action("ShowLastSolution2")->setEnabled(state_.HasLastSolution && !solution_->isVisible());
+    action(Command::ShowLastSolution)->setEnabled(state_.HasLastSolution && !solution_->isVisible());
   });
 
   QMenu* options = menuBar()->addMenu("&Options");
   options->setObjectName("Options1");
-  options->addAction(action("Units1"));
-  options->addAction(action("ExpertModehintsoff2"));
+  add(options, {C::Units, C::ExpertMode});
   options->addSeparator();
-  options->addAction(action("GroupEdit1"));
-  options->addAction(action("Project1"));
-  options->addAction(action("System1"));
-  options->addAction(action("PipeSchedules1"));
+  add(options, {C::GroupEdit, C::ProjectInfo, C::SystemOptions, C::PipeSchedules});
 
   // Solve and Analyze in a menu too, with F8 shown beside Solve.
   QMenu* solution = menuBar()->addMenu("So&lution");
   solution->setObjectName("SolutionMenu");
-  solution->addAction(action("sbtnSolve"));
-  solution->addAction(action("sbtnAnalyze"));
+  add(solution, {C::Solve, C::Analyze});
 
-  menuBar()->addAction(action("Report1"));
+  menuBar()->addAction(action(C::Report));
   QMenu* help = menuBar()->addMenu("&Help");
   help->setObjectName("HelpMenu");
-  help->addAction(action("Help1"));
-  help->addAction(action("About1"));
+  add(help, {C::Help, C::About});
 }
 
 void MainWindow::buildToolBar() {
@@ -294,14 +276,26 @@ void MainWindow::buildToolBar() {
   commandBar_->setObjectName("CommandBar");
   commandBar_->setMovable(false);
   commandBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  for (const char* name : {"sbtnNew", "sbtnOpen", "sbtnSave", "sbtnExit"}) commandBar_->addAction(action(name));
+  // The buttons carry short captions of their own; their pop-up hints are those captions, except
+  // where the action gives a fuller one (Solve, Analyze).
+  auto add = [this](Command c, const QString& caption) {
+    QAction* a = action(c);
+    a->setIconText(caption);
+    if (c != Command::Solve && c != Command::Analyze) a->setToolTip(caption);
+    commandBar_->addAction(a);
+  };
+  add(Command::New, "New");
+  add(Command::Open, "Open");
+  add(Command::Save, "Save");
+  add(Command::Exit, "eXit");
   commandBar_->addSeparator();
-  for (const char* name : {"sbtnProject", "sbtnSystem", "sbtnSched", "sbtnReport"})
-    commandBar_->addAction(action(name));
+  add(Command::ProjectInfo, "Project");
+  add(Command::SystemOptions, "System");
+  add(Command::PipeSchedules, "Sched");
+  add(Command::Report, "Report");
   commandBar_->addSeparator();
-  for (const char* name : {"sbtnSolve", "sbtnAnalyze"}) commandBar_->addAction(action(name));
-  action("sbtnSolve")->setToolTip("Solve the system (F8)");
-  action("sbtnAnalyze")->setToolTip("Check the system without solving it");
+  add(Command::Solve, "Solve");
+  add(Command::Analyze, "Analyze");
 }
 
 void MainWindow::buildStatusBar() {
@@ -329,24 +323,23 @@ void MainWindow::buildStatusBar() {
 }
 
 void MainWindow::wireWorkspace() {
-  auto& hooks = workspace_->hooks();
   inspector_ = new InspectorWidget(project_, *workspace_, this);
-  hooks.showInspector = [this](int n) { inspector_->showElement(n); };
-  hooks.showLastSolution = [this] { showLastSolution(); };
+  connect(workspace_, &WorkspaceWidget::inspectorRequested, inspector_, &InspectorWidget::showElement);
+  connect(workspace_, &WorkspaceWidget::lastSolutionRequested, this, &MainWindow::showLastSolution);
   // Only a branch picked in the line selector brings the branch help up: not a solve, a key or a
   // jump to an element that shows a branch again.
-  hooks.showBranchHelp = [this] { showBranchHelp(); };
-  hooks.canShowLastSolution = [this] { return state_.HasLastSolution && !solution_->isVisible(); };
-  hooks.plotElement = [this](int n) {
+  connect(workspace_, &WorkspaceWidget::branchHelpRequested, this, &MainWindow::showBranchHelp);
+  workspace_->setLastSolutionQuery([this] { return state_.HasLastSolution && !solution_->isVisible(); });
+  connect(workspace_, &WorkspaceWidget::plotRequested, this, [this](int n) {
     openPumpPlot(this, project_, &solution_->solution(), n, state_.projectName, state_.ProjectFolder);
     redrawWorkspace();
-  };
-  hooks.rotavex = [this](int n) {
+  });
+  connect(workspace_, &WorkspaceWidget::rotavexRequested, this, [this](int n) {
     std::string unused;
     std::string& buffer = services_.editorContext ? services_.editorContext->catalogueData : unused;
     if (sendToCatalogue(project_, solution_->solution(), n, buffer, project_.prompter()))
       labStatus_->setText(kDataSentText);
-  };
+  });
   connect(workspace_, &WorkspaceWidget::projectChanged, this, &MainWindow::refresh);
   connect(workspace_, &WorkspaceWidget::lineShown, this, [this](int line) {
     state_.lineText = ShellCommands::lineText(line);
@@ -356,26 +349,27 @@ void MainWindow::wireWorkspace() {
 
 // Commands whose part of the program is not there stay disabled rather than pretend.
 void MainWindow::updateAvailability() {
-  auto enable = [this](std::initializer_list<const char*> names, bool on) {
-    for (const char* n : names) action(n)->setEnabled(on);
+  auto enable = [this](std::initializer_list<Command> commands, bool on) {
+    for (Command c : commands) action(c)->setEnabled(on);
   };
-  enable({"Open1", "sbtnOpen"}, bool(services_.readProject));
-  enable({"Save1", "SaveAs1", "sbtnSave"}, bool(services_.writeProject));
+  using C = Command;
+  enable({C::Open}, bool(services_.readProject));
+  enable({C::Save, C::SaveAs}, bool(services_.writeProject));
   for (QAction* a : recent_) a->setEnabled(bool(services_.readProject));
-  enable({"SaveClipboard1"}, bool(services_.saveClipboard));
-  enable({"OpenClipboard1"}, bool(services_.openClipboard));
-  enable({"ShowClipboard1"}, bool(services_.toggleClipboard));
-  enable({"ResetPipeSchedules1"}, bool(services_.closeScheduleTables) && !state_.DataFolder.empty());
-  enable({"ResetConfigFile1"}, !state_.DataFolder.empty());
-  enable({"CreateFolderShortcut1"}, !state_.DesktopFolder.empty() && !state_.ProjectFolder.empty());
-  enable({"Units1"}, bool(services_.unitsDialog));
-  enable({"GroupEdit1"}, bool(services_.groupEdit));
-  enable({"Project1", "sbtnProject"}, bool(services_.projectInfo));
-  enable({"System1", "sbtnSystem"}, bool(services_.systemOptions));
-  enable({"PipeSchedules1", "sbtnSched"}, bool(services_.pipeSchedules));
-  enable({"Report1", "sbtnReport"}, bool(services_.reports));
-  enable({"PlotCurrentLine1"}, bool(services_.linePlot));
-  enable({"ExportResultsCSV1"}, bool(services_.exportResults));
+  enable({C::SaveClipboard}, bool(services_.saveClipboard));
+  enable({C::OpenClipboard}, bool(services_.openClipboard));
+  enable({C::ShowClipboard}, bool(services_.toggleClipboard));
+  enable({C::ResetPipeSchedules}, bool(services_.closeScheduleTables) && !state_.DataFolder.empty());
+  enable({C::ResetConfigFile}, !state_.DataFolder.empty());
+  enable({C::CreateFolderShortcut}, !state_.DesktopFolder.empty() && !state_.ProjectFolder.empty());
+  enable({C::Units}, bool(services_.unitsDialog));
+  enable({C::GroupEdit}, bool(services_.groupEdit));
+  enable({C::ProjectInfo}, bool(services_.projectInfo));
+  enable({C::SystemOptions}, bool(services_.systemOptions));
+  enable({C::PipeSchedules}, bool(services_.pipeSchedules));
+  enable({C::Report}, bool(services_.reports));
+  enable({C::PlotCurrentLine}, bool(services_.linePlot));
+  enable({C::ExportResults}, bool(services_.exportResults));
 }
 
 // ---------------------------------------------------------------- state shown
@@ -388,8 +382,8 @@ void MainWindow::refresh() {
   labSysType_->setText(q(state_.sysTypeText));
   labModified_->setText(q(project_.modifiedLabel()));
   labSolved_->setText(q(project_.solvedLabel()));
-  action("ShowElementnumbers1")->setChecked(project_.proj.ShowElementIDs);
-  action("ExpertModehintsoff2")->setChecked(project_.proj.Expert);
+  action(Command::ShowElementIds)->setChecked(project_.proj.ShowElementIDs);
+  action(Command::ExpertMode)->setChecked(project_.proj.Expert);
   for (int i = 0; i < kRecentFiles; ++i) {
     const std::string& f = state_.RecentFiles[i];
     recent_[i]->setText(q(f));
@@ -435,7 +429,7 @@ void MainWindow::initialise(const std::string& startupProject) {
     project_.last.DefFriction = friction;
   project_.last.LastInsideDia = 2.0f;
   project_.last.LastValfitDia = 0.0f;
-  action("sbtnAnalyze")->setVisible(true);
+  action(Command::Analyze)->setVisible(true);
   state_.sysTypeText = ShellCommands::sysTypeText(project_.sys.SysType, true);
   state_.lineText = ShellCommands::lineText(project_.CurLine);
   workspace_->projectReplaced();
@@ -445,9 +439,9 @@ void MainWindow::initialise(const std::string& startupProject) {
   if (!findChild<CatalogueReceiver*>("catalogueReceiver")) {
     auto* receiver = new CatalogueReceiver(this);
     receiver->setObjectName("catalogueReceiver");
-    receiver->onText = [this](const std::string& text) {
+    connect(receiver, &CatalogueReceiver::textReceived, this, [this](const std::string& text) {
       if (services_.editorContext) takeCatalogueText(*services_.editorContext, text);
-    };
+    });
     receiver->listen(catalogueLinkSettings().ownServer);
   }
   if (project_.proj.QuickStartShown) showQuickStart();
@@ -502,7 +496,7 @@ void MainWindow::changeEvent(QEvent* e) {
 }
 
 void MainWindow::activated() {
-  if (workspace_->hooks().showInspector) workspace_->hooks().showInspector(0);
+  inspector_->showElement(0);
   project_.SelectedElem = 0;
   state_.sysTypeText = ShellCommands::sysTypeText(project_.sys.SysType, false);
   state_.lineText = ShellCommands::lineText(project_.CurLine);
@@ -536,14 +530,11 @@ void MainWindow::showQuickStart() {
     if (const QScreen* s = screen()) resize(s->availableGeometry().size());
   }
   if (!quick_) {
-    QuickStartWindow::Steps steps;
-    if (services_.unitsDialog) steps.units = [this] { runDialog(services_.unitsDialog, true, false); };
-    if (services_.projectInfo) steps.projectInfo = [this] { runDialog(services_.projectInfo, false); };
-    if (services_.systemOptions) steps.systemOptions = [this] { runDialog(services_.systemOptions, true); };
-    steps.inform = [this](const std::string& text) {
-      project_.prompter().message(MsgKind::Information, text, Buttons::Ok);
-    };
-    quick_ = new QuickStartWindow(project_.proj, std::move(steps), this);
+    quick_ = new QuickStartWindow(
+        project_.proj, {action(Command::Units), action(Command::ProjectInfo), action(Command::SystemOptions)}, this);
+    connect(quick_, &QuickStartWindow::nextTimeHint, this, [this](const QString& text) {
+      project_.prompter().message(MsgKind::Information, text.toStdString(), Buttons::Ok);
+    });
   }
   project_.proj.QuickStartShown = true;
   quick_->refresh();
@@ -665,7 +656,7 @@ void MainWindow::redrawWorkspace() { workspace_->showLine(project_.CurLine); }
 // ---------------------------------------------------------------- undo and redo
 
 void MainWindow::noteActionLabel(QAction* action) {
-  if (!action || action == this->action("Undo1") || action == this->action("Redo1")) return;
+  if (!action || action == this->action(Command::Undo) || action == this->action(Command::Redo)) return;
   QString text = action->text();
   text.remove('&');
   text = text.trimmed();
@@ -722,8 +713,8 @@ void MainWindow::restoreFromHistory(bool undo) {
 }
 
 void MainWindow::updateUndoActions() {
-  QAction* u = action("Undo1");
-  QAction* r = action("Redo1");
+  QAction* u = action(Command::Undo);
+  QAction* r = action(Command::Redo);
   if (!u || !r) return;
   const std::string undoWhat = history_.undoLabel(), redoWhat = history_.redoLabel();
   u->setText(undoWhat.empty() ? QString("&Undo") : "&Undo " + q(undoWhat));

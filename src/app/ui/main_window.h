@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -58,6 +59,19 @@ struct ShellServices {
 class MainWindow : public QMainWindow, private ShellHost {
   Q_OBJECT
  public:
+  // The window's commands. Each is one QAction, shared by its menu item, its toolbar button (when
+  // it has one) and its shortcut.
+  enum class Command {
+    New, Open, Save, SaveAs, SaveWorkspaceJpg, SaveClipboard, OpenClipboard, CreateFolderShortcut,
+    ResetPipeSchedules, ResetConfigFile, Exit,
+    Undo, Redo,
+    ShowElementIds, IdFont, ShowClipboard, ShowLastSolution, QuickStart, BranchHelp,
+    Units, ExpertMode, GroupEdit, ProjectInfo, SystemOptions, PipeSchedules,
+    Solve, Analyze, Report, PlotCurrentLine, ExportResults,
+    Help, About,
+    Count
+  };
+
   explicit MainWindow(QWidget* parent = nullptr);
   ~MainWindow() override;
 
@@ -81,8 +95,8 @@ class MainWindow : public QMainWindow, private ShellHost {
   // the flags of the help windows, the last-used values, the texts; the quick start when asked for.
   void initialise(const std::string& startupProject);
 
-  // Commands by the names of their menu items and buttons (e.g. "New1", "sbtnSolve").
-  QAction* action(const std::string& name) const;
+  QAction* action(Command command) const { return actions_[static_cast<size_t>(command)]; }
+  QToolBar* commandBar() const { return commandBar_; }
   QLabel* statusLabel() const { return labStatus_; }
   QLabel* projectFileLabel() const { return LabProjFileDat_; }
   QLabel* systemTypeLabel() const { return labSysType_; }
@@ -139,7 +153,7 @@ class MainWindow : public QMainWindow, private ShellHost {
   void buildToolBar();
   void buildStatusBar();
   void wireWorkspace();
-  QAction* makeAction(const std::string& name, const QString& text, std::function<void()> run,
+  QAction* makeAction(Command command, const char* name, const QString& text, std::function<void()> run,
                       const QKeySequence& key = {});
   void updateAvailability();
   void afterProjectReplaced();
@@ -165,7 +179,7 @@ class MainWindow : public QMainWindow, private ShellHost {
   HelpViewer* help_ = nullptr;
   InspectorWidget* inspector_ = nullptr;
 
-  std::map<std::string, QAction*> actions_;
+  std::array<QAction*, static_cast<size_t>(Command::Count)> actions_{};
   QMenu* reopenMenu_ = nullptr;
   QAction* reopenMenuAction_ = nullptr;
   QAction* recent_[kRecentFiles] = {};

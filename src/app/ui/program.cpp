@@ -250,11 +250,11 @@ void Program::wireServices() {
   cw->projectFileName = [w] { return ShellCommands::bareName(w->state().projectFile); };
   cw->projectFolder = [w] { return w->state().ProjectFolder; };
   cw->saveAsFlag = &w->state().SaveAsFlag;
-  cw->plot = [&p, cw, w](int kind, ElementRecord& record) {
+  QObject::connect(cw, &ClipboardWindow::plotRequested, cw, [&p, cw, w](int kind, ElementRecord& record) {
     const std::string& folder = w->state().ProjectFolder;
     if (kind == kPump && std::holds_alternative<Pump>(record)) openPumpPlotOfRecord(cw, p, std::get<Pump>(record), folder);
     if (kind == kFVH && std::holds_alternative<FVH>(record)) openPumpPlotOfRecord(cw, p, std::get<FVH>(record), folder);
-  };
+  });
   s.readProject = [&p, &clip, scheduleByOldIndex, cw](const std::string& path) {
     ProjectFileHooks hooks;
     hooks.scheduleByOldIndex = scheduleByOldIndex;
@@ -328,7 +328,7 @@ void Program::wireServices() {
     exportResultsCsv(w->project(), w->project().prompter(), w->state().ProjectFolder, w->state().projectFile);
   };
   w->setServices(std::move(s));
-  w->workspace()->hooks().clipboardChanged = [cw] { cw->entriesChanged(); };
+  QObject::connect(w->workspace(), &WorkspaceWidget::clipboardEntriesChanged, cw, &ClipboardWindow::entriesChanged);
 }
 
 void Program::createMainWindow() {

@@ -197,7 +197,7 @@ void CatalogueReceiver::acceptConnection() {
         sock->abort();
       } else if (st == CopyDataReader::State::Complete) {
         idle->stop();
-        if (onText) onText(reader->text());
+        emit textReceived(reader->text());
         const std::vector<uint8_t> reply = encodeReply(kReplyReceived);
         sock->write(reinterpret_cast<const char*>(reply.data()), static_cast<qint64>(reply.size()));
         sock->flush();

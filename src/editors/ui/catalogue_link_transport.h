@@ -67,7 +67,9 @@ class CatalogueReceiver : public QObject {
   bool listen(const QString& name);
   bool isListening() const;
 
-  std::function<void(const std::string& text)> onText;
+ signals:
+  // A complete message arrived (answered 1004 right after its receivers have run).
+  void textReceived(const std::string& text);
 
  private:
   void acceptConnection();

@@ -1,5 +1,5 @@
 // Small helpers the editor dialogs share: text conversion, filling widgets from a model without
-// echoing the change back, and focusing the control a refused entry names.
+// echoing the change back, and focusing the control of the field a refused entry names.
 #pragma once
 
 #include <QComboBox>
@@ -36,10 +36,8 @@ inline void fill(QComboBox* c, const std::vector<std::string>& items, int index)
   c->setCurrentIndex(index);
 }
 
-// Focuses the control named by a model after a refused entry (objectName == the model's name).
-inline void focusNamed(QDialog* dialog, const std::string& name) {
-  if (name.empty()) return;
-  auto* w = dialog->findChild<QWidget*>(qs(name));
+// Focuses the control of the field a model named after a refused entry (null: the focus stays).
+inline void focusField(QWidget* w) {
   if (!w) return;
   w->setFocus(Qt::OtherFocusReason);
   if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();

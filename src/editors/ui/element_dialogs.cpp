@@ -19,14 +19,14 @@ namespace vt::ui {
 namespace {
 // "&Accept" of every element editor: an accepted model closes the dialog; a refused one shows its
 // values again and puts the focus on the field it names.
-template <class Model>
-void acceptOrRefuse(QDialog* dialog, Model& model, const std::function<void()>& refresh) {
+template <class Dialog, class Model>
+void acceptOrRefuse(Dialog* dialog, Model& model, const std::function<void()>& refresh) {
   if (model.accept()) {
     dialog->accept();
     return;
   }
   refresh();
-  focusNamed(dialog, model.focus());
+  focusField(dialog->fieldWidget(model.focus()));
 }
 
 template <class Ui>
@@ -134,7 +134,7 @@ ValfitEditorDialog::ValfitEditorDialog(QWidget* parent, Project& project, Editor
     collect();
     model_.switchCoefMode();
     refresh();
-    focusNamed(this, model_.focus());
+    focusField(fieldWidget(model_.focus()));
   });
   connect(ui_->Button1, &QPushButton::clicked, this, [this] {
     model_.flipDirection();
@@ -372,7 +372,7 @@ void setUpNodeId(Dlg* d, UiT* ui, Model& model, std::function<void()> refresh) {
       model.pick(i);
       ui->cbEditNodeID->lineEdit()->setReadOnly(true);
       refresh();
-      focusNamed(d, model.focus());
+      focusField(d->fieldWidget(model.focus()));
     });
   }
 }
@@ -516,6 +516,90 @@ void GaugeEditorDialog::collect() {
 void GaugeEditorDialog::ApplyChangesClick() {
   collect();
   acceptOrRefuse(this, model_, [this] { refresh(); });
+}
+
+// ================================================================ the controls of the fields
+
+QWidget* PipeEditorDialog::fieldWidget(EditorField field) const {
+  switch (field) {
+    case EditorField::Id: return ui_->EditPipeID;
+    case EditorField::Length: return ui_->EditLength;
+    case EditorField::Diameter: return ui_->EditIdia;
+    case EditorField::Friction: return ui_->EditFriction;
+    default: return nullptr;
+  }
+}
+
+QWidget* ValfitEditorDialog::fieldWidget(EditorField field) const {
+  switch (field) {
+    case EditorField::Id: return ui_->EditValfitID;
+    case EditorField::Diameter: return ui_->Editdia;
+    case EditorField::Coefficient: return ui_->EditCoef;
+    case EditorField::Parameter: return ui_->EditParm;
+    case EditorField::Elevation: return ui_->EditElev;
+    default: return nullptr;
+  }
+}
+
+QWidget* PumpEditorDialog::fieldWidget(EditorField field) const {
+  switch (field) {
+    case EditorField::Id: return ui_->EditPumpID;
+    case EditorField::Elevation: return ui_->EditElev;
+    case EditorField::FlowIncrement: return ui_->EditIncr;
+    case EditorField::ShutoffHead: return ui_->EditShut;
+    case EditorField::Head1: return ui_->Edit1Incr;
+    case EditorField::Head2: return ui_->Edit2Incr;
+    case EditorField::Head3: return ui_->Edit3Incr;
+    case EditorField::Npshr1: return ui_->EditN1Incr;
+    case EditorField::Npshr2: return ui_->EditN2Incr;
+    case EditorField::Npshr3: return ui_->EditN3Incr;
+    case EditorField::DesignFlow: return ui_->EditDesFlow;
+    case EditorField::Speed1: return ui_->EditSpeed1;
+    case EditorField::Speed2: return ui_->EditSpeed2;
+    case EditorField::Speed3: return ui_->EditSpeed3;
+    default: return nullptr;
+  }
+}
+
+QWidget* FvhEditorDialog::fieldWidget(EditorField field) const {
+  switch (field) {
+    case EditorField::Id: return ui_->EditFVHID;
+    case EditorField::FlowIncrement: return ui_->EditIncr;
+    case EditorField::Head1: return ui_->Edit1Incr;
+    case EditorField::Head2: return ui_->Edit2Incr;
+    default: return nullptr;
+  }
+}
+
+namespace {
+// The ID is the drop-down of reusable nodes when the model offers one.
+template <class UiT, class Model>
+QWidget* nodeFieldWidget(UiT* ui, const Model& model, EditorField field) {
+  switch (field) {
+    case EditorField::Id:
+      return model.usesDropDown() ? static_cast<QWidget*>(ui->cbEditNodeID) : ui->EditNodeID;
+    case EditorField::Description: return ui->EditNodeDescription1;
+    default: return nullptr;
+  }
+}
+}  // namespace
+
+QWidget* SupplyEditorDialog::fieldWidget(EditorField field) const {
+  switch (field) {
+    case EditorField::Pressure: return ui_->EditPres;
+    case EditorField::LiquidElevation: return ui_->EditLiqElev;
+    case EditorField::InletElevation: return ui_->Editinletelev;
+    case EditorField::InletDiameter: return ui_->EditInletdia;
+    default: return nodeFieldWidget(ui_.get(), model_, field);
+  }
+}
+
+QWidget* GaugeEditorDialog::fieldWidget(EditorField field) const {
+  switch (field) {
+    case EditorField::Demand: return ui_->EditDemand;
+    case EditorField::Elevation: return ui_->EditElev;
+    default: return nodeFieldWidget(ui_.get(), model_, field);
+  }
 }
 
 }  // namespace vt::ui

@@ -31,6 +31,8 @@ class PipeEditorDialog : public QDialog {
   PipeEditorDialog(QWidget* parent, Project& project, EditorSetup setup, const ScheduleSource* schedules);
   ~PipeEditorDialog() override;
   PipeEditor& model() { return model_; }
+  // The control of a field the model names (null for a field this form does not have).
+  QWidget* fieldWidget(EditorField field) const;
 
  private:
   void refresh();
@@ -46,6 +48,8 @@ class ValfitEditorDialog : public QDialog {
   ValfitEditorDialog(QWidget* parent, Project& project, EditorSetup setup, std::vector<ValfitKind> kinds);
   ~ValfitEditorDialog() override;
   ValfitEditor& model() { return model_; }
+  // The control of a field the model names (null for a field this form does not have).
+  QWidget* fieldWidget(EditorField field) const;
 
  private:
   void refresh();
@@ -61,6 +65,8 @@ class PumpEditorDialog : public QDialog {
   PumpEditorDialog(QWidget* parent, Project& project, EditorSetup setup, const std::string& catalogueData);
   ~PumpEditorDialog() override;
   PumpEditor& model() { return model_; }
+  // The control of a field the model names (null for a field this form does not have).
+  QWidget* fieldWidget(EditorField field) const;
   // New pump-catalogue data received while the editor is open.
   void setCatalogueData(const std::string& text);
 
@@ -78,6 +84,8 @@ class FvhEditorDialog : public QDialog {
   FvhEditorDialog(QWidget* parent, Project& project, EditorSetup setup);
   ~FvhEditorDialog() override;
   FvhEditor& model() { return model_; }
+  // The control of a field the model names (null for a field this form does not have).
+  QWidget* fieldWidget(EditorField field) const;
 
  private:
   void refresh();
@@ -93,6 +101,8 @@ class SupplyEditorDialog : public QDialog {
   SupplyEditorDialog(QWidget* parent, Project& project, EditorSetup setup);
   ~SupplyEditorDialog() override;
   SupplyEditor& model() { return model_; }
+  // The control of a field the model names (null for a field this form does not have).
+  QWidget* fieldWidget(EditorField field) const;
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
@@ -111,6 +121,8 @@ class GaugeEditorDialog : public QDialog {
   GaugeEditorDialog(QWidget* parent, Project& project, EditorSetup setup);
   ~GaugeEditorDialog() override;
   GaugeEditor& model() { return model_; }
+  // The control of a field the model names (null for a field this form does not have).
+  QWidget* fieldWidget(EditorField field) const;
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;

@@ -177,7 +177,19 @@ void SystemOptionsDialog::collect() {
 
 void SystemOptionsDialog::afterAction() {
   refresh();
-  focusNamed(this, model_.focus());
+  focusField(fieldWidget(model_.focus()));
+}
+
+QWidget* SystemOptionsDialog::fieldWidget(EditorField field) const {
+  switch (field) {
+    case EditorField::SystemElevation: return ui_->ElevEdit;
+    case EditorField::FlowOrPressure: return ui_->flpredit;
+    case EditorField::GaugeId: return ui_->cbGaugeID;
+    case EditorField::FlowTolerance: return ui_->tledit;
+    case EditorField::AtmosphericPressure: return ui_->AtmPressEdit;
+    case EditorField::Liquid: return ui_->cbLiq_Prop;
+    default: return nullptr;
+  }
 }
 
 void SystemOptionsDialog::ApplyChangesClick() {
@@ -385,15 +397,24 @@ void PipeScheduleDialog::refresh() {
 
 void PipeScheduleDialog::afterAction() {
   refresh();
-  const std::string& f = model_.focus();
-  if (f == "Description") ui_->EditDescription->setFocus();
-  else if (f == "Spec Rough") ui_->EditRough->setFocus();
-  else if (f == "HW Coef") ui_->EditHW->setFocus();
-  else if (f == "Manning Coef") ui_->EditMann->setFocus();
-  else if (f == "list") ui_->SchedList->setFocus();
-  else if (f == "grid" && model_.focusRow() >= 0) {
+  if (model_.focus() == EditorField::SizeGrid) {
+    if (model_.focusRow() < 0) return;
     ui_->SizeGrid->setFocus();
     ui_->SizeGrid->setCurrentCell(model_.focusRow(), 1);
+  } else if (QWidget* w = fieldWidget(model_.focus())) {
+    w->setFocus();
+  }
+}
+
+QWidget* PipeScheduleDialog::fieldWidget(EditorField field) const {
+  switch (field) {
+    case EditorField::Description: return ui_->EditDescription;
+    case EditorField::Roughness: return ui_->EditRough;
+    case EditorField::HazenWilliamsC: return ui_->EditHW;
+    case EditorField::ManningN: return ui_->EditMann;
+    case EditorField::ScheduleList: return ui_->SchedList;
+    case EditorField::SizeGrid: return ui_->SizeGrid;
+    default: return nullptr;
   }
 }
 

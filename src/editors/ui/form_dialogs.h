@@ -23,6 +23,8 @@ class SystemOptionsDialog : public QDialog {
                       const std::string& configPath);
   ~SystemOptionsDialog() override;
   SystemOptionsForm& model() { return model_; }
+  // The control of a field the model names (null for a field this form does not have).
+  QWidget* fieldWidget(EditorField field) const;
 
  private:
   void refresh();
@@ -40,6 +42,8 @@ class PipeScheduleDialog : public QDialog {
   PipeScheduleDialog(QWidget* parent, Project& project, PipeScheduleDb& db, const std::string& projectFolder);
   ~PipeScheduleDialog() override;
   PipeScheduleEditor& model() { return model_; }
+  // The control of a field the model names (null for a field this form does not have).
+  QWidget* fieldWidget(EditorField field) const;
 
  protected:
   void showEvent(QShowEvent* e) override;

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QMimeData>
 #include <QScreen>
 #include <QTableWidget>
@@ -205,24 +206,20 @@ ClipboardWindow::ClipboardWindow(Project& project, ElementClipboard& clipboard, 
 
 void ClipboardWindow::buildMenu() {
   menu_ = new QMenu(this);
-  auto add = [this](const std::string& name, const QString& text, std::function<void()> run) {
+  auto add = [this](Command command, const char* name, const QString& text, std::function<void()> run) {
     QAction* a = menu_->addAction(text);
-    a->setObjectName(q(name));
+    a->setObjectName(name);
     connect(a, &QAction::triggered, this, [run = std::move(run)] { run(); });
-    actions_[name] = a;
+    actions_[static_cast<size_t>(command)] = a;
   };
-  add("EditClipboardDescription1", "Edit Clipboard Description", [this] { editDescription(); });
-  add("RemoveSelected1", "Remove Selected", [this] { removeSelected(false); });
-  add("ClearAll1", "Clear All", [this] { clearAll(); });
-  add("EditSelectedElement1", "Edit Selected Element", [this] { editSelectedElement(); });
-  add("EditNote1", "Edit Note", [this] { editNote(); });
-  add("Plot1", "Plot", [this] { plotSelected(); });
-  add("SelectAll1", "Select All", [this] { selectAll(); });
-}
-
-QAction* ClipboardWindow::action(const std::string& name) const {
-  auto it = actions_.find(name);
-  return it == actions_.end() ? nullptr : it->second;
+  using C = Command;
+  add(C::EditDescription, "EditClipboardDescription1", "Edit Clipboard Description", [this] { editDescription(); });
+  add(C::RemoveSelected, "RemoveSelected1", "Remove Selected", [this] { removeSelected(false); });
+  add(C::ClearAll, "ClearAll1", "Clear All", [this] { clearAll(); });
+  add(C::EditElement, "EditSelectedElement1", "Edit Selected Element", [this] { editSelectedElement(); });
+  add(C::EditNote, "EditNote1", "Edit Note", [this] { editNote(); });
+  add(C::Plot, "Plot1", "Plot", [this] { plotSelected(); });
+  add(C::SelectAll, "SelectAll1", "Select All", [this] { selectAll(); });
 }
 
 std::vector<size_t> ClipboardWindow::selectedEntries() const {
@@ -368,11 +365,15 @@ void ClipboardWindow::clearAll() {
   }
 }
 
+bool ClipboardWindow::plotServed() const {
+  return isSignalConnected(QMetaMethod::fromSignal(&ClipboardWindow::plotRequested));
+}
+
 void ClipboardWindow::plotSelected() {
   const auto sel = selectedEntries();
-  if (!plot || sel.size() != 1 || !entryUsable(sel[0])) return;
+  if (!plotServed() || sel.size() != 1 || !entryUsable(sel[0])) return;
   ClipEntry& e = clip_.entries[sel[0]];
-  plot(e.kind(), e.data);
+  emit plotRequested(e.kind(), e.data);
   workspace_.DrawSystem();
 }
 
@@ -405,14 +406,14 @@ void ClipboardWindow::readClipboardFile(const std::string& path) {
 
 bool ClipboardWindow::prepareMenu(int row) {
   if (row >= 0 && !entryUsable(static_cast<size_t>(row))) return false;
-  const ClipMenuState m = clipMenuState(clip_, selectedEntries(), static_cast<bool>(plot));
-  action("EditClipboardDescription1")->setEnabled(m.editDescription);
-  action("RemoveSelected1")->setEnabled(m.removeSelected);
-  action("ClearAll1")->setEnabled(m.clearAll);
-  action("EditSelectedElement1")->setEnabled(m.editElement);
-  action("EditNote1")->setEnabled(m.editNote);
-  action("Plot1")->setEnabled(m.plot);
-  action("SelectAll1")->setEnabled(m.selectAll);
+  const ClipMenuState m = clipMenuState(clip_, selectedEntries(), plotServed());
+  action(Command::EditDescription)->setEnabled(m.editDescription);
+  action(Command::RemoveSelected)->setEnabled(m.removeSelected);
+  action(Command::ClearAll)->setEnabled(m.clearAll);
+  action(Command::EditElement)->setEnabled(m.editElement);
+  action(Command::EditNote)->setEnabled(m.editNote);
+  action(Command::Plot)->setEnabled(m.plot);
+  action(Command::SelectAll)->setEnabled(m.selectAll);
   return true;
 }
 
@@ -448,12 +449,12 @@ void ClipboardWindow::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   updateCaption();
   // "Show Clipboard" of the workspace's menu is for a hidden window only.
-  workspace_.hooks().clipboardVisible = true;
+  workspace_.setClipboardVisible(true);
 }
 
 void ClipboardWindow::hideEvent(QHideEvent* e) {
   QWidget::hideEvent(e);
-  workspace_.hooks().clipboardVisible = false;
+  workspace_.setClipboardVisible(false);
   position_ = pos();
   positionKnown_ = true;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <map>
 #include <string>
@@ -36,9 +37,6 @@ class ClipboardWindow : public QWidget {
   std::function<std::string()> projectFolder;
   // The main window's save-as flag ("Save Clipboard" clears it).
   bool* saveAsFlag = nullptr;
-  // "Plot" for a pump or FVH entry: opens the pump plot on the entry's record. While it is not set
-  // the item stays disabled.
-  std::function<void(int kind, ElementRecord& record)> plot;
 
   // ---- commands ----
   // sizeClipboard: rebuilds the rows, fits the columns and the window to the entries and shows it.
@@ -56,14 +54,16 @@ class ClipboardWindow : public QWidget {
   void editSelectedElement();
   void removeSelected(bool ask);
   void clearAll();
-  void plotSelected();
+  void plotSelected();  // "Plot"
   void selectAll();
 
   // ---- for tests ----
   QTableWidget* list() const { return list_; }
   QLabel* descriptionLabel() const { return status_; }
   QMenu* menu() const { return menu_; }
-  QAction* action(const std::string& name) const;
+  // The items of the popup menu (F2).
+  enum class Command { EditDescription, RemoveSelected, ClearAll, EditElement, EditNote, Plot, SelectAll, Count };
+  QAction* action(Command command) const { return actions_[static_cast<size_t>(command)]; }
   std::vector<size_t> selectedEntries() const;
   // Prepares the menu's items for the entry under a list point (as the right button does).
   // False when the menu is not to be shown (an entry without its record was refused).
@@ -80,6 +80,11 @@ class ClipboardWindow : public QWidget {
   QPoint rememberedPosition() const { return position_; }
   void setRememberedPosition(const QPoint& p);
 
+ signals:
+  // "Plot" for a pump or FVH entry: the pump plot on the entry's record. While nothing receives
+  // it the item stays disabled.
+  void plotRequested(int kind, ElementRecord& record);
+
  protected:
   void keyPressEvent(QKeyEvent*) override;
   void changeEvent(QEvent*) override;
@@ -88,6 +93,7 @@ class ClipboardWindow : public QWidget {
 
  private:
   friend class ClipList;
+  bool plotServed() const;
   void buildMenu();
   void refill();
   void updateCaption();
@@ -105,7 +111,7 @@ class ClipboardWindow : public QWidget {
   QTableWidget* list_ = nullptr;
   QLabel* status_ = nullptr;
   QMenu* menu_ = nullptr;
-  std::map<std::string, QAction*> actions_;
+  std::array<QAction*, static_cast<size_t>(Command::Count)> actions_{};
   int lastShownRow_ = -1;
   QPoint position_;
   bool positionKnown_ = false;

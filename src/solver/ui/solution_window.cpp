@@ -166,12 +166,12 @@ void SolutionWindow::clickLine(int i) {
   switch (out.action) {
     case ClickOutcome::Action::Nothing: break;
     case ClickOutcome::Action::RunCommand:
-      if (runSystemOptions) runSystemOptions();
+      emit systemOptionsRequested();
       hide();
       break;
     case ClickOutcome::Action::GoToElement:
       if (isVisible()) hide();
-      if (out.element > 0 && gotoElement) gotoElement(out.element);
+      if (out.element > 0) emit elementChosen(out.element);
       break;
   }
 }
@@ -220,7 +220,7 @@ void SolutionWindow::run(bool analyze) {
   setBusy(false);
   // "Analyzing..." stands while the checks run; afterwards the caption says what the results are.
   refreshCaption();
-  if (solvedChanged) solvedChanged();
+  emit runEnded();
 }
 
 void SolutionWindow::showLastSolution() {

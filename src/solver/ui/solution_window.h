@@ -5,7 +5,6 @@
 
 #include <QDialog>
 #include <QPixmap>
-#include <functional>
 #include <memory>
 
 #include "solver/solve_host.h"
@@ -27,11 +26,6 @@ class SolutionWindow : public QDialog, public SolveHost {
   ~SolutionWindow() override;
 
   Solution& solution() { return *solution_; }
-
-  // What a clicked line leads to, owned by the main window.
-  std::function<void(int element)> gotoElement;
-  std::function<void()> runSystemOptions;  // null: a command line does nothing
-  std::function<void()> solvedChanged;     // a run ended (redraw, status bar)
 
   // Runs the driver (checks only when analyze); returns when the run has ended.
   void run(bool analyze);
@@ -67,6 +61,13 @@ class SolutionWindow : public QDialog, public SolveHost {
   void errorBox(const std::string& text) override;
   void systemSolved() override;
   void selectLastLine() override;
+
+ signals:
+  // What a clicked line leads to, carried out by the main window.
+  void elementChosen(int element);
+  void systemOptionsRequested();  // unconnected: a command line does nothing
+  // A run ended (redraw, status bar).
+  void runEnded();
 
  protected:
   void reject() override;  // Esc and the title bar's close button act as the button

@@ -4,7 +4,7 @@
 // outline of the inspected element on the workspace.
 //
 //   auto* insp = new InspectorWidget(project, *workspace, mainWindow);
-//   workspace->hooks().showInspector = [insp](int n) { insp->showElement(n); };
+//   connect(workspace, &WorkspaceWidget::inspectorRequested, insp, &InspectorWidget::showElement);
 #pragma once
 
 #include <QFrame>

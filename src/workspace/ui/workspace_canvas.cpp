@@ -70,7 +70,7 @@ void WorkspaceCanvas::setInsertMark(int n, int side) {
   markSide_ = side;
   owner_.edit_->MarkedElem = n;
   owner_.edit_->PrevInsertSide = side;
-  if (n != 0 && owner_.hooks_.showInspector) owner_.hooks_.showInspector(0);
+  if (n != 0) emit owner_.inspectorRequested(0);
   update();
 }
 
@@ -141,12 +141,12 @@ void WorkspaceCanvas::hover(int n) {
   Editing& ed = *owner_.edit_;
   if (n == ed.cur_elem && ed.OverElement == (n != 0)) {
     // Over the background the inspector goes, even when the clipboard's list showed it.
-    if (n == 0 && owner_.hooks_.showInspector) owner_.hooks_.showInspector(0);
+    if (n == 0) emit owner_.inspectorRequested(0);
     return;
   }
   ed.cur_elem = n;
   ed.OverElement = n != 0;
-  if (owner_.hooks_.showInspector) owner_.hooks_.showInspector(n);
+  emit owner_.inspectorRequested(n);
 }
 
 void WorkspaceCanvas::mousePressEvent(QMouseEvent* e) {
@@ -345,7 +345,7 @@ void WorkspaceCanvas::endElementDrag(int n, Qt::DropAction action, bool droppedE
   ed.PendingElem = 0;
   pressElem_ = 0;
   setInsertMark(0, 0);
-  if (owner_.hooks_.showInspector) owner_.hooks_.showInspector(0);
+  emit owner_.inspectorRequested(0);
   owner_.DrawSystem();
   emit owner_.projectChanged();
 }
@@ -438,7 +438,7 @@ bool WorkspaceCanvas::dropClipEntries(const std::vector<size_t>& entries, const 
   bool ok = ed.dropClipEntries(*owner_.clipboard_, entries, n, side, copies);
   ed.DragSource = 0;
   ed.DropCopies = false;
-  if (ok && !copies && owner_.hooks_.clipboardChanged) owner_.hooks_.clipboardChanged();
+  if (ok && !copies) emit owner_.clipboardEntriesChanged();
   owner_.afterEdit(ok);
   return ok;
 }
@@ -463,21 +463,22 @@ bool WorkspaceCanvas::dropPlaced(int source, const QPoint& at) {
 void WorkspaceCanvas::showElementMenu(int n, const QPoint& at) {
   Project& pr = owner_.project_;
   Editing& ed = *owner_.edit_;
-  WorkspaceHooks& hk = owner_.hooks_;
+  WorkspaceWidget& w = owner_;
+  const bool plotServed = w.served(&WorkspaceWidget::plotRequested);
   QMenu menu(this);
   const int type = pr.ElemType[n];
   if (type == kPump && pr.pump[n]) {
     QAction* rot = menu.addAction("Rotavex");
-    rot->setEnabled(pr.proj.Solved && hk.rotavex);
-    connect(rot, &QAction::triggered, this, [&hk, n] { hk.rotavex(n); });
+    rot->setEnabled(pr.proj.Solved && w.served(&WorkspaceWidget::rotavexRequested));
+    connect(rot, &QAction::triggered, this, [&w, n] { emit w.rotavexRequested(n); });
     QAction* plot = menu.addAction("Plot Pump");
-    plot->setEnabled((pr.proj.Solved || pr.pump[n]->CurveDefined) && hk.plotElement);
-    connect(plot, &QAction::triggered, this, [&hk, n] { hk.plotElement(n); });
+    plot->setEnabled((pr.proj.Solved || pr.pump[n]->CurveDefined) && plotServed);
+    connect(plot, &QAction::triggered, this, [&w, n] { emit w.plotRequested(n); });
     menu.addSeparator();
   } else if (type == kFVH && pr.fvh[n]) {
     QAction* plot = menu.addAction("Plot FVH");
-    plot->setEnabled(pr.fvh[n]->CoefA != kBlank && hk.plotElement);
-    connect(plot, &QAction::triggered, this, [&hk, n] { hk.plotElement(n); });
+    plot->setEnabled(pr.fvh[n]->CoefA != kBlank && plotServed);
+    connect(plot, &QAction::triggered, this, [&w, n] { emit w.plotRequested(n); });
     menu.addSeparator();
   }
   connect(menu.addAction("Edit"), &QAction::triggered, &owner_, &WorkspaceWidget::editElement);
@@ -497,10 +498,10 @@ void WorkspaceCanvas::showElementMenu(int n, const QPoint& at) {
   paste->setEnabled(ed.copyBuffer.has_value());
   connect(paste, &QAction::triggered, &owner_, &WorkspaceWidget::pasteBefore);
   QAction* toClip = menu.addAction("Copy to Clipboard");
-  toClip->setEnabled(static_cast<bool>(hk.addToClipboard));
+  toClip->setEnabled(w.clipboard_ != nullptr);
   connect(toClip, &QAction::triggered, this, [this] { owner_.clipboardCommand(false); });
   QAction* moveClip = menu.addAction("Move to Clipboard");
-  moveClip->setEnabled(static_cast<bool>(hk.addToClipboard));
+  moveClip->setEnabled(w.clipboard_ != nullptr);
   connect(moveClip, &QAction::triggered, this, [this] { owner_.clipboardCommand(true); });
   menu.addAction("Cancel");
   menu.exec(at);
@@ -511,34 +512,35 @@ void WorkspaceCanvas::showElementMenu(int n, const QPoint& at) {
 }
 
 void WorkspaceCanvas::showBackgroundMenu(const QPoint& at) {
-  WorkspaceHooks& hk = owner_.hooks_;
+  WorkspaceWidget& w = owner_;
   QMenu menu(this);
   QAction* group = menu.addAction("Group Edit/Find...");
-  group->setEnabled(static_cast<bool>(hk.groupEdit));
-  connect(group, &QAction::triggered, this, [&hk] { hk.groupEdit(); });
+  group->setEnabled(w.served(&WorkspaceWidget::groupEditRequested));
+  connect(group, &QAction::triggered, &w, &WorkspaceWidget::groupEditRequested);
   connect(menu.addAction("Clear All Tags"), &QAction::triggered, &owner_, &WorkspaceWidget::clearAllTags);
   QAction* clip = menu.addAction("Show Clipboard");
   clip->setShortcut(QKeySequence(Qt::Key_F3));
-  clip->setEnabled(static_cast<bool>(hk.showClipboard) && !hk.clipboardVisible);
-  connect(clip, &QAction::triggered, this, [&hk] { hk.showClipboard(); });
+  clip->setEnabled(w.served(&WorkspaceWidget::showClipboardRequested) && !w.clipboardVisible_);
+  connect(clip, &QAction::triggered, &w, &WorkspaceWidget::showClipboardRequested);
   QAction* sol = menu.addAction("Show Last Solution");
-  sol->setEnabled(hk.showLastSolution && hk.canShowLastSolution && hk.canShowLastSolution());
-  connect(sol, &QAction::triggered, this, [&hk] { hk.showLastSolution(); });
+  sol->setEnabled(w.served(&WorkspaceWidget::lastSolutionRequested) && w.lastSolutionAvailable_ &&
+                  w.lastSolutionAvailable_());
+  connect(sol, &QAction::triggered, &w, &WorkspaceWidget::lastSolutionRequested);
   menu.addAction("Cancel");
   menu.exec(at);
 }
 
 void WorkspaceCanvas::showCaptureMenu(const QPoint& at) {
-  WorkspaceHooks& hk = owner_.hooks_;
+  WorkspaceWidget& w = owner_;
   QMenu menu(this);
   connect(menu.addAction("&Tag"), &QAction::triggered, this, [this] { owner_.captureCommand(CaptureCommand::Tag); });
   connect(menu.addAction("UnTag"), &QAction::triggered, this, [this] { owner_.captureCommand(CaptureCommand::UnTag); });
   connect(menu.addAction("&Delete"), &QAction::triggered, this, [this] { owner_.captureCommand(CaptureCommand::Delete); });
   QAction* copy = menu.addAction("&Copy to Clipboard");
-  copy->setEnabled(static_cast<bool>(hk.addToClipboard));
+  copy->setEnabled(w.clipboard_ != nullptr);
   connect(copy, &QAction::triggered, this, [this] { owner_.captureCommand(CaptureCommand::CopyToClipboard); });
   QAction* move = menu.addAction("Move to Clipboard");
-  move->setEnabled(static_cast<bool>(hk.addToClipboard));
+  move->setEnabled(w.clipboard_ != nullptr);
   connect(move, &QAction::triggered, this, [this] { owner_.captureCommand(CaptureCommand::MoveToClipboard); });
   connect(menu.addAction("Reverse"), &QAction::triggered, this, [this] { owner_.captureCommand(CaptureCommand::Reverse); });
   connect(menu.addAction("Cancel"), &QAction::triggered, this, [this] { owner_.captureCommand(CaptureCommand::Cancel); });

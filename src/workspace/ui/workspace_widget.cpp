@@ -119,16 +119,11 @@ WorkspaceWidget::WorkspaceWidget(Project& project, QWidget* parent)
   idFont_ = font();
   idFont_.setPointSizeF(8);
   edit_->hooks.openEditor = [this](int n, int type, bool isNew, int& place) { return runEditor(n, type, isNew, place); };
-  edit_->hooks.addToClipboard = [this](int n) {
-    if (hooks_.addToClipboard) return hooks_.addToClipboard(n);
-    return clipboard_ ? clipboard_->AddToClipboard(project_, n) : false;
-  };
-  edit_->hooks.showClipboard = [this] {
-    if (hooks_.showClipboard) hooks_.showClipboard();
-  };
+  edit_->hooks.addToClipboard = [this](int n) { return clipboard_ ? clipboard_->AddToClipboard(project_, n) : false; };
+  edit_->hooks.showClipboard = [this] { emit showClipboardRequested(); };
   edit_->hooks.pointAt = [this](int n) {
     canvas_->invalidate();
-    if (hooks_.showInspector) hooks_.showInspector(n);
+    emit inspectorRequested(n);
   };
   clearedSubscription_ = project_.cleared.subscribe([this] {
     ws_->scrollPos = 0;
@@ -180,7 +175,7 @@ void WorkspaceWidget::buildUi() {
     fillLineSelector(false);
     DrawSystem();
     emit lineShown(k);
-    if (k > 0 && project_.proj.InitBranchHelp && hooks_.showBranchHelp) hooks_.showBranchHelp();
+    if (k > 0 && project_.proj.InitBranchHelp) emit branchHelpRequested();
   });
 
   sizeSlider_ = new QSlider(Qt::Horizontal, this);
@@ -446,11 +441,11 @@ void WorkspaceWidget::editElement() {
     return;
   }
   canvas_->update();
-  if (hooks_.showInspector) hooks_.showInspector(n);
+  emit inspectorRequested(n);
   int type = project_.ElemType[n];
   int unused = n;
   bool applied = runEditor(n, type, false, unused);
-  if (applied && hooks_.showInspector) hooks_.showInspector(0);
+  if (applied) emit inspectorRequested(0);
   if (applied) {
     edit_->cur_elem = 0;
     project_.SetModified(true);
@@ -460,13 +455,13 @@ void WorkspaceWidget::editElement() {
 
 void WorkspaceWidget::deleteElement() {
   bool ok = edit_->DeleteElem(edit_->cur_elem);
-  if (ok && hooks_.showInspector) hooks_.showInspector(0);
+  if (ok) emit inspectorRequested(0);
   afterEdit(ok);
 }
 
 void WorkspaceWidget::deleteElementCommand() {
   bool ok = edit_->DeleteElem(-1);
-  if (ok && hooks_.showInspector) hooks_.showInspector(0);
+  if (ok) emit inspectorRequested(0);
   afterEdit(ok);
 }
 
@@ -486,7 +481,7 @@ void WorkspaceWidget::clearAllTags() {
 
 void WorkspaceWidget::clipboardCommand(bool move) {
   bool ok = move ? edit_->MoveToClipboard(-1) : edit_->CopyToClipboard(-1);
-  if (move && ok && hooks_.showInspector) hooks_.showInspector(0);
+  if (move && ok) emit inspectorRequested(0);
   afterEdit(move && ok);
 }
 
@@ -509,7 +504,7 @@ void WorkspaceWidget::nextElement() {
   if (!edit_->OverElement) return;
   int next = edit_->nextElement();
   if (next == 0) return;
-  if (hooks_.showInspector) hooks_.showInspector(0);
+  emit inspectorRequested(0);
   if (canvas_->elementRect(next).isEmpty()) {
     int pos = ws_->scrollPosToShow(next);
     if (pos != ws_->scrollPos) {
@@ -521,7 +516,7 @@ void WorkspaceWidget::nextElement() {
   if (!r.isEmpty()) QCursor::setPos(canvas_->mapToGlobal(r.topLeft() + QPoint(3, 3)));
   edit_->cur_elem = next;
   edit_->OverElement = true;
-  if (hooks_.showInspector) hooks_.showInspector(next);
+  emit inspectorRequested(next);
 }
 
 }  // namespace vt

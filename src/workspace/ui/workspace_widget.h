@@ -5,8 +5,9 @@
 //   setCentralWidget(ws);
 //   addToolBar(Qt::TopToolBarArea, ws->elementToolBar());
 //   ws->setEditorContext(&editorContext);             // tables for the element editors
-//   ws->hooks().addToClipboard = [&](int n) { ... };   // optional: element clipboard
+//   ws->setElementClipboard(&clipboard);               // optional: element clipboard
 //   connect(ws, &WorkspaceWidget::projectChanged, this, &MainWindow::refreshStatusBar);
+//   connect(ws, &WorkspaceWidget::inspectorRequested, inspector, &InspectorWidget::showElement);
 //
 // Geometry and editing decisions live in the core (workspace/layout.h, workspace/editing.h); this
 // widget only forwards events and paints. Messages go through project.prompter().
@@ -18,6 +19,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QString>
 #include <QToolBar>
@@ -41,30 +43,6 @@ class Editing;
 class WorkspaceCanvas;
 struct EditorContext;
 
-// What the workspace asks of windows it does not own. Each may be left empty: the commands that
-// need it are then disabled.
-struct WorkspaceHooks {
-  // AddToClipboard: adds a copy of element n to the element clipboard; false when it failed.
-  // Left empty, the clipboard given to setElementClipboard() is used directly.
-  std::function<bool(int n)> addToClipboard;
-  // The clipboard's entries changed (some were dropped into the line): refresh its window.
-  std::function<void()> clipboardChanged;
-  // Fits and shows the clipboard window (after Copy/Move to Clipboard).
-  std::function<void()> showClipboard;
-  bool clipboardVisible = false;  // kept current by the main window; disables "Show Clipboard"
-  // Background menu commands owned elsewhere.
-  std::function<void()> groupEdit;         // "Group Edit/Find..."
-  std::function<void()> showLastSolution;  // "Show Last Solution"
-  std::function<bool()> canShowLastSolution;
-  // Element menu commands owned elsewhere (pumps and FVHs).
-  std::function<void(int n)> plotElement;  // "Plot Pump" / "Plot FVH"
-  std::function<void(int n)> rotavex;      // "Rotavex"
-  // The inspector (hover over an element); called with 0 to hide it.
-  std::function<void(int n)> showInspector;
-  // The branch help window, shown when a branch is chosen in the line selector (if enabled).
-  std::function<void()> showBranchHelp;
-};
-
 // Commands of the capture menu.
 enum class CaptureCommand { Tag, UnTag, Delete, CopyToClipboard, MoveToClipboard, Reverse, Cancel };
 
@@ -86,12 +64,16 @@ class WorkspaceWidget : public QWidget {
 
   // Element editors need the tables the main window opened; without a context no editor opens.
   void setEditorContext(EditorContext* ctx) { editorCtx_ = ctx; }
-  WorkspaceHooks& hooks() { return hooks_; }
   // The element clipboard: Copy/Move to Clipboard add to it, and its entries dragged from the
   // clipboard window (MIME kMimeClipEntries: entry indices "0,2,5"; Ctrl held = copies) are
   // inserted into the line.
+  // Without one, Copy/Move to Clipboard are disabled.
   void setElementClipboard(ElementClipboard* clip) { clipboard_ = clip; }
   ElementClipboard* elementClipboard() const { return clipboard_; }
+  // Kept current by the clipboard window: an open one disables "Show Clipboard".
+  void setClipboardVisible(bool visible) { clipboardVisible_ = visible; }
+  // Whether "Show Last Solution" can be done now (asked when the menu opens); unset: never.
+  void setLastSolutionQuery(std::function<bool()> available) { lastSolutionAvailable_ = std::move(available); }
 
   // Renders the current drawing (client width wide) into an image, for Save as JPEG and tests.
   QImage renderImage(qreal devicePixelRatio = 1.0);
@@ -146,6 +128,19 @@ class WorkspaceWidget : public QWidget {
   void projectChanged();
   // The current line changed (caption of the line selector is updated here already).
   void lineShown(int line);
+  // Element n is under the pointer (0: none, the inspector hides).
+  void inspectorRequested(int n);
+  // Clipboard entries were dropped into the line: the clipboard's list must follow.
+  void clipboardEntriesChanged();
+  // Commands of the menus that other windows carry out. A command whose signal has no receiver
+  // is disabled in the menus.
+  void showClipboardRequested();    // "Show Clipboard"; also after Copy/Move to Clipboard
+  void groupEditRequested();        // "Group Edit/Find..."
+  void lastSolutionRequested();     // "Show Last Solution"
+  void plotRequested(int n);        // "Plot Pump" / "Plot FVH"
+  void rotavexRequested(int n);     // "Rotavex"
+  // A branch was chosen in the line selector (sent only while the branch help is wanted).
+  void branchHelpRequested();
 
  private:
   friend class WorkspaceCanvas;
@@ -156,11 +151,16 @@ class WorkspaceWidget : public QWidget {
   void fillLineSelector(bool full);
   void afterEdit(bool changed);
   bool runEditor(int n, int type, bool isNew, int& placeNumber);
+  template <class Signal>
+  bool served(Signal signal) const {
+    return isSignalConnected(QMetaMethod::fromSignal(signal));
+  }
 
   Project& project_;
   std::unique_ptr<Workspace> ws_;
   std::unique_ptr<Editing> edit_;
-  WorkspaceHooks hooks_;
+  bool clipboardVisible_ = false;
+  std::function<bool()> lastSolutionAvailable_;
   EditorContext* editorCtx_ = nullptr;
   ElementClipboard* clipboard_ = nullptr;
 

@@ -58,8 +58,7 @@ void CatalogueLinkAppTest::rotavexSendsAndDataComesBack() {
   QVERIFY(p.proj.Solved);
 
   test::CataloguePeer peer(cfg.catalogueServer);
-  QVERIFY(w.workspace()->hooks().rotavex);
-  w.workspace()->hooks().rotavex(pu);
+  emit w.workspace()->rotavexRequested(pu);  // the pump's "Rotavex"
   QCOMPARE(int(peer.received.size()), 1);
   QVERIFY(peer.received[0].text.startsWith(
       QString::fromStdString(catalogueSendLines(p, w.solutionWindow()->solution(), pu)[0])));

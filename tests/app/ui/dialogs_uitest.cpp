@@ -157,14 +157,17 @@ class DialogsTest : public QObject {
     flags.QuickStartShown = true;
     int unitsOpened = 0;
     std::vector<std::string> told;
-    QuickStartWindow::Steps steps;
-    steps.units = [&] { ++unitsOpened; };
-    steps.inform = [&](const std::string& t) { told.push_back(t); };
-    QuickStartWindow w(flags, steps);
+    QAction units("&Units...");
+    QObject::connect(&units, &QAction::triggered, [&] { ++unitsOpened; });
+    QAction projectInfo("&Project");
+    projectInfo.setEnabled(false);
+    QuickStartWindow w(flags, {&units, &projectInfo, nullptr});
+    QObject::connect(&w, &QuickStartWindow::nextTimeHint, [&](const QString& t) { told.push_back(t.toStdString()); });
     QCOMPARE(w.windowTitle(), QString("VORTELAN"));
     QVERIFY(w.dontShowBox()->isChecked());  // starts checked when InitQuickStart is false
     QVERIFY(w.stepButton(0)->isEnabled());
-    QVERIFY(!w.stepButton(1)->isEnabled());  // no project information form given
+    QVERIFY(!w.stepButton(1)->isEnabled());  // its command is disabled
+    QVERIFY(!w.stepButton(2)->isEnabled());  // no command given
     QVERIFY(!w.stepButton(0)->toolTip().isEmpty());
     flags.Expert = true;  // hints off
     w.refresh();

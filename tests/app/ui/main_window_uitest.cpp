@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 #include <filesystem>
 #include <fstream>
@@ -71,10 +73,10 @@ class MainWindowTest : public QObject {
     w_ = program_->window();
     w_->show();
   }
-  void trigger(const char* name) {
-    QAction* a = w_->action(name);
-    QVERIFY2(a, name);
-    QVERIFY2(a->isEnabled(), name);
+  void trigger(MainWindow::Command command) {
+    QAction* a = w_->action(command);
+    QVERIFY(a);
+    QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
     a->trigger();
   }
   std::vector<std::string> texts() const { return prompter_->texts(); }
@@ -109,13 +111,69 @@ class MainWindowTest : public QObject {
     QVERIFY(!w_->reopenMenu()->menuAction()->isVisible());
     QVERIFY(texts().empty());
     // What has no implementation here is disabled, not pretended.
-    QVERIFY(w_->action("Open1")->isEnabled());
-    QVERIFY(w_->action("Save1")->isEnabled());
-    QVERIFY(w_->action("Units1")->isEnabled());
-    QVERIFY(w_->action("sbtnSolve")->isEnabled());
-    QCOMPARE(w_->action("sbtnSolve")->shortcut(), QKeySequence(Qt::Key_F8));
-    QCOMPARE(w_->action("sbtnSolve")->text(), QString("&Solve "));
-    QCOMPARE(w_->action("ExpertModehintsoff2")->text(), QString("E&xpert Mode (confirm off)"));
+    QVERIFY(w_->action(MainWindow::Command::Open)->isEnabled());
+    QVERIFY(w_->action(MainWindow::Command::Save)->isEnabled());
+    QVERIFY(w_->action(MainWindow::Command::Units)->isEnabled());
+    QVERIFY(w_->action(MainWindow::Command::Solve)->isEnabled());
+    QCOMPARE(w_->action(MainWindow::Command::Solve)->shortcut(), QKeySequence(Qt::Key_F8));
+    QCOMPARE(w_->action(MainWindow::Command::Solve)->text(), QString("&Solve "));
+    QCOMPARE(w_->action(MainWindow::Command::ExpertMode)->text(), QString("E&xpert Mode (confirm off)"));
+  }
+
+  void aToolBarButtonAndItsMenuItemAreOneCommand() {
+    using C = MainWindow::Command;
+    // Each button of the command bar is the action of its menu item: one object, so one enabled
+    // state, one shortcut, one handler. The button keeps its short caption.
+    struct Case {
+      C command;
+      const char* menu;
+      const char* menuText;
+      const char* buttonText;
+    };
+    const Case cases[] = {
+        {C::New, "File1", "&New Project", "New"},
+        {C::Open, "File1", "O&pen Project...", "Open"},
+        {C::Save, "File1", "S&ave Project", "Save"},
+        {C::Exit, "File1", "E&xit", "eXit"},
+        {C::ProjectInfo, "Options1", "&Project", "Project"},
+        {C::SystemOptions, "Options1", "S&ystem Configuration", "System"},
+        {C::PipeSchedules, "Options1", "Pipe S&chedules...", "Sched"},
+        {C::Solve, "SolutionMenu", "&Solve ", "Solve"},
+        {C::Analyze, "SolutionMenu", "&Analyze", "Analyze"},
+    };
+    QToolBar* bar = w_->commandBar();
+    for (const Case& c : cases) {
+      QAction* a = w_->action(c.command);
+      QVERIFY2(bar->actions().contains(a), c.buttonText);
+      QVERIFY2(w_->findChild<QMenu*>(c.menu)->actions().contains(a), c.buttonText);
+      QCOMPARE(a->text(), QString(c.menuText));
+      auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a));
+      QVERIFY2(button, c.buttonText);
+      QCOMPARE(button->text(), QString(c.buttonText));
+    }
+    QVERIFY(bar->actions().contains(w_->action(C::Report)));
+    QCOMPARE(w_->action(C::Report)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    // No two actions of the window answer the same key.
+    QSet<QString> keys;
+    for (QAction* a : w_->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly))
+      for (const QKeySequence& k : a->shortcuts()) {
+        QVERIFY2(!keys.contains(k.toString()), qPrintable(k.toString()));
+        keys.insert(k.toString());
+      }
+
+    // Clicking the Save button is the menu's Save: it runs once and the modified mark goes.
+    w_->project().SetModified(true);
+    w_->refresh();
+    QVERIFY(w_->isWindowModified());
+    QSignalSpy ran(w_->action(C::Save), &QAction::triggered);
+    answer({Answer::Yes});  // overwrite the sample
+    QTest::mouseClick(bar->widgetForAction(w_->action(C::Save)), Qt::LeftButton);
+    QCOMPARE(ran.count(), 1);
+    QCOMPARE(texts(), std::vector<std::string>{"Do you want to save as " + std::string(kSampleProjectName) +
+                                               " (overwrite)?"});
+    QVERIFY(!w_->project().proj.Modified);
+    QVERIFY(!w_->isWindowModified());
+    QCOMPARE(w_->windowTitle(), q(std::string(kSampleProjectName) + "[*] - VORTELAN"));
   }
 
   void startsOnTheProjectNamedOnTheCommandLine() {
@@ -129,7 +187,7 @@ class MainWindowTest : public QObject {
   void solvesThroughTheWindow() {
     SolutionWindow* sw = w_->solutionWindow();
     QVERIFY(!sw->isVisible());
-    trigger("sbtnSolve");
+    trigger(MainWindow::Command::Solve);
     QVERIFY(sw->isVisible());
     QVERIFY(w_->project().proj.Solved);
     QCOMPARE(w_->solvedLabel()->text(), QString("Solved "));
@@ -149,12 +207,12 @@ class MainWindowTest : public QObject {
     QMenu* view = w_->findChild<QMenu*>("View1");
     QVERIFY(view);
     emit view->aboutToShow();
-    QVERIFY(!w_->action("ShowLastSolution2")->isEnabled());
+    QVERIFY(!w_->action(MainWindow::Command::ShowLastSolution)->isEnabled());
     sw->memoButton()->click();
     QVERIFY(!sw->isVisible());
     emit view->aboutToShow();
-    QVERIFY(w_->action("ShowLastSolution2")->isEnabled());
-    trigger("ShowLastSolution2");
+    QVERIFY(w_->action(MainWindow::Command::ShowLastSolution)->isEnabled());
+    trigger(MainWindow::Command::ShowLastSolution);
     QVERIFY(sw->isVisible());
 
     // A change clears the solved label and sets the modified one.
@@ -202,14 +260,14 @@ class MainWindowTest : public QObject {
     // The Solution menu holds Solve, with its F8 shown; F8 from the workspace solves.
     QMenu* menu = w_->findChild<QMenu*>("SolutionMenu");
     QVERIFY(menu);
-    QVERIFY(menu->actions().contains(w_->action("sbtnSolve")));
+    QVERIFY(menu->actions().contains(w_->action(MainWindow::Command::Solve)));
     press(Qt::Key_F8, Qt::NoModifier);
     QVERIFY(w_->project().proj.Solved);
   }
 
   void helpOpensInsideTheProgramAtItsFirstTopic() {
-    QCOMPARE(w_->action("Help1")->text(), QString("&Help"));  // F1 is shown beside it by the menu
-    trigger("Help1");
+    QCOMPARE(w_->action(MainWindow::Command::Help)->text(), QString("&Help"));  // F1 is shown beside it by the menu
+    trigger(MainWindow::Command::Help);
     HelpViewer* h = w_->helpViewer();
     QVERIFY(h && h->isVisible());
     QVERIFY(h->browser()->toPlainText().contains("VORTELAN designs liquid piping systems"));
@@ -219,7 +277,7 @@ class MainWindowTest : public QObject {
   }
 
   void analyzeShowsTheChecks() {
-    trigger("sbtnAnalyze");
+    trigger(MainWindow::Command::Analyze);
     SolutionWindow* sw = w_->solutionWindow();
     QVERIFY(sw->isVisible());
     QCOMPARE(sw->windowTitle(), QString("Last solution..."));  // once the analysis has ended
@@ -233,7 +291,7 @@ class MainWindowTest : public QObject {
     const int elems = w_->project().tot_elems;
     prompter_->fileNames = {elsewhere + "copy.pzn.pzn"};
     answer({Answer::Yes});  // take the new folder
-    trigger("SaveAs1");
+    trigger(MainWindow::Command::SaveAs);
     const std::string saved = elsewhere + "copy.pzn";
     QVERIFY(fs::exists(saved));
     QCOMPARE(prompter_->prompts, std::vector<std::string>{"Save Current Project File As:"});
@@ -245,13 +303,13 @@ class MainWindowTest : public QObject {
     // Save again: the file is there, so the overwrite question.
     prompter_->shown.clear();
     answer({Answer::Yes});
-    trigger("sbtnSave");
+    trigger(MainWindow::Command::Save);
     QCOMPARE(texts(), std::vector<std::string>{"Do you want to save as copy.pzn (overwrite)?"});
 
     // New: the clear question; the file goes into the recent list.
     prompter_->shown.clear();
     answer({Answer::Yes});
-    trigger("sbtnNew");
+    trigger(MainWindow::Command::New);
     QCOMPARE(texts(), std::vector<std::string>{"Clear Workspace?"});
     QCOMPARE(w_->project().tot_elems, 0);
     QCOMPARE(w_->projectFileLabel()->text(), QString());
@@ -272,14 +330,14 @@ class MainWindowTest : public QObject {
   void newOnAModifiedProjectAsksToSaveFirst() {
     w_->project().SetModified(true);
     answer({Answer::Cancel});
-    trigger("New1");
+    trigger(MainWindow::Command::New);
     QCOMPARE(texts(), std::vector<std::string>{"Current project has been modified, save before clearing?"});
     QCOMPARE(prompter_->shown[0].kind, MsgKind::Warning);
     QVERIFY(w_->project().tot_elems > 0);
     // Open: the save question, then the file dialog; cancelling it keeps everything.
     prompter_->shown.clear();
     answer({Answer::No});
-    trigger("Open1");
+    trigger(MainWindow::Command::Open);
     QVERIFY2(texts() == std::vector<std::string>{"Current project has been modified, save first?"}, dump().c_str());
     QCOMPARE(prompter_->prompts.back(), std::string("Open VORTELAN File:"));
     QVERIFY(w_->project().tot_elems > 0);
@@ -309,7 +367,7 @@ class MainWindowTest : public QObject {
         prompter_->shown.clear();
         if (modified) answer({Answer::No});  // "save first?"
         prompter_->fileNames.push_back(f.path);
-        trigger("Open1");
+        trigger(MainWindow::Command::Open);
         std::vector<std::string> expected;
         if (modified) expected.push_back("Current project has been modified, save first?");
         expected.push_back(f.message);
@@ -341,16 +399,16 @@ class MainWindowTest : public QObject {
   }
 
   void clipboardWindowFromF3WithItsPositionKept() {
-    QAction* show = w_->action("ShowClipboard1");
+    QAction* show = w_->action(MainWindow::Command::ShowClipboard);
     QVERIFY(show);
     QCOMPARE(show->text(), QString("Show &Clipboard"));
     QCOMPARE(show->shortcut(), QKeySequence(Qt::Key_F3));
-    trigger("ShowClipboard1");
+    trigger(MainWindow::Command::ShowClipboard);
     auto* clip = w_->findChild<QWidget*>("fClipboard");
     QVERIFY(clip);
     QVERIFY(clip->isVisible());
     QCOMPARE(clip->windowTitle(), q(ShellCommands::bareName(sample_) + " Clipboard"));
-    trigger("ShowClipboard1");
+    trigger(MainWindow::Command::ShowClipboard);
     QVERIFY(!clip->isVisible());
 
     // "Copy to Clipboard" from the element menu fits and shows it (never toggles it away).
@@ -375,7 +433,7 @@ class MainWindowTest : public QObject {
 
     cleanup();
     start();
-    trigger("ShowClipboard1");
+    trigger(MainWindow::Command::ShowClipboard);
     clip = w_->findChild<QWidget*>("fClipboard");
     QCOMPARE(clip->pos(), QPoint(321, 234));
   }
@@ -389,7 +447,7 @@ class MainWindowTest : public QObject {
       QCOMPARE(units->list(Quantity::Flow)->currentText(), QString("Cubic mtrs/hr (m3/hr)"));
       units->acceptButton()->click();
     });
-    trigger("Units1");
+    trigger(MainWindow::Command::Units);
     QCOMPARE(q(w_->project().units.Flow.abbrev), QString("m3/hr"));
     QCOMPARE(q(w_->project().units.Len.abbrev), QString("mtr"));
     QVERIFY(w_->project().units.nominalMillimetre);
@@ -406,12 +464,12 @@ class MainWindowTest : public QObject {
       seen = d->windowTitle();
       qobject_cast<QDialog*>(d)->reject();
     });
-    trigger("sbtnSystem");
+    trigger(MainWindow::Command::SystemOptions);
     QCOMPARE(seen, QString("VORTELAN - System Configuration"));
     QCOMPARE(w_->modifiedLabel()->text(), QString());
 
     // A suggestion line of the solution window leads to the same form, then the window hides.
-    trigger("sbtnSolve");
+    trigger(MainWindow::Command::Solve);
     SolutionWindow* sw = w_->solutionWindow();
     sw->solution().list.add(" Suggestion - Change flow tolerance (click here)",
                             std::make_shared<SolveCommand>(SolveCommand{"Edit flow tolerance?"}));
@@ -428,7 +486,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!sw->isVisible());
 
     // Quick start, step 2: the project information form, then the hint for next time.
-    trigger("ShowQuickStart1");
+    trigger(MainWindow::Command::QuickStart);
     QVERIFY(w_->quickStartWindow()->isVisible());
     seen.clear();
     whenModal([&](QWidget* d) {
@@ -454,7 +512,7 @@ class MainWindowTest : public QObject {
     // Shown again by a key, and after a solve that returns to it: no help.
     ws->showLine(1);  // what Alt+1 does
     QCOMPARE(w_->project().CurLine, 1);
-    trigger("sbtnSolve");
+    trigger(MainWindow::Command::Solve);
     QCOMPARE(w_->project().CurLine, 1);
     QVERIFY(!helpShown());
     // Chosen in the selector: the help.
@@ -463,7 +521,7 @@ class MainWindowTest : public QObject {
     w_->branchHelpWindow()->closeButton()->click();
     QVERIFY(!helpShown());
     // Solving again while the branch is shown does not bring it back.
-    trigger("sbtnSolve");
+    trigger(MainWindow::Command::Solve);
     QVERIFY(!helpShown());
     // "Don't show Branch Help again": the selector no longer brings it up either.
     choose(1);
@@ -477,20 +535,20 @@ class MainWindowTest : public QObject {
   }
 
   void expertModeAndResets() {
-    trigger("ExpertModehintsoff2");
+    trigger(MainWindow::Command::ExpertMode);
     QVERIFY(w_->project().proj.Expert);
-    QVERIFY(w_->action("ExpertModehintsoff2")->isChecked());
+    QVERIFY(w_->action(MainWindow::Command::ExpertMode)->isChecked());
     // Expert: New asks nothing on an unmodified project.
-    trigger("sbtnNew");
+    trigger(MainWindow::Command::New);
     QVERIFY(texts().empty());
     QCOMPARE(w_->project().tot_elems, 0);
 
     answer({Answer::No});
-    trigger("ResetConfigFile1");
+    trigger(MainWindow::Command::ResetConfigFile);
     QCOMPARE(texts().size(), size_t(1));
     QVERIFY(fs::exists(folders().data + kConfigFileName));
     answer({Answer::Yes, Answer::No});
-    trigger("ResetPipeSchedules1");
+    trigger(MainWindow::Command::ResetPipeSchedules);
     QCOMPARE(texts().size(), size_t(3));
     QCOMPARE(texts()[2], std::string("Last chance to exit before deleting current pipe schedules... Reset schedules? "
                                      "(WARNING: This action may not be reversible!!!"));

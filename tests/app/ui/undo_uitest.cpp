@@ -48,8 +48,8 @@ class UndoTest : public QObject {
     QTest::keyClick(w_->workspace()->canvas(), k, mods);
     QTest::qWait(20);  // the event loop goes idle: the step is recorded
   }
-  QString undoText() const { return w_->action("Undo1")->text(); }
-  QString redoText() const { return w_->action("Redo1")->text(); }
+  QString undoText() const { return w_->action(MainWindow::Command::Undo)->text(); }
+  QString redoText() const { return w_->action(MainWindow::Command::Redo)->text(); }
   // The first element of the line shown.
   int firstElement() const {
     return w_->project().ElemSeq[w_->project().lineFirstPos(w_->project().CurLine)];
@@ -79,14 +79,14 @@ class UndoTest : public QObject {
   void deleteIsUndoneAndRedoneByTheKeys() {
     Project& pr = w_->project();
     QVERIFY(pr.tot_elems > 0);
-    QVERIFY(!w_->action("Undo1")->isEnabled());
-    QVERIFY(!w_->action("Redo1")->isEnabled());
+    QVERIFY(!w_->action(MainWindow::Command::Undo)->isEnabled());
+    QVERIFY(!w_->action(MainWindow::Command::Redo)->isEnabled());
     QCOMPARE(undoText(), QString("&Undo"));
     QMenu* edit = w_->findChild<QMenu*>("Edit1");
     QVERIFY(edit);
     QCOMPARE(edit->title(), QString("&Edit"));
-    QCOMPARE(w_->action("Undo1")->shortcuts(), QList<QKeySequence>{QKeySequence("Ctrl+Z")});
-    QCOMPARE(w_->action("Redo1")->shortcuts(),
+    QCOMPARE(w_->action(MainWindow::Command::Undo)->shortcuts(), QList<QKeySequence>{QKeySequence("Ctrl+Z")});
+    QCOMPARE(w_->action(MainWindow::Command::Redo)->shortcuts(),
              (QList<QKeySequence>{QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
 
     const int total = pr.tot_elems;
@@ -99,7 +99,7 @@ class UndoTest : public QObject {
     QCOMPARE(pr.tot_elems, total - 1);
     QCOMPARE(pr.IDList.find(id), 0);
     QVERIFY(pr.proj.Modified);
-    QVERIFY(w_->action("Undo1")->isEnabled());
+    QVERIFY(w_->action(MainWindow::Command::Undo)->isEnabled());
     QCOMPARE(undoText(), QString("&Undo Delete"));
 
     key(Qt::Key_Z, Qt::ControlModifier);
@@ -110,7 +110,7 @@ class UndoTest : public QObject {
     QVERIFY(!pr.proj.Modified);
     QCOMPARE(w_->modifiedLabel()->text(), QString());
     QVERIFY(!w_->isWindowModified());
-    QVERIFY(!w_->action("Undo1")->isEnabled());
+    QVERIFY(!w_->action(MainWindow::Command::Undo)->isEnabled());
     QCOMPARE(redoText(), QString("&Redo Delete"));
 
     key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
@@ -119,7 +119,7 @@ class UndoTest : public QObject {
     key(Qt::Key_Z, Qt::ControlModifier);
     key(Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(pr.tot_elems, total - 1);
-    QVERIFY(!w_->action("Redo1")->isEnabled());
+    QVERIFY(!w_->action(MainWindow::Command::Redo)->isEnabled());
     QCOMPARE(prompter_.texts().size(), size_t{1});  // only the delete's question
   }
 
@@ -133,34 +133,34 @@ class UndoTest : public QObject {
       dialog->findChild<QLineEdit*>("FirmEdit")->setText("Undo Firm");
       dialog->findChild<QPushButton*>("ApplyChanges")->click();
     });
-    w_->action("Project1")->trigger();
+    w_->action(MainWindow::Command::ProjectInfo)->trigger();
     QTest::qWait(20);
     QCOMPARE(pr.proj.Info[kInfoClient], std::string("Undo Client"));
     QCOMPARE(undoText(), QString("&Undo Project"));
     QCOMPARE(w_->history().stepCount(), size_t{1});
 
     // A solve is no step.
-    w_->action("sbtnSolve")->trigger();
+    w_->action(MainWindow::Command::Solve)->trigger();
     QTest::qWait(20);
     QVERIFY(pr.proj.Solved);
     QCOMPARE(w_->history().stepCount(), size_t{1});
 
-    w_->action("Undo1")->trigger();
+    w_->action(MainWindow::Command::Undo)->trigger();
     QCOMPARE(pr.proj.Info[kInfoClient], before);
     QVERIFY(pr.proj.Info[kInfoFirm] != "Undo Firm");
     QVERIFY(!pr.proj.Solved);
     QCOMPARE(w_->solvedLabel()->text(), QString());
     QCOMPARE(redoText(), QString("&Redo Project"));
-    w_->action("Redo1")->trigger();
+    w_->action(MainWindow::Command::Redo)->trigger();
     QCOMPARE(pr.proj.Info[kInfoFirm], std::string("Undo Firm"));
 
     // New starts a fresh history (the project is modified: its question is answered No).
     prompter_.answers = {Answer::No};
-    w_->action("New1")->trigger();
+    w_->action(MainWindow::Command::New)->trigger();
     QTest::qWait(20);
     QCOMPARE(pr.tot_elems, 0);
-    QVERIFY(!w_->action("Undo1")->isEnabled());
-    QVERIFY(!w_->action("Redo1")->isEnabled());
+    QVERIFY(!w_->action(MainWindow::Command::Undo)->isEnabled());
+    QVERIFY(!w_->action(MainWindow::Command::Redo)->isEnabled());
   }
 };
 

@@ -137,7 +137,7 @@ void CatalogueLinkTest::dataSentBackReachesTheNextPumpEditor() {
   test::EditorFixture f;
   EditorContext ctx;
   CatalogueReceiver receiver;
-  receiver.onText = [&ctx](const std::string& t) { takeCatalogueText(ctx, t); };
+  QObject::connect(&receiver, &CatalogueReceiver::textReceived, [&ctx](const std::string& t) { takeCatalogueText(ctx, t); });
   QVERIFY(receiver.listen(catalogueLinkSettings().ownServer));
   const QString data =
       "PX-100-ABCDEFGHIJKLMNOP\r\nEnd suction 6x8\r\nunused\r\n1750\r\n100\r\n150\r\n145\r\n130\r\n100\r\n"
@@ -172,7 +172,7 @@ void CatalogueLinkTest::oversizedMessageIsRefusedWithoutReply() {
   EditorContext ctx;
   ctx.catalogueData = "kept";
   CatalogueReceiver receiver;
-  receiver.onText = [&ctx](const std::string& t) { takeCatalogueText(ctx, t); };
+  QObject::connect(&receiver, &CatalogueReceiver::textReceived, [&ctx](const std::string& t) { takeCatalogueText(ctx, t); });
   QVERIFY(receiver.listen(catalogueLinkSettings().ownServer));
   // dwData 4444 and a size of 2^20 + 1 bytes: more than a catalogue ever sends.
   const QByteArray header("\x5C\x11\x00\x00\x01\x00\x10\x00", 8);

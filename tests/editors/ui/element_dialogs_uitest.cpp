@@ -42,6 +42,7 @@ class ElementDialogsTest : public QObject {
   void fvhAccepts();
   void gaugeReusesAMainLineGauge();
   void supplyHidesInletFieldsForAForceMain();
+  void aRefusedEntryFocusesTheFieldItWasTypedIn();
 };
 
 void ElementDialogsTest::pipeRefusesThenAccepts() {
@@ -218,6 +219,47 @@ void ElementDialogsTest::supplyHidesInletFieldsForAForceMain() {
   QCOMPARE(f.p.node[s.elem]->SupplyType, int16_t(2));
   QCOMPARE(f.p.node[s.elem]->InletK, 0.0f);
   QVERIFY(std::abs(f.p.node[s.elem]->Pressure - 100.0f) < 1e-3f);
+}
+
+void ElementDialogsTest::aRefusedEntryFocusesTheFieldItWasTypedIn() {
+  // Every curve field of the pump editor: one bad text among good ones is refused and the focus
+  // goes to the field that holds it.
+  const char* pumpFields[] = {"EditElev",   "EditIncr",   "EditShut",   "Edit1Incr",  "Edit2Incr",  "Edit3Incr",
+                              "EditN1Incr", "EditN2Incr", "EditN3Incr", "EditSpeed1", "EditSpeed2", "EditSpeed3"};
+  for (const char* bad : pumpFields) {
+    test::EditorFixture f;
+    ui::PumpEditorDialog d(nullptr, f.p, f.newSetup(kPump), "");
+    d.show();
+    type(&d, "EditPumpID", "PU1");
+    type(&d, "EditIncr", "100");
+    type(&d, "EditShut", "150");
+    type(&d, "Edit1Incr", "145");
+    type(&d, "Edit2Incr", "130");
+    type(&d, "Edit3Incr", "100");
+    type(&d, bad, "x");
+    press(&d, "ApplyChanges");
+    QVERIFY2(d.result() != QDialog::Accepted, bad);
+    QVERIFY2(d.focusWidget() == child(&d, bad), bad);
+  }
+
+  // A gauge whose ID is the drop-down of reusable gauges: an empty ID focuses the drop-down.
+  test::EditorFixture f;
+  f.add(0, kSupply, "S1");
+  f.add(0, kGauge, "G1");
+  f.add(0, kSupply, "S2");
+  f.p.setCurLine(1);
+  ui::GaugeEditorDialog g(nullptr, f.p, f.newSetup(kGauge));
+  g.show();
+  auto* combo = child<QComboBox>(&g, "cbEditNodeID");
+  QVERIFY(combo->isVisible());
+  press(&g, "ApplyChanges");
+  QCOMPARE(QString::fromStdString(f.lastText()), QString("Error - Need ID!"));
+  QVERIFY(g.focusWidget() == combo || combo->isAncestorOf(g.focusWidget()));
+  combo->setEditText("G9");
+  type(&g, "EditElev", "1e9");
+  press(&g, "ApplyChanges");
+  QCOMPARE(QString::fromStdString(f.lastText()), QString("Bad elevation!"));
+  QCOMPARE(g.focusWidget(), child(&g, "EditElev"));
 }
 
 QTEST_MAIN(ElementDialogsTest)

@@ -66,7 +66,7 @@ class ClipboardWindowUiTest : public QObject {
     ws = new WorkspaceWidget(pr, host.get());
     ws->setGeometry(0, 0, 1000, 600);
     insp = new InspectorWidget(pr, *ws, host.get());
-    ws->hooks().showInspector = [this](int n) { insp->showElement(n); };
+    QObject::connect(ws, &WorkspaceWidget::inspectorRequested, insp, &InspectorWidget::showElement);
     win = new ClipboardWindow(pr, clip, *ws, host.get());
     win->setInspector(insp);
     win->projectFileName = [] { return std::string("Station.pzn"); };
@@ -145,18 +145,18 @@ class ClipboardWindowUiTest : public QObject {
     win->sizeClipboard();
     win->list()->selectRow(4);  // the FVH
     QVERIFY(win->prepareMenu(4));
-    QVERIFY(!win->action("Plot1")->isEnabled());  // no pump plot in this program yet
+    QVERIFY(!win->action(ClipboardWindow::Command::Plot)->isEnabled());  // no pump plot in this program yet
     bool plotted = false;
-    win->plot = [&](int kind, ElementRecord&) { plotted = kind == kFVH; };
+    QObject::connect(win, &ClipboardWindow::plotRequested, [&](int kind, ElementRecord&) { plotted = kind == kFVH; });
     QVERIFY(win->prepareMenu(4));
-    QVERIFY(win->action("Plot1")->isEnabled());
-    win->action("Plot1")->trigger();
+    QVERIFY(win->action(ClipboardWindow::Command::Plot)->isEnabled());
+    win->action(ClipboardWindow::Command::Plot)->trigger();
     QVERIFY(plotted);
     win->list()->selectAll();
     QVERIFY(win->prepareMenu(0));
-    QVERIFY(!win->action("EditNote1")->isEnabled());
-    QVERIFY(!win->action("EditSelectedElement1")->isEnabled());
-    QVERIFY(win->action("RemoveSelected1")->isEnabled());
+    QVERIFY(!win->action(ClipboardWindow::Command::EditNote)->isEnabled());
+    QVERIFY(!win->action(ClipboardWindow::Command::EditElement)->isEnabled());
+    QVERIFY(win->action(ClipboardWindow::Command::RemoveSelected)->isEnabled());
 
     // An entry whose record is missing is refused with its message.
     clip.entries[0].data = std::monostate{};
@@ -232,10 +232,10 @@ class ClipboardWindowUiTest : public QObject {
     // Put back into the system, the entry takes the ID it now shows.
     QCOMPARE(clip.entries[0].caption, std::string("COIL2"));
     const FVH& rec = std::get<FVH>(clip.entries[0].data);
-    QCOMPARE(fromWide(rec.Description, kDescLen), std::string("spare coil"));
+    QCOMPARE(rec.Description, std::string("spare coil"));
     // The element it was copied from is untouched, and no ID was taken in the project.
-    QCOMPARE(fromWide(pr.fvh[6]->ID, kIdLen), fromWide(before.ID, kIdLen));
-    QCOMPARE(fromWide(pr.fvh[6]->Description, kDescLen), fromWide(before.Description, kDescLen));
+    QCOMPARE(pr.fvh[6]->ID, before.ID);
+    QCOMPARE(pr.fvh[6]->Description, before.Description);
     QVERIFY(pr.IDList.find("COIL2") == 0);
     QCOMPARE(id, pr.ElemID(6));
   }

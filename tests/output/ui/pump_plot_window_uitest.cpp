@@ -24,7 +24,7 @@ PumpPlotInput solvedPump(float tsh) {
   in.kind = kPump;
   in.elem = 7;
   Pump& p = in.pump;
-  toWide("PU1", p.ID, kIdLen);
+  p.ID = fitText("PU1", kIdLen);
   p.CurveDefined = 1;
   p.FlowIncr = 100;
   p.ShutoffHead = 150;

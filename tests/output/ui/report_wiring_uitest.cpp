@@ -61,10 +61,10 @@ class ReportWiringTest : public QObject {
   }
 
   void reportIsOnCtrlPAndOpensTheMenu() {
-    QAction* report = w_->action("Report1");
+    QAction* report = w_->action(MainWindow::Command::Report);
     QVERIFY(report && report->isEnabled());
     QCOMPARE(report->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
-    QVERIFY(w_->action("sbtnReport")->isEnabled());
+    QVERIFY(w_->commandBar()->actions().contains(report));  // the button is the same command
     QString title;
     QTimer::singleShot(0, [&title] {
       std::function<void()> look = [&title, &look] {
@@ -86,8 +86,8 @@ class ReportWiringTest : public QObject {
 
   void emptyProjectIsRefused() {
     w_->project().ClearProject();
-    w_->action("Report1")->trigger();
-    w_->action("PlotCurrentLine1")->trigger();
+    w_->action(MainWindow::Command::Report)->trigger();
+    w_->action(MainWindow::Command::PlotCurrentLine)->trigger();
     const auto texts = prompter_->texts();
     QVERIFY(texts.size() >= 2);
     QCOMPARE(QString::fromStdString(texts[texts.size() - 2]), QString("Not a complete project!"));
@@ -136,7 +136,7 @@ class ReportWiringTest : public QObject {
       };
       look();
     });
-    w_->workspace()->hooks().plotElement(pump);
+    emit w_->workspace()->plotRequested(pump);  // the pump's "Plot Pump"
     QCOMPARE(prompter_->offered.size(), size_t(1));
     QCOMPARE(QString::fromStdString(prompter_->offered[0].first),
              home_->path() + "/Documents/VORTELAN/Projects/");
@@ -145,11 +145,11 @@ class ReportWiringTest : public QObject {
   void fileMenuExportsTheResults() {
     QMenu* file = w_->menuBar()->findChild<QMenu*>("File1");
     QVERIFY(file);
-    QVERIFY(file->actions().contains(w_->action("PlotCurrentLine1")));
-    QVERIFY(file->actions().contains(w_->action("ExportResultsCSV1")));
+    QVERIFY(file->actions().contains(w_->action(MainWindow::Command::PlotCurrentLine)));
+    QVERIFY(file->actions().contains(w_->action(MainWindow::Command::ExportResults)));
     const std::string out = home_->filePath("results.csv").toStdString();
     prompter_->fileNames.push_back(out);
-    QAction* exportCsv = w_->action("ExportResultsCSV1");
+    QAction* exportCsv = w_->action(MainWindow::Command::ExportResults);
     QVERIFY(exportCsv->isEnabled());
     exportCsv->trigger();
     std::ifstream f(out);

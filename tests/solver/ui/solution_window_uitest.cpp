@@ -47,7 +47,7 @@ class SolutionWindowTest : public QObject {
     r.p.sys.FlowTol = 1e-5f;  // enough iterations for the convergence picture
     SolutionWindow w(r.p);
     int solvedSignals = 0;
-    w.solvedChanged = [&] { ++solvedSignals; };
+    QObject::connect(&w, &SolutionWindow::runEnded, [&] { ++solvedSignals; });
     w.run(false);
     QVERIFY(r.p.proj.Solved);
     QCOMPARE(solvedSignals, 1);
@@ -97,7 +97,7 @@ class SolutionWindowTest : public QObject {
     SolutionWindow w(r.p);
     w.run(false);
     int went = 0;
-    w.gotoElement = [&](int n) { went = n; };
+    QObject::connect(&w, &SolutionWindow::elementChosen, [&](int n) { went = n; });
     // A line of our own naming the pipe, as the checks add them.
     const int pipe = 3;
     w.solution().list.add(" Info - pipe P1 (click here)", pipe);
@@ -136,7 +136,7 @@ class SolutionWindowTest : public QObject {
     SolutionWindow w(r.p);
     w.run(false);
     int opened = 0;
-    w.runSystemOptions = [&] { ++opened; };
+    QObject::connect(&w, &SolutionWindow::systemOptionsRequested, [&] { ++opened; });
     auto cmd = std::make_shared<SolveCommand>(SolveCommand{"Edit flow tolerance?"});
     w.solution().list.add(" Suggestion - Change flow tolerance (click here)", cmd);
     w.solution().list.add(" Suggestion - Try a lower flow tolerance.");

@@ -81,7 +81,7 @@ class GroupEditorProgramTest : public QObject {
 
   void findFromTheOptionsMenuShowsTheElementsLine() {
     Project& pr = w_->project();
-    QAction* menuItem = w_->action("GroupEdit1");
+    QAction* menuItem = w_->action(MainWindow::Command::GroupEdit);
     QVERIFY(menuItem && menuItem->isEnabled());
     std::string found;
     QString caption;
@@ -121,7 +121,7 @@ class GroupEditorProgramTest : public QObject {
       click(d, "btnGo");
       click(d, "btnCommit");
     });
-    w_->action("GroupEdit1")->trigger();
+    w_->action(MainWindow::Command::GroupEdit)->trigger();
     QCOMPARE(prompter_->texts(),
              (std::vector<std::string>{"This action will remove all elements! Proceed?", "Clear Workspace?"}));
     QCOMPARE(w_->project().tot_elems, 0);

@@ -160,7 +160,7 @@ class InspectorUiTest : public QObject {
     auto* ws = new WorkspaceWidget(pr, &host);
     ws->setGeometry(0, 0, 900, 440);  // the bottom 120 pixels are another widget's
     InspectorWidget insp(pr, *ws, &host);
-    ws->hooks().showInspector = [&insp](int n) { insp.showElement(n); };
+    QObject::connect(ws, &WorkspaceWidget::inspectorRequested, &insp, &InspectorWidget::showElement);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     ws->DrawSystem();

@@ -304,7 +304,7 @@ class WorkspaceUiTest : public QObject {
     ElementClipboard clip;
     w.setElementClipboard(&clip);
     int shown = 0;
-    w.hooks().showClipboard = [&] { ++shown; };
+    QObject::connect(&w, &WorkspaceWidget::showClipboardRequested, [&] { ++shown; });
     w.workspace().scrollPos = 0;
     w.DrawSystem();
     // "Move to Clipboard" on the pump, as its element menu does.
