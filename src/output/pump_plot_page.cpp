@@ -84,8 +84,6 @@ void PumpPlotPages::writePumpPage(ReportRun& run, int elem) {
   if (elem < 1 || elem > kMaxElem) return;
   const bool isPump = p.ElemType[elem] == kPump && p.pump[elem];
   if (!isPump && !(p.ElemType[elem] == kFVH && p.fvh[elem])) return;
-  const int savedLine = p.CurLine;
-  p.CurLine = p.LineOf(elem);
   PumpPlotInput in = pumpPlotInput(p, solution_, elem);
   const bool landscape = run.input().landscape;
   in.landscapeReport = landscape;
@@ -219,7 +217,6 @@ void PumpPlotPages::writePumpPage(ReportRun& run, int elem) {
       }
     }
   }
-  p.CurLine = savedLine;
 }
 
 }  // namespace vt

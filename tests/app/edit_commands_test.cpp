@@ -129,8 +129,7 @@ class EditCommandsTest : public ::testing::Test {
     ElementClipboard scratch;
     EXPECT_TRUE(readProjectBytes(fresh, scratch, bytes, "check").ok());
     if (pr.CurLine != fresh.CurLine && fresh.LineLen[static_cast<size_t>(pr.CurLine)] > 0) {
-      fresh.CurLine = pr.CurLine;
-      fresh.RefreshSpots();
+      fresh.setCurLine(pr.CurLine);
     }
     return Derived(fresh);
   }
@@ -270,6 +269,7 @@ TEST_F(EditCommandsTest, RandomCommandsUndoToTheOriginalAndRedoToTheEnd) {
         ASSERT_TRUE(pr.proj.Modified || !added);
         const Derived now(pr), fresh = recomputed();
         ASSERT_TRUE(now == fresh) << "command " << i << " " << label << ": " << differences(now, fresh);
+        ASSERT_EQ(pr.derivedTablesProblem(), "") << "command " << i << " " << label;
       }
       // Every kind made steps.
       for (const char* l : {"Insert New Pipe", "Delete", "Move", "Tag", "Paste Before", "Move to Clipboard",

@@ -127,24 +127,20 @@ WorkspaceWidget::WorkspaceWidget(Project& project, QWidget* parent)
     canvas_->invalidate();
     emit inspectorRequested(n);
   };
-  if (!project_.onCleared) {
-    ownsOnCleared_ = true;
-    project_.onCleared = [this] {
-      ws_->scrollPos = 0;
-      ws_->PipePxPerUnit = 0;
-      ws_->pipeSlider = 50;
-      edit_->cancelCapture();
-      edit_->cur_elem = edit_->PendingElem = edit_->MarkedElem = 0;
-    };
-  }
+  clearedSubscription_ = project_.cleared.subscribe([this] {
+    ws_->scrollPos = 0;
+    ws_->PipePxPerUnit = 0;
+    ws_->pipeSlider = 50;
+    edit_->cancelCapture();
+    edit_->cur_elem = edit_->PendingElem = edit_->MarkedElem = 0;
+  });
   buildUi();
   installShortcuts();
-  project_.RefreshSpots();
   fillLineSelector(false);
 }
 
 WorkspaceWidget::~WorkspaceWidget() {
-  if (ownsOnCleared_) project_.onCleared = nullptr;
+  project_.cleared.unsubscribe(clearedSubscription_);
   // The element bar is ours until a main window takes it.
   if (elementBar_ && !elementBar_->parent()) delete elementBar_.data();
 }
@@ -354,10 +350,6 @@ void WorkspaceWidget::projectReplaced() {
   edit_->cancelCapture();
   edit_->cur_elem = edit_->PendingElem = edit_->MarkedElem = 0;
   edit_->OverElement = false;
-  if (project_.CurLine < 0 || project_.CurLine >= kLines) project_.CurLine = 0;
-  project_.ComputeLines();
-  project_.RefreshSpots();
-  project_.idBranches(project_.CurLine);
   fillLineSelector(false);
   DrawSystem();
 }
@@ -475,15 +467,9 @@ void WorkspaceWidget::editElement() {
     runCommand(edit);
   }
   if (applied) emit inspectorRequested(0);
-  if (type == kGauge || type == kSupply) {
-    project_.ComputeLines();
-    project_.idBranches(project_.CurLine);
-  }
   if (applied) {
     edit_->cur_elem = 0;
-    project_.ComputeHighElem();
     project_.SetModified(true);
-    project_.idBranches(project_.CurLine);
   }
   afterEdit(applied);
 }
