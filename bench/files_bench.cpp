@@ -34,7 +34,7 @@ std::string scratchFile() {
 void BM_SaveProjInMemory(benchmark::State& state) {
   Full& f = full();
   for (auto _ : state) benchmark::DoNotOptimize(vt::SaveProj(f.project, f.clipboard, {50, vt::ClipboardChoice::Always}));
-  state.counters["elements"] = f.project.tot_elems;
+  state.counters["elements"] = static_cast<double>(f.project.tot_elems);
   state.counters["bytes"] = static_cast<double>(f.bytes.size());
 }
 BENCHMARK(BM_SaveProjInMemory)->Unit(benchmark::kMicrosecond);

@@ -55,7 +55,7 @@ void BM_CompleteReportText(benchmark::State& state) {
     benchmark::DoNotOptimize(pages);
   }
   state.counters["pages"] = pages;
-  state.counters["elements"] = sp.p.tot_elems;
+  state.counters["elements"] = static_cast<double>(sp.p.tot_elems);
   state.counters["solved"] = sp.p.proj.Solved;
 }
 

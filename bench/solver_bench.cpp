@@ -54,7 +54,7 @@ void runSolve(benchmark::State& state, Build build) {
   if (!p->proj.Solved) state.SkipWithError("the generated system did not solve");
   state.counters["iterations"] = s.iterations;
   state.counters["allocs/run"] = static_cast<double>(allocations);
-  state.counters["elements"] = p->tot_elems;
+  state.counters["elements"] = static_cast<double>(p->tot_elems);
 }
 
 void BM_MainLineOnly(benchmark::State& state) { runSolve(state, mainLineOnly); }

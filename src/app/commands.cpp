@@ -293,13 +293,10 @@ void ShellCommands::Solve() {
     return;
   }
   const int remembered = p_.CurLine;
-  p_.CurLine = 0;
-  p_.RefreshSpots();
+  p_.setCurLine(0);
   s_.HasLastSolution = true;
   host_.runSolution(false);
-  p_.CurLine = (remembered >= 0 && remembered < kLines && p_.LineLen[remembered] != 0) ? remembered : 0;
-  p_.RefreshSpots();
-  p_.idBranches(p_.CurLine);
+  p_.setCurLine((remembered >= 0 && remembered < kLines && p_.LineLen[remembered] != 0) ? remembered : 0);
   s_.lineText = lineText(p_.CurLine);
   host_.redrawWorkspace();
 }
@@ -315,12 +312,10 @@ void ShellCommands::Analyze() {
 }
 
 void ShellCommands::Report() {
-  if (!p_.proj.Solved) p_.ComputeLines();
   if (p_.tot_elems > 0 && p_.LineLen[0] > 0)
     host_.openReports();
   else
     ask(MsgKind::Warning, "Not a complete project!", Buttons::Ok);
-  p_.idBranches(p_.CurLine);
   host_.redrawWorkspace();
 }
 

@@ -26,10 +26,6 @@ bool EditElementCommand::apply(Project& project) {
     project.IDList.add(id_, n_);
   }
   project.setElemID(n_, id_);
-  if (type == kGauge || type == kSupply) {
-    project.ComputeLines();
-    project.idBranches(project.CurLine);
-  }
   project.SetModified(true);
   return true;
 }

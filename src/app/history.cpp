@@ -36,11 +36,7 @@ bool restoreProject(Project& project, const ProjectBytes& bytes) {
   ProjReadResult r = readProjectBytes(project, scratch, bytes, "Undo");
   project.last = last;
   // The line shown stays when it still has elements.
-  if (line > 0 && line < kLines && project.LineLen[static_cast<size_t>(line)] > 0) {
-    project.CurLine = line;
-    project.RefreshSpots();  // a shared node's spot is its place in the line shown
-    project.idBranches(line);
-  }
+  if (line > 0 && line < kLines && project.LineLen[static_cast<size_t>(line)] > 0) project.setCurLine(line);
   return r.status == ProjReadResult::Status::Read && !r.clipboardDamaged;
 }
 

@@ -117,19 +117,16 @@ class Builder {
       if (g <= 0 || p_.ElemType[g] != kGauge) throw SampleError("closed loop reference " + *closedGauge_ + " is not a gauge");
       p_.sys.RefGauge = static_cast<int16_t>(g);
     }
-    for (int k = 1; k < kLines; ++k) p_.idBranches(k);
     // The program keeps the drawn elevations of pipes, fittings, valves and FVHs in their records
-    // as each line is shown, and reports and exports read them there: a sample is saved as if every
-    // line had been shown once.
-    for (int k = kLines - 1; k >= 0; --k) {
+    // as each line is shown, and reports and exports read them there; a node keeps the membership
+    // text of the last line it was shown in. A sample is saved as if every line had been shown
+    // once, main line first, and is left showing the last of them.
+    for (int k = 0; k < kLines; ++k) {
       if (p_.LineLen[k] <= 0) continue;
-      p_.CurLine = k;
-      p_.RefreshSpots();
+      p_.setCurLine(k);
       Workspace shown;
       shown.layout(p_, 1000, 600, 0);
     }
-    p_.CurLine = 0;
-    p_.RefreshSpots();
     p_.SetSolved(false);
     p_.SetModified(false);
     return fileName_;

@@ -128,8 +128,6 @@ int report(const std::vector<std::string>& args) {
     const bool ran = solution->solveCommand(prompter);
     if (!ran || !project.proj.Solved) exitCode = kExitFailed;
     in.totalStaticHead = solution->StaticHeadDiff;
-  } else {
-    project.ComputeLines();
   }
 
   if (opts->csv) {

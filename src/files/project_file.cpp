@@ -27,11 +27,16 @@ bool isElement(int v) { return v > 0 && v != kRemovedPlace; }
 // ---------------------------------------------------------------- the store's tables
 
 // Counters, ElemType[0..N] and the line sequence, as every version holds them, checked before any
-// of them is used. The sequence is returned as read (removed places included).
+// of them is used. The sequence is returned as read (removed places included); the store works
+// out its counters itself once the sequence is placed (finishReading).
 struct StoreTables {
   int16_t seqLen = 0;
+  int16_t high = 0;                        // the file's highest element number
   std::array<int16_t, kMaxSeq + 2> seq{};  // one spare 0 after the last entry
   std::array<int16_t, kMaxElem + 1> types{};  // element kinds by number, 0 for a free number
+  std::array<bool, kMaxElem + 1> placed{};    // numbers whose record the file holds
+
+  std::vector<int16_t> entries() const { return {seq.begin() + 1, seq.begin() + seqLen + 1}; }
 };
 
 void checkRange(int v, int lo, int hi, const char* what) {
@@ -51,16 +56,7 @@ StoreTables readStoreTables(ByteReader& in, Project& pr) {
   checkRange(high, 0, kMaxElem, "highest element number");
   for (int16_t c : counts) checkRange(c, 0, kMaxElem, "element count");
   checkRange(activeBranches, 0, 9, "active branches");
-  pr.MainEnd = mainEnd;
-  pr.tot_pipes = counts[0];
-  pr.tot_valfits = counts[1];
-  pr.tot_pumps = counts[2];
-  pr.tot_fvhs = counts[3];
-  pr.tot_elems = counts[4];
-  pr.tot_nodes = counts[5];
-  pr.tot_supplies = counts[6];
-  pr.ActiveBranches = activeBranches;
-  pr.HighElem = high;
+  t.high = high;
 
   for (int n = 0; n <= high; ++n) {
     int16_t type = in.i16();
@@ -87,9 +83,16 @@ StoreTables readStoreTables(ByteReader& in, Project& pr) {
 }
 
 // Numbers that stand nowhere in the sequence are free: they keep no type.
-void freeUnplacedNumbers(const Project& pr, StoreTables& t) {
+void freeUnplacedNumbers(StoreTables& t) {
   for (int n = 1; n <= kMaxElem; ++n)
-    if (pr.elemspot[static_cast<size_t>(n)] == 0) t.types[static_cast<size_t>(n)] = 0;
+    if (!t.placed[static_cast<size_t>(n)]) t.types[static_cast<size_t>(n)] = 0;
+}
+
+void placeEveryElement(StoreTables& t) {
+  for (int p = 1; p <= t.seqLen; ++p) {
+    int n = t.seq[static_cast<size_t>(p)];
+    if (isElement(n)) t.placed[static_cast<size_t>(n)] = true;
+  }
 }
 
 void rememberPipe(Project& pr, const Pipe& p, bool withNomIndex) {
@@ -156,25 +159,19 @@ uint8_t readOldHeader(ByteReader& in, Project& pr, int16_t& slider) {
 
 // ---------------------------------------------------------------- current version
 
-void readCurrentVersion(ByteReader& in, Project& pr, ProjReadResult& res) {
+StoreTables readCurrentVersion(ByteReader& in, Project& pr, ProjReadResult& res) {
   readWideHeader(in, pr, res);
   readSettings(in, pr);
   in.u8();  // the Solved flag at the time of saving: a file always opens unsolved
   pr.SetSolved(false);
 
   StoreTables t = readStoreTables(in, pr);
-  pr.SeqLen = t.seqLen;
-  std::copy(t.seq.begin(), t.seq.begin() + kMaxSeq + 1, pr.ElemSeq.begin());
-  pr.elemspot.fill(0);
-  for (int p = 1; p <= pr.SeqLen; ++p) {
-    int n = pr.ElemSeq[static_cast<size_t>(p)];
-    if (isElement(n) && pr.elemspot[static_cast<size_t>(n)] == 0) pr.elemspot[static_cast<size_t>(n)] = static_cast<int16_t>(p);
-  }
-  freeUnplacedNumbers(pr, t);
+  placeEveryElement(t);
+  freeUnplacedNumbers(t);
 
-  for (int n = 1; n <= pr.HighElem; ++n) {
+  for (int n = 1; n <= t.high; ++n) {
     auto i = static_cast<size_t>(n);
-    if (pr.elemspot[i] == 0) continue;
+    if (!t.placed[i]) continue;
     const int type = t.types[i];
     switch (type) {
       case kPipe: {
@@ -208,15 +205,16 @@ void readCurrentVersion(ByteReader& in, Project& pr, ProjReadResult& res) {
     }
     pr.IDList.add(pr.ElemID(n), n);
   }
+  return t;
 }
 
 // ---------------------------------------------------------------- older versions
 
 void readOldRecords(ByteReader& in, Project& pr, const StoreTables& t, OldLayout layout) {
   bool solved = pr.proj.Solved;
-  for (int n = 1; n <= pr.HighElem; ++n) {
+  for (int n = 1; n <= t.high; ++n) {
     auto i = static_cast<size_t>(n);
-    if (pr.elemspot[i] == 0) continue;
+    if (!t.placed[i]) continue;
     const int type = t.types[i];
     const uint8_t* b = in.take(oldRecordSize(layout, type)).data();
     switch (type) {
@@ -257,61 +255,46 @@ void readOldRecords(ByteReader& in, Project& pr, const StoreTables& t, OldLayout
 
 }  // namespace
 
-void OpenVTWinProj10(ByteReader& in, Project& pr, int16_t& sliderPosition) {
+std::vector<int16_t> OpenVTWinProj10(ByteReader& in, Project& pr, int16_t& sliderPosition) {
   uint8_t solved = readOldHeader(in, pr, sliderPosition);
   pr.SetSolved(solved != 0);
-  StoreTables t = readStoreTables(in, pr);
-  pr.elemspot.fill(0);
-  pr.ElemSeq.fill(0);
+  const StoreTables read = readStoreTables(in, pr);
+  StoreTables t;
+  t.high = read.high;
+  t.types = read.types;
   // Copied entry by entry; an element already copied that stands again between two elements is a
   // duplicate placement and is left out.
   std::array<bool, kMaxElem + 1> copied{};
   bool duplicate = false;
   int k = 0;
-  for (int j = 1; j <= t.seqLen; ++j) {
-    int v = t.seq[static_cast<size_t>(j)];
-    if (isElement(v) && copied[static_cast<size_t>(v)] && isElement(t.seq[static_cast<size_t>(j - 1)]) &&
-        isElement(t.seq[static_cast<size_t>(j + 1)])) {
+  for (int j = 1; j <= read.seqLen; ++j) {
+    int v = read.seq[static_cast<size_t>(j)];
+    if (isElement(v) && copied[static_cast<size_t>(v)] && isElement(read.seq[static_cast<size_t>(j - 1)]) &&
+        isElement(read.seq[static_cast<size_t>(j + 1)])) {
       duplicate = true;
       continue;
     }
-    pr.ElemSeq[static_cast<size_t>(++k)] = static_cast<int16_t>(v);
-    if (isElement(v)) {
-      copied[static_cast<size_t>(v)] = true;
-      pr.elemspot[static_cast<size_t>(v)] = static_cast<int16_t>(k);
-    }
+    t.seq[static_cast<size_t>(++k)] = static_cast<int16_t>(v);
+    if (isElement(v)) copied[static_cast<size_t>(v)] = true;
   }
-  pr.SeqLen = static_cast<int16_t>(k);
+  t.seqLen = static_cast<int16_t>(k);
+  t.placed = copied;
   if (duplicate) pr.prompter().message(MsgKind::Error, "Duplicate placement of elements is not allowed! Will fix...");
-  freeUnplacedNumbers(pr, t);
+  freeUnplacedNumbers(t);
   readOldRecords(in, pr, t, OldLayout::V10);
+  return t.entries();
 }
 
-void OpenVTWinProj20(ByteReader& in, Project& pr, int16_t& sliderPosition) {
+std::vector<int16_t> OpenVTWinProj20(ByteReader& in, Project& pr, int16_t& sliderPosition) {
   readOldHeader(in, pr, sliderPosition);  // the Solved byte is discarded
   pr.SetSolved(false);
   StoreTables t = readStoreTables(in, pr);
-  pr.SeqLen = t.seqLen;
-  std::copy(t.seq.begin(), t.seq.begin() + kMaxSeq + 1, pr.ElemSeq.begin());
-  pr.elemspot.fill(0);
-  for (int j = 1; j <= pr.SeqLen; ++j) {
-    int n = pr.ElemSeq[static_cast<size_t>(j)];
-    if (!isElement(n) || pr.elemspot[static_cast<size_t>(n)] != 0) continue;
-    if (t.types[static_cast<size_t>(n)] != kGauge) {
-      pr.elemspot[static_cast<size_t>(n)] = static_cast<int16_t>(j);
-      continue;
-    }
-    int before = pr.ElemSeq[static_cast<size_t>(j - 1)], after = pr.ElemSeq[static_cast<size_t>(j + 1)];
-    if ((isElement(before) && isElement(after)) || after == -1) pr.elemspot[static_cast<size_t>(n)] = static_cast<int16_t>(j);
-  }
-  // A gauge that stands only at line ends would otherwise have no record: every element in the
-  // sequence has one in the file, so it takes its first place.
-  for (int j = 1; j <= pr.SeqLen; ++j) {
-    int n = pr.ElemSeq[static_cast<size_t>(j)];
-    if (isElement(n) && pr.elemspot[static_cast<size_t>(n)] == 0) pr.elemspot[static_cast<size_t>(n)] = static_cast<int16_t>(j);
-  }
-  freeUnplacedNumbers(pr, t);
+  // Every element in the sequence has its record in the file, a gauge that stands only at line
+  // ends included.
+  placeEveryElement(t);
+  freeUnplacedNumbers(t);
   readOldRecords(in, pr, t, OldLayout::V20);
+  return t.entries();
 }
 
 std::u16string procstr(const std::string& text) {
@@ -338,22 +321,11 @@ namespace {
 
 // Steps after any version has been read: close up removed places, recompute the derived tables,
 // convert what older files hold differently.
-void finishReading(Project& pr, ProjectVersion version, const ProjectFileHooks& hooks) {
-  int kept = 0;
-  for (int p = 0; p <= pr.SeqLen; ++p) {
-    int16_t v = pr.ElemSeq[static_cast<size_t>(p)];
-    if (v == kRemovedPlace) continue;
-    pr.ElemSeq[static_cast<size_t>(kept++)] = v;
-  }
-  for (int p = kept; p <= pr.SeqLen; ++p) pr.ElemSeq[static_cast<size_t>(p)] = 0;
-  pr.SeqLen = static_cast<int16_t>(kept - 1);
-
-  // The main line's end moves when removed places before it close up.
-  pr.ComputeMainEnd();
-  pr.ComputeHighElem();
-  pr.ComputeLines();
-  pr.RefreshSpots();
-  pr.BuildPrevNext();
+void finishReading(Project& pr, std::vector<int16_t> sequence, ProjectVersion version, const ProjectFileHooks& hooks) {
+  // Removed places close up; the store works out the rest (the main line's end moves when removed
+  // places before it close up). A file of no known version leaves the emptied store as it is.
+  std::erase(sequence, kRemovedPlace);
+  if (!sequence.empty()) pr.loadSequence(sequence);
 
   if (version == ProjectVersion::V10 || version == ProjectVersion::V20) {
     for (int n = 1; n <= pr.HighElem; ++n) {
@@ -368,7 +340,6 @@ void finishReading(Project& pr, ProjectVersion version, const ProjectFileHooks& 
       rememberPipe(pr, p, false);
     }
   }
-  pr.idBranches(pr.CurLine);
   pr.SetModified(false);
 }
 
@@ -389,11 +360,12 @@ ProjReadResult readProjectBytes(Project& pr, ElementClipboard& clip, std::span<c
 
   ByteReader in(bytes);
   bool readClipSection = false;
+  std::vector<int16_t> sequence;
   try {
     if (bytes.size() >= 8 && in.wide(4) == u"VTLW") {
       std::u16string ver = in.wide(4);
       if (ver[0] == u'3' && ver[1] == u'0') {
-        readCurrentVersion(in, pr, res);
+        sequence = readCurrentVersion(in, pr, res).entries();
         res.version = ProjectVersion::V30;
         readClipSection = true;
       }
@@ -413,10 +385,10 @@ ProjReadResult readProjectBytes(Project& pr, ElementClipboard& clip, std::span<c
       old.skip(4);
       auto ver = old.take(4);
       if (ver[0] == '1' && ver[1] == '0') {
-        OpenVTWinProj10(old, pr, res.sliderPosition);
+        sequence = OpenVTWinProj10(old, pr, res.sliderPosition);
         res.version = ProjectVersion::V10;
       } else if (ver[0] == '2' && ver[1] == '0') {
-        OpenVTWinProj20(old, pr, res.sliderPosition);
+        sequence = OpenVTWinProj20(old, pr, res.sliderPosition);
         res.version = ProjectVersion::V20;
       }
       pr.SetSolved(false);
@@ -448,7 +420,7 @@ ProjReadResult readProjectBytes(Project& pr, ElementClipboard& clip, std::span<c
   }
   if (!clip.empty()) clip.caption = res.bareName + " Clipboard";
   res.systemTypeText = systemTypeText(pr.sys.SysType);
-  finishReading(pr, res.version, hooks);
+  finishReading(pr, std::move(sequence), res.version, hooks);
   return res;
 }
 
@@ -525,7 +497,6 @@ std::vector<uint8_t> SaveProj(Project& pr, const ElementClipboard& clip, const S
   w.f32(pr.sys.FlowTol);
   w.u8(pr.proj.Solved ? 1 : 0);
 
-  pr.ComputeHighElem();
   // An element that cannot be written stands in the file as a removed place, so that the file
   // stays readable and loses only that element.
   int seqLen = std::clamp<int>(pr.SeqLen, 0, kMaxSeq);

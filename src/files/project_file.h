@@ -69,11 +69,12 @@ ProjReadResult readProjectBytes(Project& project, ElementClipboard& clipboard, s
                                 const std::string& path, const ProjectFileHooks& hooks = {});
 
 // OpenVTWinProj10 / OpenVTWinProj20: the older readers, positioned after the eight-byte version
-// header; they fill the store and the settings, give the saved slider position, and throw
-// FileFormatError on damaged input. getProjData then finishes as for any file.
+// header; they fill the records and the settings, give the saved slider position and return the line
+// sequence read (removed places included), and throw FileFormatError on damaged input. getProjData
+// then places the sequence and finishes as for any file.
 class ByteReader;
-void OpenVTWinProj10(ByteReader& in, Project& project, int16_t& sliderPosition);
-void OpenVTWinProj20(ByteReader& in, Project& project, int16_t& sliderPosition);
+std::vector<int16_t> OpenVTWinProj10(ByteReader& in, Project& project, int16_t& sliderPosition);
+std::vector<int16_t> OpenVTWinProj20(ByteReader& in, Project& project, int16_t& sliderPosition);
 
 enum class ClipboardChoice {
   Ask,     // "Do you want to save your Clipboard (n elements) with this project?"

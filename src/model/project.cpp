@@ -1,5 +1,6 @@
 #include "model/project.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -66,11 +67,10 @@ double defaultFriction(int headCalc) {
 }
 
 Project::Project() : records_(kMaxElem + 1), ownPrompter_(std::make_unique<ScriptedPrompter>()), prompter_(ownPrompter_.get()) {
-  for (int k = 1; k <= 9; ++k) ElemSeq[k] = static_cast<int16_t>(-k);
-  SeqLen = 9;
-  MainEnd = 1;
+  for (int k = 1; k <= 9; ++k) ElemSeq.v_[k] = static_cast<int16_t>(-k);
+  SeqLen.v_ = 9;
   ElemHGL.fill(kNoGrade);
-  ComputeLines();
+  refreshDerived();
 }
 
 Project::~Project() = default;
@@ -186,7 +186,162 @@ bool Project::setElement(int n, int type, ElementRecord record) {
 void Project::releaseElement(int n) {
   kinds_[static_cast<size_t>(n)] = kNone;
   records_[static_cast<size_t>(n)] = std::monostate{};
-  ImageVisible[n] = false;
+  ImageVisible.v_[n] = false;
+}
+
+namespace {
+
+bool isNodeKind(int type) { return type == kGauge || type == kSupply; }
+
+// pipes, valfits, pumps, fvhs, nodes, supplies of one kind
+void countKind(std::array<int, 6>& c, int type) {
+  switch (type) {
+    case kPipe: ++c[0]; break;
+    case kFitting:
+    case kValve: ++c[1]; break;
+    case kPump: ++c[2]; break;
+    case kFVH: ++c[3]; break;
+    case kGauge: ++c[4]; break;
+    case kSupply:
+      ++c[4];
+      ++c[5];
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- changes of the sequence
+
+bool Project::insertInSeq(int n, int pos) {
+  if (n < 1 || n > kMaxElem || ElemType[n] == kNone || SeqLen >= kMaxSeq) return false;
+  if (pos < 1) pos = 1;
+  if (pos > SeqLen + 1) pos = SeqLen + 1;
+  const bool wasPlaced = !positionsOf(n).empty();
+  auto& seq = ElemSeq.v_;
+  for (int p = SeqLen; p >= pos; --p) seq[p + 1] = seq[p];
+  seq[pos] = static_cast<int16_t>(n);
+  ++SeqLen.v_;
+  if (!wasPlaced) IDList.add(ElemID(n), n);
+  SetModified(true);
+  return true;
+}
+
+void Project::removeAt(int at) {
+  auto& seq = ElemSeq.v_;
+  const int n = seq[at];
+  const int type = ElemType[n];
+  const bool shared = isNodeKind(type) && positionsOf(n).size() >= 2;
+  if (!shared) {
+    if (isNodeKind(type) && sys.RefGauge == n) sys.RefGauge = 0;
+    IDList.remove(ElemID(n));
+    releaseElement(n);
+  }
+  --SeqLen.v_;
+  for (int p = at; p <= SeqLen; ++p) seq[p] = seq[p + 1];
+  seq[SeqLen + 1] = 0;
+}
+
+void Project::RemoveFromLine(int n) {
+  if (n < 1 || n > kMaxElem) return;
+  // The occurrence in the current line only: removing nothing must change nothing.
+  int at = 0, markers = 0;
+  for (int p = 1; p <= SeqLen && at == 0; ++p) {
+    if (ElemSeq[p] < 0) ++markers;
+    else if (ElemSeq[p] == n && markers == CurLine) at = p;
+  }
+  if (at == 0) return;
+  removeAt(at);
+  SetModified(true);
+}
+
+void Project::removeEverywhere(int n) {
+  if (n < 1 || n > kMaxElem) return;
+  bool any = false;
+  for (auto at = positionsOf(n); !at.empty(); at = positionsOf(n)) {
+    removeAt(at.front());
+    any = true;
+  }
+  if (any) SetModified(true);
+}
+
+bool Project::rearrange(int first, const std::vector<int16_t>& entries) {
+  const int last = first + static_cast<int>(entries.size()) - 1;
+  if (entries.empty() || first < 1 || last > SeqLen) return false;
+  std::vector<int16_t> now(ElemSeq.v_.begin() + first, ElemSeq.v_.begin() + last + 1);
+  std::vector<int16_t> given = entries;
+  // Markers never move: a line's entries change order, lines do not.
+  if (std::any_of(given.begin(), given.end(), [](int16_t v) { return v <= 0; })) return false;
+  std::sort(now.begin(), now.end());
+  std::sort(given.begin(), given.end());
+  if (now != given) return false;
+  std::copy(entries.begin(), entries.end(), ElemSeq.v_.begin() + first);
+  SetModified(true);
+  return true;
+}
+
+void Project::ClearProject() {
+  IDList.clear();
+  PrefixList.clear();
+  SelectedElem = 0;
+  sys.SysFlowPress = 0;
+  sys.SysType = kOpenSystem;
+  for (int n = 1; n <= kMaxElem; ++n) releaseElement(n);
+  ElemSeq.v_.fill(0);
+  for (int k = 1; k <= 9; ++k) ElemSeq.v_[k] = static_cast<int16_t>(-k);
+  SeqLen.v_ = 9;
+  CurLine.v_ = 0;
+  leftOut_.fill(false);
+  SetSolved(false);
+  SetModified(false);
+  refreshDerived();
+  ++clears_;
+  cleared.notify();
+}
+
+void Project::loadSequence(const std::vector<int16_t>& entries) {
+  const size_t len = std::min<size_t>(entries.size(), kMaxSeq);
+  ElemSeq.v_.fill(0);
+  std::copy(entries.begin(), entries.begin() + static_cast<long>(len), ElemSeq.v_.begin() + 1);
+  SeqLen.v_ = static_cast<int16_t>(len);
+  leftOut_.fill(false);
+  refreshDerived();
+}
+
+// ---------------------------------------------------------------- view, solution, line list
+
+void Project::setCurLine(int k) {
+  CurLine.v_ = k >= 0 && k < kLines ? k : 0;
+  refreshSpots();
+  writeMemberships(CurLine);
+}
+
+void Project::leaveLineOut(int k) {
+  if (k < 1 || k >= kLines) return;
+  leftOut_[k] = true;
+  LineLen.v_[k] = 0;
+}
+
+void Project::solutionRunStarts() {
+  if (!proj.Solved) leftOut_.fill(false);
+  computeLines();
+  runTexts_ = true;
+}
+
+void Project::setSolverNeighbours(const std::array<int16_t, kMaxElem + 1>& prev,
+                                  const std::array<int16_t, kMaxElem + 1>& next) {
+  PrevElem.v_ = prev;
+  NextElem.v_ = next;
+  solverNeighbours_ = true;
+}
+
+void Project::countListedLines() {
+  int active = 0;
+  for (int k = 0; k < kLines; ++k)
+    if (LineLen[k] != 0) ++active;
+  ActiveBranches.v_ = active;
+  linesListed_ = true;
 }
 
 std::vector<int> Project::positionsOf(int n) const {
@@ -196,145 +351,43 @@ std::vector<int> Project::positionsOf(int n) const {
   return out;
 }
 
-static void countKind(Project& pr, int type, int delta) {
-  switch (type) {
-    case kPipe: pr.tot_pipes += delta; break;
-    case kFitting:
-    case kValve: pr.tot_valfits += delta; break;
-    case kPump: pr.tot_pumps += delta; break;
-    case kFVH: pr.tot_fvhs += delta; break;
-    case kGauge: pr.tot_nodes += delta; break;
-    case kSupply:
-      pr.tot_nodes += delta;
-      pr.tot_supplies += delta;
-      break;
-    default: break;
-  }
-}
+// ---------------------------------------------------------------- derived tables
 
-bool Project::insertInSeq(int n, int pos) {
-  if (n < 1 || n > kMaxElem || ElemType[n] == kNone || SeqLen >= kMaxSeq) return false;
-  if (pos < 1) pos = 1;
-  if (pos > SeqLen + 1) pos = SeqLen + 1;
-  bool wasPlaced = !positionsOf(n).empty();
-  for (int p = SeqLen; p >= pos; --p) ElemSeq[p + 1] = ElemSeq[p];
-  ElemSeq[pos] = static_cast<int16_t>(n);
-  ++SeqLen;
-  if (!wasPlaced) {
-    ++tot_elems;
-    countKind(*this, ElemType[n], 1);
-    IDList.add(ElemID(n), n);
-  }
-  elemspot[n] = static_cast<int16_t>(pos);
-  ComputeHighElem();
-  ComputeMainEnd();
-  bool solved = proj.Solved;
-  proj.Solved = false;  // line lengths must follow the sequence now
-  ComputeLines();
-  proj.Solved = solved;
-  RefreshSpots();
-  return true;
-}
-
-void Project::RemoveFromLine(int n) {
-  if (n < 1 || n > kMaxElem) return;
-  // Find the occurrence in the current line first: removing nothing must change nothing.
-  int at = 0, markers = 0;
+void Project::refreshDerived() {
+  HighElem.v_ = 0;
+  MainEnd.v_ = 1;
   for (int p = 1; p <= SeqLen; ++p) {
-    if (ElemSeq[p] < 0) {
-      ++markers;
-      continue;
-    }
-    if (ElemSeq[p] == n && markers == CurLine) {
-      at = p;
-      break;
-    }
+    HighElem.v_ = std::max(HighElem.v_, ElemSeq.v_[p]);
+    if (ElemSeq[p] == -1 && MainEnd == 1) MainEnd.v_ = static_cast<int16_t>(p);
   }
-  if (at == 0) return;
-  int type = ElemType[n];
-  bool shared = (type == kGauge || type == kSupply) && positionsOf(n).size() >= 2;
-
-  --LineLen[CurLine];
-  if (!shared) --tot_elems;
-  --SeqLen;
-  if (!shared) {
-    if ((type == kGauge || type == kSupply) && sys.RefGauge == n) sys.RefGauge = 0;
-    countKind(*this, type, -1);
-    IDList.remove(ElemID(n));
-    releaseElement(n);
-  }
-  for (int p = at; p <= SeqLen; ++p) {
-    ElemSeq[p] = ElemSeq[p + 1];
-    if (ElemSeq[p] == n) elemspot[n] = static_cast<int16_t>(p);
-  }
-  ElemSeq[SeqLen + 1] = 0;
-  if (!shared) elemspot[n] = 0;
-  ComputeHighElem();
-  ComputeMainEnd();
-  ComputeLines();
-  RefreshSpots();
+  computeLines();
+  recount();
+  refreshSpots();
+  buildPrevNext();
+  writeMemberships(CurLine);
 }
 
-void Project::ClearProject() {
-  IDList.clear();
-  PrefixList.clear();
-  SelectedElem = 0;
-  sys.SysFlowPress = 0;
-  sys.SysType = kOpenSystem;
-  for (int n = 1; n <= kMaxElem; ++n) {
-    releaseElement(n);
-    elemspot[n] = 0;
-    PrevElem[n] = NextElem[n] = 0;
-  }
-  ElemSeq.fill(0);
-  HighElem = 0;
-  MainEnd = 1;
-  tot_nodes = tot_elems = ActiveBranches = tot_pipes = tot_valfits = tot_pumps = tot_fvhs = tot_supplies = 0;
-  CurLine = 0;
-  for (int k = 1; k <= 9; ++k) ElemSeq[k] = static_cast<int16_t>(-k);
-  SeqLen = 9;
-  SetSolved(false);
-  SetModified(false);
-  ++clears_;
-  if (onCleared) onCleared();
-  ComputeLines();
-}
-
-// ---------------------------------------------------------------- recomputation
-
-void Project::ComputeHighElem() {
-  HighElem = 0;
-  for (int p = 1; p <= SeqLen; ++p)
-    if (ElemSeq[p] > HighElem) HighElem = ElemSeq[p];
-}
-
-void Project::ComputeMainEnd() {
-  MainEnd = 1;
-  for (int p = 1; p <= SeqLen; ++p)
-    if (ElemSeq[p] == -1) {
-      MainEnd = static_cast<int16_t>(p);
-      return;
-    }
-}
-
-void Project::ComputeLines() {
-  LineStart[0] = 0;
+void Project::computeLines() {
+  auto& start = LineStart.v_;
+  auto& end = LineEnd.v_;
+  start[0] = 0;
   int k = 0;
   for (int p = 1; p <= SeqLen; ++p) {
     if (ElemSeq[p] < 0 && k < kLines - 1) {
-      LineEnd[k] = static_cast<int16_t>(p - 1);
+      end[k] = static_cast<int16_t>(p - 1);
       ++k;
-      LineStart[k] = static_cast<int16_t>(p);
+      start[k] = static_cast<int16_t>(p);
     }
   }
-  LineEnd[k] = SeqLen;
-  for (int j = k + 1; j < kLines; ++j) LineStart[j] = LineEnd[j] = SeqLen;
+  end[k] = SeqLen;
+  for (int j = k + 1; j < kLines; ++j) start[j] = end[j] = SeqLen;
 
-  ActiveBranches = 0;
+  ActiveBranches.v_ = 0;
+  linesListed_ = false;
   int line = 0, run = 0;
   auto closeRun = [&] {
-    if (!proj.Solved) LineLen[line] = static_cast<int16_t>(run);
-    if (line >= 1 && run > 2) ++ActiveBranches;
+    LineLen.v_[line] = leftOut_[line] ? 0 : static_cast<int16_t>(run);
+    if (line >= 1 && run > 2) ++ActiveBranches.v_;
   };
   for (int p = 1; p <= SeqLen; ++p) {
     if (ElemSeq[p] < 0) {
@@ -349,71 +402,112 @@ void Project::ComputeLines() {
   closeRun();
 }
 
-void Project::RefreshSpots() {
+void Project::refreshSpots() {
+  auto& spot = elemspot.v_;
+  auto& shown = ImageVisible.v_;
+  spot.fill(0);
+  shown.fill(false);
   for (int p = 1; p <= SeqLen; ++p) {
     int n = ElemSeq[p];
-    if (n > 0) {
-      elemspot[n] = static_cast<int16_t>(p);
-      ImageVisible[n] = false;
-    }
+    if (n > 0) spot[n] = static_cast<int16_t>(p);
   }
   for (int p = LineStart[CurLine] + 1; p <= LineEnd[CurLine]; ++p) {
     int n = ElemSeq[p];
     if (n > 0) {
-      elemspot[n] = static_cast<int16_t>(p);
-      ImageVisible[n] = true;
+      spot[n] = static_cast<int16_t>(p);
+      shown[n] = true;
     }
   }
 }
 
-void Project::BuildPrevNext() {
-  bool closed = sys.SysType == kClosedLoop;
+// The rule a read project gets; for a node standing in several lines the last occurrence wins.
+void Project::buildPrevNext() {
+  auto& prev = PrevElem.v_;
+  auto& next = NextElem.v_;
+  const auto& seq = ElemSeq.v_;
+  prev.fill(0);
+  next.fill(0);
+  const bool closed = sys.SysType == kClosedLoop;
   for (int i = 1; i <= SeqLen; ++i) {
-    int n = ElemSeq[i];
+    int n = seq[i];
     if (n <= 0) continue;
-    PrevElem[n] = ElemSeq[i - 1];
-    NextElem[n] = ElemSeq[i + 1];
+    prev[n] = seq[i - 1];
+    next[n] = seq[i + 1];
     if (closed) {
-      if (i == MainEnd - 1) NextElem[n] = ElemSeq[1];
+      if (i == MainEnd - 1) next[n] = seq[1];
       if (i == 1) {
-        PrevElem[n] = MainEnd >= 2 ? ElemSeq[MainEnd - 1] : 0;
-        NextElem[n] = ElemSeq[2];
+        prev[n] = MainEnd >= 2 ? seq[MainEnd - 1] : 0;
+        next[n] = seq[2];
       }
     }
   }
-}
-
-void Project::idBranches(int line) {
-  if (line < 0 || line >= kLines) return;
-  // One pass over the sequence marks the lines each element stands in; asking every other line
-  // about each node of this one read the whole sequence once per node.
-  std::array<uint16_t, kMaxElem + 1> inLines{};
-  for (int k = 0; k < kLines; ++k) {
-    if (LineLen[k] == 0) continue;
-    for (int q = LineStart[k] + 1; q <= LineEnd[k]; ++q) {
-      const int n = ElemSeq[q];
-      if (n > 0 && n <= kMaxElem) inLines[n] |= static_cast<uint16_t>(1u << k);
-    }
-  }
-  for (int p = LineStart[line] + 1; p <= LineEnd[line]; ++p) {
-    int n = ElemSeq[p];
-    if (n <= 0 || (ElemType[n] != kGauge && ElemType[n] != kSupply) || !node[n]) continue;
-    std::string& m = node[n]->LineMembership;
-    m.clear();
-    for (int k = 0; k < kLines && m.size() < static_cast<size_t>(kMembershipLen); ++k)
-      if (k != line && (inLines[n] >> k & 1u)) m += static_cast<char>('0' + k);
-  }
+  solverNeighbours_ = false;
 }
 
 void Project::recount() {
-  tot_pipes = tot_valfits = tot_pumps = tot_fvhs = tot_nodes = tot_supplies = tot_elems = 0;
+  std::array<int, 6> c{};
   std::array<bool, kMaxElem + 1> seen{};
+  int total = 0;
   for (int p = 1; p <= SeqLen; ++p) {
     int n = ElemSeq[p];
     if (n <= 0 || n > kMaxElem || seen[n]) continue;
     seen[n] = true;
-    ++tot_elems;
-    countKind(*this, ElemType[n], 1);
+    ++total;
+    countKind(c, ElemType[n]);
+  }
+  tot_pipes.v_ = c[0];
+  tot_valfits.v_ = c[1];
+  tot_pumps.v_ = c[2];
+  tot_fvhs.v_ = c[3];
+  tot_nodes.v_ = c[4];
+  tot_supplies.v_ = c[5];
+  tot_elems.v_ = total;
+}
+
+std::string membershipDigits(uint16_t lines, int line) {
+  std::string digits;
+  for (int k = 0; k < kLines && digits.size() < 10; ++k)
+    if (k != line && (lines >> k & 1u)) digits += static_cast<char>('0' + k);
+  return digits;
+}
+
+// Bit k set for each line k in use that element n stands in; one pass over the sequence.
+std::array<uint16_t, kMaxElem + 1> Project::linesInUseOf() const {
+  std::array<uint16_t, kMaxElem + 1> in{};
+  for (int k = 0; k < kLines; ++k) {
+    if (LineLen[k] == 0) continue;
+    for (int q = LineStart[k] + 1; q <= LineEnd[k]; ++q) {
+      const int n = ElemSeq[q];
+      if (n > 0 && n <= kMaxElem) in[n] |= static_cast<uint16_t>(1u << k);
+    }
+  }
+  return in;
+}
+
+// One element: a scan of the other lines in use, each left at the first sight of n.
+std::string Project::membershipOf(int n, int line) const {
+  if (n < 1 || n > kMaxElem) return "";
+  uint16_t lines = 0;
+  for (int k = 0; k < kLines; ++k) {
+    if (k == line || LineLen[k] == 0) continue;
+    for (int q = LineStart[k] + 1; q <= LineEnd[k]; ++q)
+      if (ElemSeq[q] == n) {
+        lines |= static_cast<uint16_t>(1u << k);
+        break;
+      }
+  }
+  return membershipDigits(lines, line);
+}
+
+// The stored text of each node of `line`, as membershipOf gives it.
+void Project::writeMemberships(int line) {
+  if (line < 0 || line >= kLines) return;
+  runTexts_ = false;
+  const auto in = linesInUseOf();
+  for (int p = LineStart[line] + 1; p <= LineEnd[line]; ++p) {
+    int n = ElemSeq[p];
+    if (n <= 0 || !isNodeKind(ElemType[n]) || !node[n]) continue;
+    node[n]->LineMembership = membershipDigits(in[n], line);
   }
 }
 
@@ -426,12 +520,14 @@ void Project::SetModified(bool v) {
   if (v) {
     ++changes_;
     SetSolved(false);
+    leftOut_.fill(false);
+    refreshDerived();
   }
 }
 
 void Project::SetAnalyzing(bool v) {
   proj.Analyzing = v;
-  if (v && startSolution) startSolution();
+  if (v) solutionRequested.notify();
 }
 
 }  // namespace vt

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -13,8 +12,10 @@
 
 #include "model/codes.h"
 #include "model/id_list.h"
+#include "model/listeners.h"
 #include "model/prompter.h"
 #include "model/records.h"
+#include "model/store_table.h"
 #include "units/units_in_use.h"
 
 namespace vt {
@@ -146,27 +147,42 @@ class Project {
   Project(const Project&) = delete;
   Project& operator=(const Project&) = delete;
 
-  // ---- tables (indexed by element number 1..999; index 0 unused) ----
+  // ---- the store: element kinds and the line sequence (indexed by element number 1..999) ----
   KindView ElemType{kinds_.data()};
-  std::array<int16_t, kMaxSeq + 1> ElemSeq{};
-  int16_t SeqLen = 9;
-  int16_t MainEnd = 1;
-  std::array<int16_t, kMaxElem + 1> elemspot{};
-  int16_t HighElem = 0;
-  int tot_pipes = 0, tot_valfits = 0, tot_pumps = 0, tot_fvhs = 0, tot_nodes = 0, tot_supplies = 0,
-      tot_elems = 0;
-  std::array<int16_t, kLines> LineStart{};
-  std::array<int16_t, kLines> LineEnd{};
-  std::array<int16_t, kLines> LineLen{};
-  int CurLine = 0;
-  int ActiveBranches = 0;
-  std::array<int16_t, kMaxElem + 1> PrevElem{};
-  std::array<int16_t, kMaxElem + 1> NextElem{};
+  // The sequence changes only through the operations below (insertInSeq, RemoveFromLine,
+  // removeEverywhere, rearrange, loadSequence, ClearProject); each brings every table derived from
+  // it up to date before it returns.
+  StoreTable<std::array<int16_t, kMaxSeq + 1>> ElemSeq;
+  StoreTable<int16_t> SeqLen{9};
+
+  // ---- derived from the sequence, kept current by the store ----
+  StoreTable<int16_t> MainEnd{1};
+  // Position of each placed element; a node standing in several lines has its place in the line
+  // shown, or its last place when that line does not hold it.
+  StoreTable<std::array<int16_t, kMaxElem + 1>> elemspot;
+  StoreTable<int16_t> HighElem;
+  StoreTable<int> tot_pipes, tot_valfits, tot_pumps, tot_fvhs, tot_nodes, tot_supplies, tot_elems;
+  StoreTable<std::array<int16_t, kLines>> LineStart;
+  StoreTable<std::array<int16_t, kLines>> LineEnd;
+  // Entries of each line; a branch that a solution leaves out (leaveLineOut) reads 0 until the
+  // next change, the next project read, or the start of a run that has no standing solution.
+  StoreTable<std::array<int16_t, kLines>> LineLen;
+  // Branches with more than two entries; opening the line list counts the lines in use instead
+  // (countListedLines), which stands until the next change.
+  StoreTable<int> ActiveBranches;
+  // Neighbours in the sequence by the rule a read project gets; the pre-solve replaces them with
+  // its own (setSolverNeighbours) until the next change.
+  StoreTable<std::array<int16_t, kMaxElem + 1>> PrevElem;
+  StoreTable<std::array<int16_t, kMaxElem + 1>> NextElem;
+  // Whether each element's image is shown (only the current line's are).
+  StoreTable<std::array<bool, kMaxElem + 1>> ImageVisible;
+
+  // ---- view: the line shown (setCurLine) ----
+  StoreTable<int> CurLine;
+
   IdList IDList;                         // sorted, case-insensitive
   std::vector<std::string> PrefixList;   // case-sensitive, unsorted: ID prefixes during paste
   std::array<float, kMaxElem + 1> ElemHGL{};
-  // Whether each element's image is shown (only the current line's are).
-  std::array<bool, kMaxElem + 1> ImageVisible{};
   int SelectedElem = 0;
 
   // ---- records by kind: pipe[n] is element n's Pipe, or nullptr when n is not a pipe ----
@@ -186,10 +202,10 @@ class Project {
   Prompter& prompter() { return *prompter_; }
   void setPrompter(Prompter* p);
 
-  // Called by SetAnalyzing(true) and by whoever starts a solution; the application sets it.
-  std::function<void()> startSolution;
-  // Called when a store operation wants the workspace reset and redrawn (ClearProject).
-  std::function<void()> onCleared;
+  // Told when SetAnalyzing(true) asks for a solution run (for whoever runs solutions).
+  Listeners solutionRequested;
+  // Told when ClearProject emptied the store (New, Open, Reopen): the workspace resets its view.
+  Listeners cleared;
 
   // ---- lookups and names ----
   std::string ElemTypeName(int n) const;
@@ -216,30 +232,61 @@ class Project {
   // Gives number n the kind `type` and the record `record`; does not place it. False, and n left as
   // it was, when `record` is not the record kind `type` is stored as.
   bool setElement(int n, int type, ElementRecord record);
-  // Places a new or shared element n at sequence position pos (1..SeqLen+1), shifting the rest right,
-  // and updates counts, IDList (for a new element), the line tables and spots. False when full.
+
+  // ---- changes of the sequence: each marks the project modified (and so unsolved) ----
+  // Places a new or shared element n at sequence position pos (1..SeqLen+1), shifting the rest right;
+  // a new element's ID joins IDList. False when full or n has no kind.
   bool insertInSeq(int n, int pos);
+  // Removes n's occurrence in the current line; an element that stood nowhere else is released.
   void RemoveFromLine(int n);
+  // Removes every occurrence of n (a shared node leaves every line) and releases it.
+  void removeEverywhere(int n);
+  // Puts `entries` at positions first.. in place of what stands there; they must be the same
+  // entries in another order (moves, reversal), else nothing changes and the answer is false.
+  bool rearrange(int first, const std::vector<int16_t>& entries);
   void ClearProject();
 
-  // ---- recomputation ----
-  void ComputeHighElem();
-  void ComputeLines();
-  void RefreshSpots();
-  void ComputeMainEnd();
-  void BuildPrevNext();  // the rule used when a project file is read
-  // Fills LineMembership of every gauge and supply of `line` (idBranches).
-  void idBranches(int line);
-  // Counts from the records in place (tot_*), used after a file is read.
-  void recount();
+  // ---- reading a project: not a change ----
+  // The whole sequence as a file holds it (entries 1..seqLen, no removed places); the records of
+  // its elements are already in place.
+  void loadSequence(const std::vector<int16_t>& entries);
+
+  // ---- the view ----
+  // Shows line k (an invalid k shows the main line): spots of shared nodes, images and the
+  // stored line memberships follow the line shown.
+  void setCurLine(int k);
+
+  // ---- what a solution run, the line list and readers need ----
+  // The solution leaves branch k out of the run.
+  void leaveLineOut(int k);
+  // A run starts: branches an earlier run left out come back, unless its solution stands. From
+  // here the nodes' LineMembership texts are the run's working texts, until the shown line's are
+  // written again (the next change or setCurLine).
+  void solutionRunStarts();
+  // The neighbour tables as the pre-solve builds them.
+  void setSolverNeighbours(const std::array<int16_t, kMaxElem + 1>& prev, const std::array<int16_t, kMaxElem + 1>& next);
+  // The line list was opened: ActiveBranches counts the lines, main line included, in use.
+  void countListedLines();
+  // The other lines (digits "0".."9") in which node n stands, as seen from `line`: only lines in
+  // use count. The stored LineMembership of the shown line's nodes is this for CurLine.
+  std::string membershipOf(int n, int line) const;
+  // For many elements at once: bit k set for each line k in use that the element stands in; with
+  // membershipDigits(bits, line) it gives what membershipOf gives.
+  std::array<uint16_t, kMaxElem + 1> linesInUseOf() const;
   // Positions of element n in ElemSeq (several for a shared node).
   std::vector<int> positionsOf(int n) const;
   // The run of positions of a line: LineStart[k]+1 .. LineEnd[k].
   int lineFirstPos(int k) const { return LineStart[k] + 1; }
   int lineLastPos(int k) const { return LineEnd[k]; }
+  // Every derived table recomputed from the sequence and the records into separate values and
+  // compared with the store's: "" when all agree, else what differs first. For tests and checks.
+  std::string derivedTablesProblem() const;
 
   // ---- TProject setters with effects ----
   void SetSolved(bool v);
+  // The one place a change is marked: true also makes the project unsolved and brings the derived
+  // tables up to date (a system type changes the neighbour rule; an editor may have copied a node's
+  // stored membership). The store's own changes of the sequence call it themselves.
   void SetModified(bool v);
   void SetAnalyzing(bool v);
   // Texts a window shows for the flags.
@@ -255,10 +302,22 @@ class Project {
 
  private:
   void releaseElement(int n);
+  // Every table derived from the sequence, from scratch; memberships of the shown line's nodes.
+  void refreshDerived();
+  void computeLines();
+  void refreshSpots();
+  void buildPrevNext();
+  void recount();
+  void writeMemberships(int line);
+  void removeAt(int pos);
   std::unique_ptr<Prompter> ownPrompter_;
   Prompter* prompter_ = nullptr;
   uint64_t changes_ = 0;
   uint64_t clears_ = 0;
+  std::array<bool, kLines> leftOut_{};  // branches the solution left out
+  bool linesListed_ = false;            // ActiveBranches counted by the line list
+  bool solverNeighbours_ = false;       // PrevElem/NextElem by the pre-solve's rule
+  bool runTexts_ = false;               // nodes' LineMembership holds a run's working text
 };
 
 // Type names and abbreviations by type code.
@@ -268,6 +327,8 @@ int TypeOfAbbrev(const std::string& text);
 bool IsNumber(const std::string& text);
 // SetBit on a flag value; bits outside 1..8 show the error through the prompter.
 uint8_t SetBit(uint8_t value, int bit, bool on, bool toggle, Prompter* prompter);
+// The digits of the lines among `lines` (bit k for line k) other than `line`, at most ten.
+std::string membershipDigits(uint16_t lines, int line);
 // Drawing label from a LineMembership text: "" / "B13" / "M" / "MB3".
 std::string membershipLabel(const std::string& membership);
 

@@ -197,8 +197,6 @@ void PumpPlotPages::writePumpPage(ReportRun& run, int elem) {
   if (elem < 1 || elem > kMaxElem) return;
   const bool isPump = p.ElemType[elem] == kPump && p.pump[elem];
   if (!isPump && !(p.ElemType[elem] == kFVH && p.fvh[elem])) return;
-  const int savedLine = p.CurLine;
-  p.CurLine = p.LineOf(elem);
   PumpPlotInput in = pumpPlotInput(p, solution_, elem);
   const bool landscape = run.input().landscape;
   in.landscapeReport = landscape;
@@ -216,7 +214,6 @@ void PumpPlotPages::writePumpPage(ReportRun& run, int elem) {
   if (x2 > x1 && y2 > y1) drawChart(w, in, x1, y1, x2, y2);
   elementIdLine(w, p, elem, isPump);
   if (pictures_ && hasNpshrChart(in) && x2 > x1 && y2 > y1) drawNpshrChart(w, in, y1, x2, y2);
-  p.CurLine = savedLine;
 }
 
 // The plot picture framed in the box; the pen then stands at the box's bottom left.

@@ -47,9 +47,9 @@ struct ReportInput {
 // The date and time of a report header: "December 12, 2026, 07:05 PM".
 std::string headerDateTime(int year, int month, int day, int hour24, int minute);
 
-// The main window's direct line-plot command: recomputes the line tables; without elements shows
-// "No project to report on!" (error) and returns false.
-bool linePlotAllowed(Project& project, Prompter& prompter);
+// The main window's direct line-plot command: without elements shows "No project to report on!"
+// (error) and returns false.
+bool linePlotAllowed(const Project& project, Prompter& prompter);
 
 // One report from its first header to the footer of its last page.
 void runReport(Project& project, PageWriter& writer, ReportKind kind, const ReportInput& input,

@@ -42,8 +42,7 @@ std::string headerDateTime(int year, int month, int day, int hour24, int minute)
          (hour24 < 12 ? " AM" : " PM");
 }
 
-bool linePlotAllowed(Project& project, Prompter& prompter) {
-  project.ComputeLines();
+bool linePlotAllowed(const Project& project, Prompter& prompter) {
   if (project.tot_elems > 0) return true;
   prompter.message(MsgKind::Error, "No project to report on!");
   return false;

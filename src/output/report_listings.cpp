@@ -395,12 +395,11 @@ void ReportRun::mainLineStart(int e) {
 void ReportRun::plotLine(int line) {
   std::unique_ptr<Picture> pic;
   if (in_.pictures) {
+    // The picture is the workspace's drawing of the line shown: show this line while it is drawn.
     const int shown = p_.CurLine;
-    p_.CurLine = line;
-    p_.idBranches(line);
+    p_.setCurLine(line);
     pic = in_.pictures->linePicture(p_, line);
-    p_.CurLine = shown;
-    p_.idBranches(shown);
+    p_.setCurLine(shown);
   }
   const double pw = w_.pageWidth(), ph = w_.pageHeight();
   const double lm = w_.marginLeft(), rm = w_.marginRight(), bm = w_.marginBottom();

@@ -27,6 +27,17 @@ bool isNode(int type) { return type == kGauge || type == kSupply; }
 
 std::string membershipOf(const Node& nd) { return nd.LineMembership; }
 
+// During a run the nodes' LineMembership texts are the solution's working text: the branch checks
+// read them as seen from the branch checked (and routing later rewrites them).
+void markBranchNodes(Project& p, int k) {
+  const auto lines = p.linesInUseOf();
+  for (int q = p.lineFirstPos(k); q <= p.lineLastPos(k); ++q) {
+    const int n = p.ElemSeq[q];
+    if (n <= 0 || !isNode(p.ElemType[n]) || !p.node[n]) continue;
+    p.node[n]->LineMembership = membershipDigits(lines[n], k);
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- AnalyzeInt
@@ -108,12 +119,10 @@ void StoreCheck::compareCounts(const Counts& c) {
   if (c.valfits != p.tot_valfits) line("- Error, valfit count.", 0);
   if (c.fvhs != p.tot_fvhs) line("- Error, fvh count.", 0);
   if (c.nodes != p.tot_nodes)
-    line(format("- Error, node count = %d, total nodes = %d", {c.nodes, p.tot_nodes}), 0);
+    line(format("- Error, node count = %d, total nodes = %d", {c.nodes, static_cast<int>(p.tot_nodes)}), 0);
   if (c.supplies != p.tot_supplies) line("- Error, supply count.", 0);
-  if (c.total != p.tot_elems) {
-    line("- Error, total count, correcting errors...", 0);
-    p.tot_elems = c.total;
-  }
+  // The store counts from its sequence itself: there is nothing left to correct.
+  if (c.total != p.tot_elems) line("- Error, total count, correcting errors...", 0);
 }
 
 // Numbers not placed must hold nothing; placed numbers must stand where elemspot says. (The record
@@ -160,13 +169,12 @@ void StoreCheck::checkRecords() {
     line(" !", 0);
     line("Error, total valfit error!", 0);
     line("Resetting tot_valfits! correcting errors...", 0);
-    p.tot_elems += vcount - p.tot_valfits;
-    p.tot_valfits = vcount;
   }
   checkRecordArray(p.pump, "pump", p.tot_pumps, "Error, total pump error!");
   checkRecordArray(p.fvh, "fvh", p.tot_fvhs, "Error, total fvh error!");
   int ncount = checkRecordArray(p.node, "node", p.tot_nodes, nullptr);
-  if (ncount != p.tot_nodes) line(format("- Error, node count = %d, total nodes = %d", {ncount, p.tot_nodes}), 0);
+  if (ncount != p.tot_nodes)
+    line(format("- Error, node count = %d, total nodes = %d", {ncount, static_cast<int>(p.tot_nodes)}), 0);
 }
 
 void StoreCheck::checkIdList() {
@@ -309,14 +317,14 @@ void Solution::DrawingChecks::checkOpenEnds() {
 void Solution::DrawingChecks::checkBranches(bool closedLoop) {
   const char* ignored = "  This Branch will be ignored when solving, if not fixed or emptied!";
   for (int k = 1; k <= 9; ++k) {
-    p.idBranches(k);
+    markBranchNodes(p, k);
     if (p.LineLen[k] == 0) continue;
     const int firstPos = p.LineStart[k] + 1, lastPos = p.LineEnd[k];
     if (p.LineLen[k] < 3) {
       addBlank();
       list.add(format("- Error, Branch #%d must have more than 2 elements total", {k}));
       list.add(ignored);
-      p.LineLen[k] = 0;
+      p.leaveLineOut(k);
       continue;
     }
     const int first = p.ElemSeq[firstPos];
@@ -352,7 +360,7 @@ void Solution::DrawingChecks::checkBranches(bool closedLoop) {
                last);
       SolveErrors() = true;
     }
-    if (ignore) p.LineLen[k] = 0;
+    if (ignore) p.leaveLineOut(k);
   }
 }
 
@@ -408,7 +416,7 @@ void Solution::DrawingChecks::checkReferenceGauge() {
 }
 
 void Solution::DrawingChecks::checkForcedFlow() {
-  for (int k = 1; k <= 9; ++k) p.LineLen[k] = 0;
+  for (int k = 1; k <= 9; ++k) p.leaveLineOut(k);
   list.add(" Any Branches will be ignored.");
   int first = p.ElemSeq[1];
   if (first > 0 && p.ElemType[first] == kSupply)
@@ -455,18 +463,19 @@ void Solution::DrawingChecks::checkForcedFlow() {
 
 void Solution::DrawingChecks::buildNeighbours() {
   const bool closed = p.sys.SysType == kClosedLoop;
-  for (int n = 1; n <= p.HighElem; ++n) p.PrevElem[n] = p.NextElem[n] = 0;
+  std::array<int16_t, kMaxElem + 1> prevOf = p.PrevElem, nextOf = p.NextElem;
+  for (int n = 1; n <= p.HighElem; ++n) prevOf[n] = nextOf[n] = 0;
   auto setMain = [&](int i, int n) {
     if (closed && i == p.MainEnd - 1) {
-      p.NextElem[n] = p.ElemSeq[1];
-      p.PrevElem[n] = p.ElemSeq[i - 1];
-      if (i == 1) p.PrevElem[n] = p.ElemSeq[p.MainEnd - 1];
+      nextOf[n] = p.ElemSeq[1];
+      prevOf[n] = p.ElemSeq[i - 1];
+      if (i == 1) prevOf[n] = p.ElemSeq[p.MainEnd - 1];
     } else if (closed && i == 1) {
-      p.NextElem[n] = p.ElemSeq[2];
-      p.PrevElem[n] = p.ElemSeq[p.MainEnd - 1];
+      nextOf[n] = p.ElemSeq[2];
+      prevOf[n] = p.ElemSeq[p.MainEnd - 1];
     } else {
-      p.NextElem[n] = p.ElemSeq[i + 1];
-      p.PrevElem[n] = p.ElemSeq[i - 1];
+      nextOf[n] = p.ElemSeq[i + 1];
+      prevOf[n] = p.ElemSeq[i - 1];
     }
   };
   int prevNode = 0;  // the node just before, in the same line
@@ -482,8 +491,8 @@ void Solution::DrawingChecks::buildNeighbours() {
       int before = p.ElemSeq[i - 1];
       int after = i + 1 <= p.SeqLen ? p.ElemSeq[i + 1] : 0;
       if (before > 0 && after > 0) {
-        p.NextElem[n] = static_cast<int16_t>(after);
-        p.PrevElem[n] = static_cast<int16_t>(before);
+        nextOf[n] = static_cast<int16_t>(after);
+        prevOf[n] = static_cast<int16_t>(before);
       }
     }
     if (isNode(p.ElemType[n])) {
@@ -504,6 +513,7 @@ void Solution::DrawingChecks::buildNeighbours() {
     int n = p.ElemSeq[i];
     if (n > 0) setMain(i, n);
   }
+  p.setSolverNeighbours(prevOf, nextOf);
 }
 
 // Each placed element's inputs, by kind: what would make its loss or head impossible to form is an

@@ -32,12 +32,10 @@ bool Solution::solveCommand(Prompter& prompter) {
     return false;
   }
   const int old = p.CurLine;
-  p.CurLine = 0;
-  p.RefreshSpots();
+  p.setCurLine(0);
   p.proj.Analyzing = false;
   RunSolution();
-  p.CurLine = old >= 0 && old < kLines && p.LineLen[old] != 0 ? old : 0;
-  p.RefreshSpots();
+  p.setCurLine(old >= 0 && old < kLines && p.LineLen[old] != 0 ? old : 0);
   return true;
 }
 
@@ -131,7 +129,7 @@ void Solution::RunSteps::openWindow() {
 
 // An analysis leaves the last solution's results in place; a solution starts from none.
 void Solution::RunSteps::resetResults() {
-  p.ComputeLines();
+  p.solutionRunStarts();
   if (!analyzing) {
     s.SolveErrors() = false;
     p.SetSolved(false);

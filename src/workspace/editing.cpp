@@ -153,9 +153,6 @@ bool Editing::InsertNewElem(bool paste, int type, int number) {
     DragType = 0;
     return false;
   }
-  pr_.RefreshSpots();
-  pr_.SetModified(true);
-  pr_.ComputeLines();
   return true;
 }
 
@@ -210,9 +207,7 @@ bool Editing::dropNewOnBackground(int type) {
   if (pr_.LineStart[pr_.CurLine] != pr_.LineEnd[pr_.CurLine]) return false;
   InsertSide = 1;
   cur_elem = pr_.FirstFreeElem();
-  bool ok = InsertNewElem(false, type, 0);
-  if (ok) pr_.idBranches(pr_.CurLine);
-  return ok;
+  return InsertNewElem(false, type, 0);
 }
 
 bool Editing::resolvePrefix(const ElementClipboard& clip, const std::vector<size_t>& selected) {
@@ -269,7 +264,6 @@ bool Editing::dropClipEntries(ElementClipboard& clip, std::vector<size_t> select
     std::string id = firstChars(IDPrefix + e.caption, 15);
     if (!askFreeId(id)) break;
     if (!insertElement(id, n, type, false, &e.data)) break;
-    pr_.RefreshSpots();
     inserted.push_back(i);
   }
   dropCapture();
@@ -277,9 +271,6 @@ bool Editing::dropClipEntries(ElementClipboard& clip, std::vector<size_t> select
   // What was placed stays placed even when a later entry was refused.
   if (!copies)
     for (auto it = inserted.rbegin(); it != inserted.rend(); ++it) clip.entries.erase(clip.entries.begin() + static_cast<long>(*it));
-  pr_.SetModified(true);
-  pr_.ComputeLines();
-  pr_.idBranches(pr_.CurLine);
   return true;
 }
 
@@ -288,52 +279,41 @@ bool Editing::dropNewOnElement(int target, int side, int type) {
   InsertSide = side;
   bool ok = InsertNewElem(false, type, 0);
   dropCapture();
-  if (ok) {
-    pr_.SetSolved(false);
-    pr_.SetModified(true);
-    pr_.idBranches(pr_.CurLine);
-  }
   return ok;
 }
 
 // ---------------------------------------------------------------- moves
 
 void Editing::moveSingle(int s, int t, int side) {
-  auto& seq = pr_.ElemSeq;
-  const int src = seq[s];
+  const int src = pr_.ElemSeq[s];
+  std::vector<int16_t> seq;
   if (t + side < s) {
-    int f = side == 1 ? t + 1 : t;
-    for (int p = s; p > f; --p) seq[p] = seq[p - 1];
-    seq[f] = static_cast<int16_t>(src);
-    for (int p = f; p <= s; ++p) pr_.elemspot[seq[p]] = static_cast<int16_t>(p);
+    const int f = side == 1 ? t + 1 : t;
+    seq.push_back(static_cast<int16_t>(src));
+    for (int p = f; p < s; ++p) seq.push_back(pr_.ElemSeq[p]);
+    pr_.rearrange(f, seq);
   } else {
-    int f = side == 1 ? t : t - 1;
-    for (int p = s; p < f; ++p) seq[p] = seq[p + 1];
-    seq[f] = static_cast<int16_t>(src);
-    for (int p = s; p <= f; ++p) pr_.elemspot[seq[p]] = static_cast<int16_t>(p);
+    const int f = side == 1 ? t : t - 1;
+    for (int p = s + 1; p <= f; ++p) seq.push_back(pr_.ElemSeq[p]);
+    seq.push_back(static_cast<int16_t>(src));
+    pr_.rearrange(s, seq);
   }
 }
 
 void Editing::moveRun(int a, int b, int t, int side) {
-  auto& seq = pr_.ElemSeq;
-  const int c = b - a + 1;
-  std::vector<int16_t> run(seq.begin() + a, seq.begin() + b + 1);
-  int lo, hi;
+  const std::vector<int16_t> run(pr_.ElemSeq.begin() + a, pr_.ElemSeq.begin() + b + 1);
+  std::vector<int16_t> seq;
   if (t + side < a) {
-    int start = side == 1 ? t + 1 : t;
-    for (int p = a - 1; p >= start; --p) seq[p + c] = seq[p];
-    std::copy(run.begin(), run.end(), seq.begin() + start);
-    lo = start;
-    hi = b;
+    const int start = side == 1 ? t + 1 : t;
+    seq = run;
+    for (int p = start; p < a; ++p) seq.push_back(pr_.ElemSeq[p]);
+    pr_.rearrange(start, seq);
   } else {
-    int end = side == 1 ? t : t - 1;
-    for (int p = b + 1; p <= end; ++p) seq[p - c] = seq[p];
-    std::copy(run.begin(), run.end(), seq.begin() + end - c + 1);
-    lo = a;
-    hi = end;
+    const int end = side == 1 ? t : t - 1;
+    for (int p = b + 1; p <= end; ++p) seq.push_back(pr_.ElemSeq[p]);
+    seq.insert(seq.end(), run.begin(), run.end());
+    pr_.rearrange(a, seq);
   }
-  for (int p = lo; p <= hi; ++p)
-    if (seq[p] > 0) pr_.elemspot[seq[p]] = static_cast<int16_t>(p);
 }
 
 Editing::DropResult Editing::dropElementOn(int source, int target, int side) {
@@ -361,18 +341,12 @@ Editing::DropResult Editing::dropElementOn(int source, int target, int side) {
     if (t + side == s) return DropResult::Nothing;
     moveSingle(s, t, side);
   }
-  pr_.SetSolved(false);
-  pr_.SetModified(true);
-  pr_.idBranches(pr_.CurLine);
   return DropResult::Moved;
 }
 
 // ---------------------------------------------------------------- element commands
 
 bool Editing::afterRemoval() {
-  pr_.SetModified(true);
-  pr_.SetSolved(false);
-  pr_.idBranches(pr_.CurLine);
   if (!pr_.isPlaced(cur_elem)) cur_elem = 0;
   return true;
 }
@@ -426,13 +400,7 @@ bool Editing::PasteBefore(int n) {
   if (!copyBuffer) return false;
   n = take(n);
   if (n > 0) cur_elem = n;
-  bool ok = InsertNewElem(true, copyBuffer->type, copyBuffer->n);
-  if (ok) {
-    pr_.SetModified(true);
-    pr_.SetSolved(false);
-    pr_.idBranches(pr_.CurLine);
-  }
-  return ok;
+  return InsertNewElem(true, copyBuffer->type, copyBuffer->n);
 }
 
 bool Editing::CopyToClipboard(int n) {
@@ -545,15 +513,11 @@ bool Editing::reverseCaptured() {
     dropCapture();
     return false;
   }
-  pr_.SetSolved(false);
-  pr_.SetModified(true);
-  std::reverse(pr_.ElemSeq.begin() + a, pr_.ElemSeq.begin() + b + 1);
-  for (int p = a; p <= b; ++p) {
-    int n = pr_.ElemSeq[p];
-    if (n <= 0) continue;
-    pr_.elemspot[n] = static_cast<int16_t>(p);
-    flipDir(pr_, n);
-  }
+  std::vector<int16_t> reversed(pr_.ElemSeq.begin() + a, pr_.ElemSeq.begin() + b + 1);
+  std::reverse(reversed.begin(), reversed.end());
+  pr_.rearrange(a, reversed);
+  for (int16_t n : reversed)
+    if (n > 0) flipDir(pr_, n);
   dropCapture();
   return true;
 }
@@ -563,9 +527,7 @@ bool Editing::reverseCaptured() {
 std::string Editing::lineName(int k) { return k == 0 ? "Main Line" : "Branch " + std::to_string(k); }
 
 std::vector<std::string> Editing::lineSelectorItems() {
-  pr_.ComputeLines();
   std::vector<std::string> items;
-  int active = 0;
   for (int i = 0; i < kLines; ++i) {
     std::string s = lineName(i);
     int len = pr_.LineLen[i];
@@ -577,15 +539,13 @@ std::vector<std::string> Editing::lineSelectorItems() {
     } else {
       s += " - (" + std::to_string(len) + " elements)";
     }
-    if (len != 0) ++active;
     items.push_back(s);
   }
-  pr_.ActiveBranches = active;
+  pr_.countListedLines();
   return items;
 }
 
 std::vector<std::string> Editing::gotoSelectorItems() {
-  pr_.ComputeLines();
   std::vector<std::string> items{"Main Line"};
   for (int j = 1; j < kLines; ++j) {
     int len = pr_.LineLen[j];
@@ -602,14 +562,12 @@ void Editing::chooseLine(int k, bool fromSelector) {
   if (k < 0 || k >= kLines) return;
   if (fromSelector && pr_.LineLen[0] == 0 && k > 0)
     pr_.prompter().message(MsgKind::Error, "No Gauges exist in Main line for Branch connections!");
-  pr_.CurLine = k;
+  pr_.setCurLine(k);
   SwitchLine();
 }
 
 void Editing::SwitchLine() {
-  pr_.RefreshSpots();
   ws_.scrollPos = 0;
-  pr_.idBranches(pr_.CurLine);
   dropCapture();
   cur_elem = 0;
   MarkedElem = 0;
@@ -618,9 +576,8 @@ void Editing::SwitchLine() {
 bool Editing::showLineOf(int n) {
   if (n < 1 || n > kMaxElem || !pr_.isPlaced(n)) return false;
   int line = pr_.LineOf(n);
-  pr_.ComputeLines();
   if (line != pr_.CurLine || posInCurrentLine(n) == 0) {
-    pr_.CurLine = line;
+    pr_.setCurLine(line);
     SwitchLine();
   }
   return true;

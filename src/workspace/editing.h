@@ -118,7 +118,8 @@ class Editing {
   static std::string lineName(int k);
   // Chooses line k from the selector (with the main-line check) or by Alt+digit (without).
   void chooseLine(int k, bool fromSelector);
-  // SwitchLine: shows CurLine (spots, scroll at 0, line membership).
+  // SwitchLine: the workspace side of showing CurLine (scroll at 0, no capture, no current element);
+  // the store has already moved spots and memberships to it (Project::setCurLine).
   void SwitchLine();
   // The line of element n made current; false when n names no placed element.
   bool showLineOf(int n);

@@ -37,14 +37,6 @@ bool idBefore(const std::string& a, const std::string& b) {
   return c != 0 ? c < 0 : a < b;
 }
 
-// The line that holds sequence position p (the markers -1..-9 open the branches).
-int lineOfPosition(const Project& pr, int p) {
-  int line = 0;
-  for (int i = 1; i < p && i <= pr.SeqLen; ++i)
-    if (pr.ElemSeq[i] < 0) ++line;
-  return line;
-}
-
 }  // namespace
 
 const std::vector<std::string>& groupActionItems() {
@@ -473,7 +465,6 @@ bool GroupEdit::findEntry(int row) {
 void GroupEdit::endSteps() {
   if (action_ == GroupAction::Copy && hooks.showClipboard) hooks.showClipboard();
   pr_.SetModified(true);
-  pr_.idBranches(pr_.CurLine);
   if (hooks.drawSystem) hooks.drawSystem();
   boxShown_ = false;
 }
@@ -552,21 +543,8 @@ bool GroupEdit::commit(int row) {
   return close || pr_.tot_elems == 0;
 }
 
-void GroupEdit::deleteElement(int n) {
-  // The store removes from the current line only, so each line that holds the element is made
-  // current in turn; a shared gauge or supply leaves every line.
-  const int keep = pr_.CurLine;
-  for (;;) {
-    auto at = pr_.positionsOf(n);
-    if (at.empty()) break;
-    pr_.CurLine = lineOfPosition(pr_, at.front());
-    const int before = pr_.SeqLen;
-    pr_.RemoveFromLine(n);
-    if (pr_.SeqLen == before) break;
-  }
-  pr_.CurLine = keep;
-  pr_.RefreshSpots();
-}
+// A shared gauge or supply leaves every line.
+void GroupEdit::deleteElement(int n) { pr_.removeEverywhere(n); }
 
 void GroupEdit::editId(int n) {
   const std::string old = pr_.ElemID(n);

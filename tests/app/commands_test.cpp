@@ -451,7 +451,7 @@ TEST_F(ShellCommandsTest, SolveAnalyzeAndReportNeedElements) {
   EXPECT_TRUE(host.calls.empty());
 
   buildSmallSystem(project);
-  project.CurLine = 3;  // an empty branch: the solve comes back to the main line
+  project.setCurLine(3);  // an empty branch: the solve comes back to the main line
   cmds.Solve();
   cmds.Analyze();
   cmds.Report();

@@ -129,8 +129,7 @@ class EditCommandsTest : public ::testing::Test {
     ElementClipboard scratch;
     EXPECT_TRUE(readProjectBytes(fresh, scratch, bytes, "check").ok());
     if (pr.CurLine != fresh.CurLine && fresh.LineLen[static_cast<size_t>(pr.CurLine)] > 0) {
-      fresh.CurLine = pr.CurLine;
-      fresh.RefreshSpots();
+      fresh.setCurLine(pr.CurLine);
     }
     return Derived(fresh);
   }
@@ -161,7 +160,7 @@ class EditCommandsTest : public ::testing::Test {
       case 3:
         return std::make_unique<ElementCommand>(ed, ElementAction::Tag, a);
       case 4: {
-        ElementRecord r = pr.slot(a).record;
+        ElementRecord r = pr.record(a);
         if (auto* p = std::get_if<Pipe>(&r)) {
           p->Length = static_cast<float>(1 + pick(900));
           p->InsideDia = 0.5f * static_cast<float>(1 + pick(24));
@@ -270,6 +269,7 @@ TEST_F(EditCommandsTest, RandomCommandsUndoToTheOriginalAndRedoToTheEnd) {
         ASSERT_TRUE(pr.proj.Modified || !added);
         const Derived now(pr), fresh = recomputed();
         ASSERT_TRUE(now == fresh) << "command " << i << " " << label << ": " << differences(now, fresh);
+        ASSERT_EQ(pr.derivedTablesProblem(), "") << "command " << i << " " << label;
       }
       // Every kind made steps.
       for (const char* l : {"Insert New Pipe", "Delete", "Move", "Tag", "Paste Before", "Move to Clipboard",
@@ -325,7 +325,7 @@ TEST_F(EditCommandsTest, RefusedCommandsMakeNoStep) {
   }
   ASSERT_NE(pipe, 0);
   ASSERT_NE(other, 0);
-  const ElementRecord pipeRecord = pr.slot(pipe).record;
+  const ElementRecord pipeRecord = pr.record(pipe);
   struct Case {
     const char* what;
     EditElementCommand command;

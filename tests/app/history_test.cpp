@@ -134,6 +134,7 @@ TEST_F(HistoryTest, RandomEditsUndoToTheOriginalAndRedoToTheEnd) {
     int lineSwitches = 0;
     for (int i = 0; i < 300; ++i) {
       const std::string label = randomEdit(rng);
+      ASSERT_EQ(pr.derivedTablesProblem(), "") << "operation " << i << " " << label;
       const bool changed = snapshotProject(pr) != states.back();
       const bool recorded = h.record(pr, label);
       ASSERT_EQ(recorded, changed) << "operation " << i << " " << label;
@@ -153,17 +154,15 @@ TEST_F(HistoryTest, RandomEditsUndoToTheOriginalAndRedoToTheEnd) {
       EXPECT_FALSE(pr.proj.Solved);
       EXPECT_EQ(pr.proj.Modified, k != 0) << k;
       // The restored project's derived tables match a fresh computation for the line shown.
-      const auto spots = pr.elemspot;
-      const auto ends = pr.LineEnd;
-      pr.ComputeLines();
-      pr.RefreshSpots();
-      ASSERT_EQ(spots, pr.elemspot) << k;
-      ASSERT_EQ(ends, pr.LineEnd) << k;
+      ASSERT_EQ(pr.derivedTablesProblem(), "") << k;
     }
     EXPECT_FALSE(h.canUndo());
     EXPECT_FALSE(h.undo(pr));
 
-    while (h.canRedo()) ASSERT_TRUE(h.redo(pr));
+    while (h.canRedo()) {
+      ASSERT_TRUE(h.redo(pr));
+      ASSERT_EQ(pr.derivedTablesProblem(), "");
+    }
     EXPECT_EQ(snapshotProject(pr), final);
     EXPECT_TRUE(pr.proj.Modified);
   }

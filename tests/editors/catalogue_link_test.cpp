@@ -95,7 +95,12 @@ TEST(CatalogueText, SystemPointsNeedOneLineAndTwoSuppliesOrAClosedLoop) {
   }
   r.s.DistinctSupplies = 2;
   r.p.sys.SysType = kOpenSystem;
-  r.p.LineLen[1] = 3;  // a branch in use
+  // A branch in use: a gauge of the main line starts it.
+  const int g = r.b.gauge(0, "G1", 0);
+  r.b.place(1, g);
+  r.b.pipe(1, "BP", 100, 4, 120);
+  r.b.supply(1, "BT", 20);
+  ASSERT_EQ(r.p.LineLen[1], 3);
   EXPECT_FALSE(catalogueSystemPointsGiven(r.p, r.s));
 }
 

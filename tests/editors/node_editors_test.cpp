@@ -23,8 +23,7 @@ struct TwoSupplies : EditorFixture {
 
 TEST(GaugeEditor, BranchStartsAtAPickedMainLineGauge) {
   TwoSupplies f;
-  f.p.CurLine = 1;
-  f.p.RefreshSpots();
+  f.p.setCurLine(1);
   EditorSetup s = f.newSetup(kGauge);
   GaugeEditor ed(f.p, s);
   EXPECT_EQ(ed.caption(), "Insert New Gauge");
@@ -52,7 +51,7 @@ TEST(GaugeEditor, BranchStartsAtAPickedMainLineGauge) {
 
 TEST(GaugeEditor, EscapeReturnsToAFreshGauge) {
   TwoSupplies f;
-  f.p.CurLine = 1;
+  f.p.setCurLine(1);
   GaugeEditor ed(f.p, f.newSetup(kGauge));
   ed.pick(0);
   ed.escape();
@@ -103,7 +102,7 @@ TEST(SupplyEditor, DropDownNeverOffersASupplyOfTheCurrentLine) {
   TwoSupplies f;
   SupplyEditor main(f.p, f.newSetup(kSupply));
   EXPECT_FALSE(main.usesDropDown());
-  f.p.CurLine = 2;
+  f.p.setCurLine(2);
   SupplyEditor branch(f.p, f.newSetup(kSupply));
   ASSERT_EQ(branch.reusable().size(), 2u);
   EXPECT_EQ(branch.reusable()[0].id, "S1");
@@ -202,7 +201,6 @@ TEST(SupplyEditor, StoredValuesByType) {
 TEST(NodeEditors, CaptionsOfSharedAndClipboardNodes) {
   TwoSupplies f;
   f.share(1, f.g1);
-  f.p.idBranches(0);
   GaugeEditor shared(f.p, f.existingSetup(f.g1));
   EXPECT_EQ(shared.caption(), "Edit A Connecting Gauge (exists elsewhere)");
   Node copy = copyInputs(*f.p.node[f.s1]);

@@ -41,6 +41,7 @@ struct OptionsFixture : test::EditorFixture {
     p.sys.AtmPress = 14.7f;
     p.liquid = {"Water", 60.0f, 0.9982f, 1.0f, 0.0f, 0.2563f, 1.2, ""};
     test::englishUnits(p);
+    p.SetModified(false);  // as a project just opened
   }
   ~OptionsFixture() {
     std::error_code ec;

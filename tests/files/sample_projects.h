@@ -76,8 +76,8 @@ inline void build(vt::Project& p, int mainOthers, int branches, int perBranch) {
     return n;
   };
   const int cycle[5] = {kPipe, kFitting, kValve, kPump, kFVH};
-  int pos = 0;
-  auto put = [&](int v) { p.ElemSeq[static_cast<size_t>(++pos)] = static_cast<int16_t>(v); };
+  std::vector<int16_t> seq;
+  auto put = [&](int v) { seq.push_back(static_cast<int16_t>(v)); };
 
   std::vector<int> gauges;
   put(make(kSupply));
@@ -101,15 +101,9 @@ inline void build(vt::Project& p, int mainOthers, int branches, int perBranch) {
     for (int i = 0; i < perBranch; ++i) put(make(cycle[(i + k) % 5]));
     put(make(kSupply));
   }
-  p.SeqLen = static_cast<int16_t>(pos);
-  p.ComputeHighElem();
-  p.ComputeMainEnd();
-  p.ComputeLines();
-  p.RefreshSpots();
-  p.recount();
-  for (int n = 1; n <= p.HighElem; ++n) p.IDList.add(p.ElemID(n), n);
-  p.BuildPrevNext();
-  p.idBranches(0);
+  for (int n = 1; n <= kMaxElem; ++n)
+    if (p.ElemType[static_cast<size_t>(n)] != 0) p.IDList.add(p.ElemID(n), n);
+  p.loadSequence(seq);
   p.proj.Info[0] = "Sample";
   p.liquid.LiqDesc = "Water";
   p.liquid.LiqSG = 1.0f;

@@ -62,8 +62,7 @@ TEST(ProjectStore, LinesFollowTheSequence) {
   EXPECT_EQ(p.ElemTypeName(s1), "Supply");
   // the shared gauge's spot is its occurrence in the current line
   EXPECT_EQ(p.elemspot[g1], 2);
-  p.CurLine = 2;
-  p.RefreshSpots();
+  p.setCurLine(2);
   EXPECT_EQ(p.elemspot[g1], 7);
   EXPECT_TRUE(p.ImageVisible[g1]);
   EXPECT_FALSE(p.ImageVisible[s1]);
@@ -83,18 +82,22 @@ TEST(ProjectStore, LineMembershipAndLabels) {
   share(p, 3, gA);
   share(p, 3, gC);
 
-  p.idBranches(0);
+  p.setCurLine(0);
   EXPECT_EQ(membership(p, gA), "13");
   EXPECT_EQ(membershipLabel(membership(p, gA)), "B13");
   EXPECT_EQ(membership(p, gB), "2");
   EXPECT_EQ(membershipLabel(membership(p, gB)), "B2");
-  p.idBranches(2);
+  p.setCurLine(2);
   EXPECT_EQ(membership(p, gB), "0");
   EXPECT_EQ(membershipLabel(membership(p, gB)), "M");
-  p.idBranches(1);
+  p.setCurLine(1);
   EXPECT_EQ(membership(p, gA), "03");
   EXPECT_EQ(membershipLabel(membership(p, gA)), "MB3");
   EXPECT_EQ(membership(p, gC), "3");
+  // Readers ask about any line without showing it; the stored texts stay those of line 1.
+  EXPECT_EQ(p.membershipOf(gA, 0), "13");
+  EXPECT_EQ(p.membershipOf(gC, 3), "1");
+  EXPECT_EQ(membership(p, gA), "03");
 }
 
 TEST(ProjectStore, RemovingASharedGaugeOnlyShortensTheBranch) {
@@ -105,7 +108,7 @@ TEST(ProjectStore, RemovingASharedGaugeOnlyShortensTheBranch) {
   share(p, 1, g);
   add(p, 1, kSupply, "S3");
   int before = p.tot_elems;
-  p.CurLine = 1;
+  p.setCurLine(1);
   p.RemoveFromLine(g);
   EXPECT_EQ(p.tot_elems, before);
   EXPECT_EQ(p.tot_nodes, 4);
@@ -174,10 +177,16 @@ TEST(ProjectStore, ClearProjectEmptiesEverything) {
   p.sys.SysType = kClosedLoop;
   p.sys.SysFlowPress = 12;
   p.SetModified(true);
-  bool cleared = false;
-  p.onCleared = [&] { cleared = true; };
+  int cleared = 0, alsoCleared = 0;
+  p.cleared.subscribe([&] { ++cleared; });
+  const int second = p.cleared.subscribe([&] { ++alsoCleared; });
   p.ClearProject();
-  EXPECT_TRUE(cleared);
+  EXPECT_EQ(cleared, 1);
+  EXPECT_EQ(alsoCleared, 1);
+  p.cleared.unsubscribe(second);
+  p.ClearProject();
+  EXPECT_EQ(cleared, 2);
+  EXPECT_EQ(alsoCleared, 1);
   EXPECT_EQ(p.SeqLen, 9);
   EXPECT_EQ(p.HighElem, 0);
   EXPECT_EQ(p.tot_elems, 0);
@@ -200,8 +209,9 @@ TEST(ProjectStore, ModifiedClearsSolvedAndLabelsFollow) {
   EXPECT_EQ(p.solvedLabel(), "");
   EXPECT_EQ(p.solutionCaption(), "Last solution...");
   int started = 0;
-  p.startSolution = [&] { ++started; };
+  p.solutionRequested.subscribe([&] { ++started; });
   p.SetAnalyzing(true);
+  p.SetAnalyzing(false);
   EXPECT_EQ(started, 1);
 }
 
@@ -210,16 +220,112 @@ TEST(ProjectStore, ClosedLoopWrapsPrevAndNext) {
   int a = add(p, 0, kGauge, "A");
   int b = add(p, 0, kPipe, "B");
   int c = add(p, 0, kPump, "C");
+  // A change of the system type is a change: the neighbours follow the closed-loop rule.
   p.sys.SysType = kClosedLoop;
-  p.BuildPrevNext();
+  p.SetModified(true);
   EXPECT_EQ(p.NextElem[c], a);
   EXPECT_EQ(p.PrevElem[a], c);
   EXPECT_EQ(p.NextElem[a], b);
   EXPECT_EQ(p.PrevElem[b], a);
   p.sys.SysType = kOpenSystem;
-  p.BuildPrevNext();
+  p.SetModified(true);
   EXPECT_EQ(p.NextElem[c], -1);
   EXPECT_EQ(p.PrevElem[a], 0);
+}
+
+// main line S1 G1 P1 S2, branch 2 G1 P2 S3 (positions 1-4, marker -1 at 5, -2 at 6, branch 2 at 7-9)
+struct BranchedStore {
+  Project p;
+  int s1, g1, p1, s2, p2, s3;
+  BranchedStore() {
+    s1 = add(p, 0, kSupply, "S1");
+    g1 = add(p, 0, kGauge, "G1");
+    p1 = add(p, 0, kPipe, "P1");
+    s2 = add(p, 0, kSupply, "S2");
+    share(p, 2, g1);
+    p2 = add(p, 2, kPipe, "P2");
+    s3 = add(p, 2, kSupply, "S3");
+  }
+};
+
+TEST(ProjectStore, AnInsertWhileSolvedCountsTheLineAndBringsBackWhatTheSolutionLeftOut) {
+  BranchedStore b;
+  Project& p = b.p;
+  // As a solution that ignored the branch.
+  p.solutionRunStarts();
+  p.leaveLineOut(2);
+  p.SetSolved(true);
+  EXPECT_EQ(p.LineLen[2], 0);
+  EXPECT_EQ(p.derivedTablesProblem(), "");
+  const int n = p.FirstFreeElem();
+  p.createElement(n, kPipe);
+  p.setElemID(n, "P3");
+  ASSERT_TRUE(p.insertInSeq(n, 4));  // before S2
+  EXPECT_FALSE(p.proj.Solved);
+  EXPECT_TRUE(p.proj.Modified);
+  EXPECT_EQ(p.LineLen[0], 5);
+  EXPECT_EQ(p.LineLen[2], 3);
+  EXPECT_EQ(p.MainEnd, 6);
+  EXPECT_EQ(p.LineStart[2], 7);
+  EXPECT_EQ(p.elemspot[b.s2], 5);
+  EXPECT_EQ(p.tot_pipes, 3);
+  EXPECT_EQ(p.ActiveBranches, 1);
+  EXPECT_EQ(p.IDList.find("p3"), n);
+  EXPECT_EQ(p.derivedTablesProblem(), "");
+}
+
+TEST(ProjectStore, RemovingASharedGaugeFromItsBranchUpdatesSpotsAndMemberships) {
+  BranchedStore b;
+  Project& p = b.p;
+  EXPECT_EQ(membership(p, b.g1), "2");
+  p.setCurLine(2);
+  EXPECT_EQ(p.elemspot[b.g1], 7);
+  EXPECT_EQ(membership(p, b.g1), "0");
+  p.RemoveFromLine(b.g1);
+  // The gauge now stands only in the main line: its spot is there, the branch has two entries.
+  EXPECT_EQ(p.elemspot[b.g1], 2);
+  EXPECT_FALSE(p.ImageVisible[b.g1]);
+  EXPECT_TRUE(p.ImageVisible[b.p2]);
+  EXPECT_EQ(p.LineLen[2], 2);
+  EXPECT_EQ(p.ActiveBranches, 0);
+  EXPECT_EQ(p.tot_nodes, 4);
+  EXPECT_EQ(p.derivedTablesProblem(), "");
+  p.setCurLine(0);
+  EXPECT_EQ(membership(p, b.g1), "");
+  EXPECT_EQ(p.derivedTablesProblem(), "");
+  // Removed everywhere, the gauge is gone from both lines and released.
+  BranchedStore c;
+  c.p.removeEverywhere(c.g1);
+  EXPECT_TRUE(c.p.positionsOf(c.g1).empty());
+  EXPECT_EQ(c.p.node[c.g1], nullptr);
+  EXPECT_EQ(c.p.LineLen[0], 3);
+  EXPECT_EQ(c.p.LineLen[2], 2);
+  EXPECT_EQ(c.p.derivedTablesProblem(), "");
+}
+
+TEST(ProjectStore, RearrangeTakesOnlyAnotherOrderOfTheSameEntries) {
+  BranchedStore b;
+  Project& p = b.p;
+  p.SetModified(false);
+  EXPECT_FALSE(p.rearrange(2, {static_cast<int16_t>(b.p1), static_cast<int16_t>(b.s2)}));  // G1 P1 is there
+  EXPECT_FALSE(p.rearrange(4, {-1, static_cast<int16_t>(b.s2)}));                          // markers stay
+  EXPECT_FALSE(p.proj.Modified);
+  ASSERT_TRUE(p.rearrange(2, {static_cast<int16_t>(b.p1), static_cast<int16_t>(b.g1)}));
+  EXPECT_TRUE(p.proj.Modified);
+  EXPECT_EQ(p.ElemSeq[2], b.p1);
+  EXPECT_EQ(p.elemspot[b.g1], 3);
+  EXPECT_EQ(p.PrevElem[b.p1], b.s1);
+  EXPECT_EQ(p.NextElem[b.p1], b.g1);
+  EXPECT_EQ(p.derivedTablesProblem(), "");
+}
+
+TEST(ProjectStore, TheCheckOfDerivedTablesSeesATextThatIsNotTheShownLines) {
+  BranchedStore b;
+  Project& p = b.p;
+  ASSERT_EQ(p.derivedTablesProblem(), "");
+  p.node[b.g1]->LineMembership = "7";
+  EXPECT_EQ(p.derivedTablesProblem(),
+            "LineMembership of[2] is \"7\", a fresh computation gives \"2\"");
 }
 
 TEST(ModelHelpers, TypeAbbreviationsAndNumbers) {

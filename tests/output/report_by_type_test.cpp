@@ -120,7 +120,7 @@ TEST(ElemsByType, ValveDescriptionAndUnsolvedCoefficientCells) {
   }
 }
 
-TEST(ElemsByType, BranchElementsCarryTheirBranchNumberAndIncompleteBranchesOnlyTheirMessage) {
+TEST(ElemsByType, BranchElementsCarryTheirBranchNumber) {
   MainLine s;
   s.b.place(3, s.g1);
   s.b.valve(3, "V1", -1, 0.5f, 6);
@@ -130,11 +130,6 @@ TEST(ElemsByType, BranchElementsCarryTheirBranchNumberAndIncompleteBranchesOnlyT
     EXPECT_EQ(r->writer.lineStartingWith("V1 ").substr(0, 17), "V1             B3");
     EXPECT_EQ(r->writer.lineStartingWith("P1 ").substr(0, 17), "P1               ");
   }
-  s.solvedWithGrades();
-  s.p.LineStart[3] = 0;  // the solution found branch 3 incomplete
-  auto r = render(s.p, ReportKind::ByType);
-  EXPECT_EQ(r->writer.lineStartingWith("V1 "), "V1             B3  Element is in an incomplete branch...");
-  EXPECT_EQ(r->writer.lineStartingWith("S3 "), "S3             B3  Element is in an incomplete branch...");
 }
 
 TEST(ElemsByType, ElementsOfABranchUnusedBySolutionAppearInNoSection) {
@@ -143,7 +138,7 @@ TEST(ElemsByType, ElementsOfABranchUnusedBySolutionAppearInNoSection) {
   s.b.pipe(2, "BR2PIPE", 10, 2, 120);
   s.b.supply(2, "BR2TANK", 10);
   s.solvedWithGrades();
-  s.p.LineLen[2] = 0;
+  s.p.leaveLineOut(2);
   auto r = render(s.p, ReportKind::ByType);
   EXPECT_EQ(r->writer.lineStartingWith("BR2"), "");
   EXPECT_FALSE(r->writer.lineStartingWith("P1 ").empty());

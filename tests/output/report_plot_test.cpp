@@ -23,7 +23,7 @@ struct TwoLines : ReportSystem {
     b.place(1, g1);
     b.undefinedPump(1, "PU2", 300);
     b.supply(1, "S3", 0, 0, 3);
-    p.CurLine = 1;
+    p.setCurLine(1);
   }
 };
 

@@ -596,7 +596,11 @@ TEST_F(HeadLossTest, GetHlSumsTheRouteAtHalfTheSolvedFlows) {
   p.pump[7]->Flow = 100;
   p.pump[7]->Head = 50;
   pipe(8, 100, 2.067, 140, 100);  // not placed: skipped
-  for (int n : {1, 2, 3, 4, 5, 6, 7}) p.elemspot[n] = static_cast<int16_t>(n);
+  // Placed (the loss of an unplaced element is skipped); the order of the sequence does not matter.
+  const std::vector<int16_t> markers = {-1, -2, -3, -4, -5, -6, -7, -8, -9};
+  std::vector<int16_t> seq = {1, 2, 3, 4, 5, 6, 7};
+  seq.insert(seq.end(), markers.begin(), markers.end());
+  p.loadSequence(seq);
   const std::vector<int16_t> route = {1, 2, 6, 3, 7, 4, 5, 8, -1, 1};
 
   const double V = velocity(50, 2.067);
@@ -619,7 +623,8 @@ TEST_F(HeadLossTest, GetHlSumsTheRouteAtHalfTheSolvedFlows) {
 
   // A nozzle without pipe diameter makes the whole result 0.
   valfit(9, kKindNozzle, 0.6f, 1.0f, 0.0f, 100);
-  p.elemspot[9] = 9;
+  seq.insert(seq.begin(), 9);
+  p.loadSequence(seq);
   const std::vector<int16_t> withNozzle = {1, 2, 9, 4, -1};
   EXPECT_EQ(get_hl(p, withNozzle), 0.0f);
 

@@ -87,7 +87,7 @@ TEST(ClickLine, ElementLineAsksThenLeadsToTheElement) {
   EXPECT_EQ(c.prompter.shown[0].text, "Go to element P1?");
   EXPECT_EQ(c.prompter.shown[0].kind, MsgKind::Confirmation);
 
-  c.p.CurLine = 0;
+  c.p.setCurLine(0);
   c.p.RemoveFromLine(c.pipe);
   out = clickLine(line, c.p, c.prompter);
   EXPECT_EQ(out.action, ClickOutcome::Action::Nothing);

@@ -443,14 +443,15 @@ TEST(AnalyzeUser, RebuildsNeighboursKeepingMainLineNeighboursOfJunctions) {
   EXPECT_EQ(f.p.NextElem[l.s2], -1);
 }
 
-TEST(AnalyzeInt, CountMismatchIsAnInternalError) {
+// The store counts from its sequence, so the counts can only disagree with the records.
+TEST(AnalyzeInt, ARecordOutsideTheCountsIsAnInternalError) {
   Fixture f;
   openLine(f.b);
-  f.p.tot_pipes = 5;
+  f.p.createElement(40, kPipe);  // a record with no place in the sequence
   f.s.RunSolution();
   auto texts = f.s.list.texts();
-  EXPECT_NE(std::find(texts.begin(), texts.end(), "- Error, pipe count."), texts.end()) << dump(f.s.list);
-  EXPECT_NE(std::find(texts.begin(), texts.end(), "Error, total pipe error!"), texts.end());
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), "- Error, pipe count."), texts.end()) << dump(f.s.list);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Error, total pipe error!"), texts.end()) << dump(f.s.list);
   EXPECT_NE(std::find(texts.begin(), texts.end(), " Internal memory error!"), texts.end());
   EXPECT_FALSE(f.p.proj.Solved);
 }
@@ -460,7 +461,10 @@ TEST(AnalyzeInt, IdMissingFromTheListAndStrayRecords) {
   Line l = openLine(f.b);
   f.p.IDList.remove("P2");
   f.p.createElement(40, kPipe);  // a record with no place in the sequence
-  f.p.HighElem = 40;
+  // A placed element with a higher number takes the checks up to 41.
+  f.p.createElement(41, kPipe);
+  f.p.setElemID(41, "P41");
+  ASSERT_TRUE(f.p.insertInSeq(41, 2));
   f.s.RunSolution();
   auto texts = f.s.list.texts();
   EXPECT_NE(std::find(texts.begin(), texts.end(), "- Error, pipe ID = P2 Not in StringList!"), texts.end())

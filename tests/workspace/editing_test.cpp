@@ -100,8 +100,7 @@ TEST_F(EditingTest, GaugeOnAnEmptyBranchMayBeAMainLineGauge) {
   addSupply(pr, 0, 100, 100, "S1");
   int g = addGauge(pr, 0, "G1");
   addSupply(pr, 3, 0, 0, "S2");
-  pr.CurLine = 3;
-  pr.RefreshSpots();
+  pr.setCurLine(3);
   editorPicks = g;
   ASSERT_TRUE(ed.dropNewOnBackground(kGauge));
   EXPECT_EQ(lineElems(pr, 3), std::vector<int>{g});
@@ -133,7 +132,7 @@ TEST_F(EditingTest, SupplyRules) {
     Workspace w;
     Editing e(p, w);
     p.sys.SysType = static_cast<SystemType>(c.sysType);
-    p.CurLine = c.line;
+    p.setCurLine(c.line);
     for (int i = 0; i < c.supplies; ++i) addSupply(p, 3, 0, 0, "S" + std::to_string(i));
     EXPECT_EQ(e.canStartSupplyDrag(), c.dragAllowed) << c.line << "/" << c.supplies;
     if (!c.dragMessage.empty()) {
@@ -452,14 +451,13 @@ TEST_F(EditingTest, LineSelectorTexts) {
   addSupply(pr, 0, 0, 0, "S1");
   int g = addGauge(pr, 0, "G1");
   addSupply(pr, 3, 0, 0, "S2");
-  pr.CurLine = 1;
+  pr.setCurLine(1);
   appendShared(pr, g);
-  pr.CurLine = 2;
+  pr.setCurLine(2);
   appendShared(pr, g);
   addPipe(pr, 10, "P");
   addSupply(pr, 3, 0, 0, "S3");
-  pr.CurLine = 0;
-  pr.ComputeLines();
+  pr.setCurLine(0);
   auto items = ed.lineSelectorItems();
   ASSERT_EQ(items.size(), 10u);
   EXPECT_EQ(items[0], "Main Line - (3 elements)");
@@ -485,10 +483,9 @@ TEST_F(EditingTest, ChoosingABranchWithAnEmptyMainLineWarnsButShowsIt) {
 
 TEST_F(EditingTest, ShowLineOfIgnoresNumbersThatNameNoElement) {
   addFitting(pr, "A");
-  pr.CurLine = 4;
+  pr.setCurLine(4);
   int b = addFitting(pr, "B");
-  pr.CurLine = 0;
-  pr.RefreshSpots();
+  pr.setCurLine(0);
   EXPECT_FALSE(ed.showLineOf(-3));
   EXPECT_FALSE(ed.showLineOf(0));
   EXPECT_FALSE(ed.showLineOf(500));

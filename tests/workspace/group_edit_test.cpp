@@ -1048,12 +1048,11 @@ TEST_F(GroupEditTest, DeleteRemovesEachListedElementFromWhicheverLineHoldsIt) {
   int g = addGauge(pr, 0, "G1");
   addPipe(pr, 10, "P2");
   addSupply(pr, 0, 0, 0, "S2");
-  pr.CurLine = 1;
+  pr.setCurLine(1);
   appendShared(pr, g);
   addPipe(pr, 10, "P3");
   addSupply(pr, 0, 0, 0, "S3");
-  pr.CurLine = 0;
-  pr.RefreshSpots();
+  pr.setCurLine(0);
 
   GroupEdit& ge1 = editor();
   ge1.chooseAction(GroupAction::Delete);

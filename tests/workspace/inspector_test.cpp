@@ -352,16 +352,14 @@ struct BranchFixture : InspectorFixture {
     g1 = addGauge(pr, 120, "G1");
     p2 = addPipe(pr, 1200, "P2");
     s2 = addSupply(pr, 0, 0, 0, "S2");
-    pr.CurLine = 1;
+    pr.setCurLine(1);
     appendShared(pr, g1);
     p3 = addPipe(pr, 1200, "P3");
     s3 = addSupply(pr, 3, 0, 0, "S3");
     show(0);
   }
   void show(int line) {
-    pr.CurLine = line;
-    pr.RefreshSpots();
-    pr.idBranches(line);
+    pr.setCurLine(line);
   }
 };
 
@@ -463,13 +461,11 @@ TEST_F(InspectorFixture, SupplyEndingFurtherLinesShowsItsLineFlowAndTheNet) {
   const int g1 = addGauge(pr, 0, "G1");
   const int p2 = addPipe(pr, 1200, "P2");
   const int s2 = addSupply(pr, 1, 0, 0, "S2");
-  pr.CurLine = 1;
+  pr.setCurLine(1);
   appendShared(pr, g1);
   addPipe(pr, 1200, "P3");
   appendShared(pr, s2);
-  pr.CurLine = 0;
-  pr.RefreshSpots();
-  pr.idBranches(0);
+  pr.setCurLine(0);
   (void)s1;
   solve();
   pr.pipe[p2]->Flow = 30;

@@ -332,10 +332,9 @@ TEST_F(LayoutTest, BranchIsLaidOutOnItsOwn) {
   addSupply(pr, 0, 100, 100, "S1");
   int g = addGauge(pr, 0, "G1");
   addSupply(pr, 3, 0, 0, "S2");
-  pr.CurLine = 2;
+  pr.setCurLine(2);
   appendShared(pr, g);
   int p = addPipe(pr, 100, "BP");
-  pr.RefreshSpots();
   layout();
   ASSERT_EQ(ws.elems.size(), 2u);
   EXPECT_EQ(ws.elems[0].n, g);

@@ -72,7 +72,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   // The model starts empty: the forced flow / reference pressure is not yet given.
   project_.sys.SysType = kOpenSystem;
   project_.sys.SysFlowPress = kBlank;
-  project_.CurLine = 0;
+  project_.setCurLine(0);
   state_.sysTypeText = ShellCommands::sysTypeText(project_.sys.SysType, true);
   updateAvailability();
   history_.reset(project_);
@@ -191,7 +191,6 @@ void MainWindow::buildActions() {
   makeAction(C::Report, "Report1", "&Report", [this] { cmds_->Report(); refresh(); }, QKeySequence(Qt::CTRL | Qt::Key_P));
   makeAction(C::PlotCurrentLine, "PlotCurrentLine1", "Plot Current Li&ne...", [this] {
     if (services_.linePlot) services_.linePlot(this);
-    project_.idBranches(project_.CurLine);
     redrawWorkspace();
     refresh();
   });
@@ -709,7 +708,7 @@ void MainWindow::restoreFromHistory(bool undo) {
   restoring_ = false;
   ws.pipeSlider = slider;
   ws.PipePxPerUnit = pxPerUnit;
-  if (line > 0 && line < kLines && project_.LineLen[static_cast<size_t>(line)] > 0) project_.CurLine = line;
+  if (line > 0 && line < kLines && project_.LineLen[static_cast<size_t>(line)] > 0) project_.setCurLine(line);
   workspace_->projectReplaced();
   state_.sysTypeText = ShellCommands::sysTypeText(project_.sys.SysType, false);
   state_.lineText = ShellCommands::lineText(project_.CurLine);

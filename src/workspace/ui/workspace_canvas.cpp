@@ -345,7 +345,6 @@ void WorkspaceCanvas::endElementDrag(int n, Qt::DropAction action, bool droppedE
   pressElem_ = 0;
   setInsertMark(0, 0);
   emit owner_.inspectorRequested(0);
-  owner_.project_.idBranches(owner_.project_.CurLine);
   owner_.DrawSystem();
   emit owner_.projectChanged();
 }

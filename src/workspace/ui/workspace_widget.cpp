@@ -127,24 +127,20 @@ WorkspaceWidget::WorkspaceWidget(Project& project, QWidget* parent)
     canvas_->invalidate();
     emit inspectorRequested(n);
   };
-  if (!project_.onCleared) {
-    ownsOnCleared_ = true;
-    project_.onCleared = [this] {
-      ws_->scrollPos = 0;
-      ws_->PipePxPerUnit = 0;
-      ws_->pipeSlider = 50;
-      edit_->cancelCapture();
-      edit_->cur_elem = edit_->PendingElem = edit_->MarkedElem = 0;
-    };
-  }
+  clearedSubscription_ = project_.cleared.subscribe([this] {
+    ws_->scrollPos = 0;
+    ws_->PipePxPerUnit = 0;
+    ws_->pipeSlider = 50;
+    edit_->cancelCapture();
+    edit_->cur_elem = edit_->PendingElem = edit_->MarkedElem = 0;
+  });
   buildUi();
   installShortcuts();
-  project_.RefreshSpots();
   fillLineSelector(false);
 }
 
 WorkspaceWidget::~WorkspaceWidget() {
-  if (ownsOnCleared_) project_.onCleared = nullptr;
+  project_.cleared.unsubscribe(clearedSubscription_);
   // The element bar is ours until a main window takes it.
   if (elementBar_ && !elementBar_->parent()) delete elementBar_.data();
 }
@@ -354,10 +350,6 @@ void WorkspaceWidget::projectReplaced() {
   edit_->cancelCapture();
   edit_->cur_elem = edit_->PendingElem = edit_->MarkedElem = 0;
   edit_->OverElement = false;
-  if (project_.CurLine < 0 || project_.CurLine >= kLines) project_.CurLine = 0;
-  project_.ComputeLines();
-  project_.RefreshSpots();
-  project_.idBranches(project_.CurLine);
   fillLineSelector(false);
   DrawSystem();
 }
@@ -457,14 +449,14 @@ void WorkspaceWidget::editElement() {
   canvas_->update();
   emit inspectorRequested(n);
   int type = project_.ElemType[n];
-  const ElementRecord opened = project_.slot(n).record;
+  const ElementRecord opened = project_.record(n);
   const std::string openedId = project_.ElemID(n);
   int unused = n;
   bool applied = runEditor(n, type, false, unused);
   if (applied && history_) {
     // The editor's model writes what it accepted into the store. That change is taken back and made
     // again by a command with the same record and ID, so that the history holds it as one named step.
-    ElementRecord accepted = project_.slot(n).record;
+    ElementRecord accepted = project_.record(n);
     const std::string acceptedId = project_.ElemID(n);
     project_.setElement(n, type, opened);
     if (acceptedId != openedId) {
@@ -475,15 +467,9 @@ void WorkspaceWidget::editElement() {
     runCommand(edit);
   }
   if (applied) emit inspectorRequested(0);
-  if (type == kGauge || type == kSupply) {
-    project_.ComputeLines();
-    project_.idBranches(project_.CurLine);
-  }
   if (applied) {
     edit_->cur_elem = 0;
-    project_.ComputeHighElem();
     project_.SetModified(true);
-    project_.idBranches(project_.CurLine);
   }
   afterEdit(applied);
 }

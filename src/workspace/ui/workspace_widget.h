@@ -101,7 +101,7 @@ class WorkspaceWidget : public QWidget {
   // DrawSystem: recomputes the layout of the current line and repaints.
   void DrawSystem();
   // After New/Open: scroll to 0, the project's current line shown, redraw. The pipe-length scale
-  // is reset by Project::ClearProject (this widget installs Project::onCleared when it is free);
+  // is reset when Project::ClearProject tells its `cleared` listeners (this widget is one);
   // a slider position read from a file is applied with applyPipeSlider() before this call (or by
   // setting workspace().pipeSlider, which is taken when it differs from the cleared 50).
   void projectReplaced();
@@ -182,7 +182,7 @@ class WorkspaceWidget : public QWidget {
   QWidget* pipeBox_ = nullptr;
   bool updatingScroll_ = false;
   bool rangeErrorShown_ = false;
-  bool ownsOnCleared_ = false;
+  int clearedSubscription_ = 0;
   QFont idFont_;
   QColor idColor_{0x80, 0x80, 0x80};
   QString projectFolder_;

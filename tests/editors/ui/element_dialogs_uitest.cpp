@@ -170,7 +170,7 @@ void ElementDialogsTest::gaugeReusesAMainLineGauge() {
   f.add(0, kSupply, "S1");
   int g = f.add(0, kGauge, "G1");
   f.add(0, kSupply, "S2");
-  f.p.CurLine = 1;
+  f.p.setCurLine(1);
   EditorSetup s = f.newSetup(kGauge);
   ui::GaugeEditorDialog d(nullptr, f.p, s);
   d.show();
@@ -247,7 +247,7 @@ void ElementDialogsTest::aRefusedEntryFocusesTheFieldItWasTypedIn() {
   f.add(0, kSupply, "S1");
   f.add(0, kGauge, "G1");
   f.add(0, kSupply, "S2");
-  f.p.CurLine = 1;
+  f.p.setCurLine(1);
   ui::GaugeEditorDialog g(nullptr, f.p, f.newSetup(kGauge));
   g.show();
   auto* combo = child<QComboBox>(&g, "cbEditNodeID");

@@ -122,7 +122,7 @@ class SolutionWindowTest : public QObject {
 
     // The element was removed since: the error, the window stays.
     w.showLastSolution();
-    r.p.CurLine = 0;
+    r.p.setCurLine(0);
     r.p.RemoveFromLine(pipe);
     w.clickLine(row);
     QCOMPARE(r.prompter.texts().back(), std::string("Sorry, element has been removed."));
