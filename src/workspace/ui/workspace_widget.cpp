@@ -147,7 +147,16 @@ WorkspaceWidget::~WorkspaceWidget() {
 
 void WorkspaceWidget::buildUi() {
   canvas_ = new WorkspaceCanvas(*this);
+  buildElementBar();
+  buildLineSelector();
+  buildSizeSlider();
+  buildPipeLengthSlider();
+  buildScrollBar();
+  layOutStrip();
+}
 
+// One button per element kind, dragged onto the drawing to insert an element.
+void WorkspaceWidget::buildElementBar() {
   elementBar_ = new QToolBar("Elements");
   elementBar_->setObjectName("elementToolBar");
   elementBar_->setMovable(false);
@@ -165,7 +174,9 @@ void WorkspaceWidget::buildUi() {
     btn->setObjectName(QString("btn%1").arg(b.text));
     elementBar_->addWidget(btn);
   }
+}
 
+void WorkspaceWidget::buildLineSelector() {
   lineCombo_ = new LineCombo([this] { fillLineSelector(true); }, [this] { fillLineSelector(false); }, this);
   lineCombo_->setObjectName("cbParallel");
   lineCombo_->setToolTip("Drop down to go to Branches (or use Alt-1..9)");
@@ -179,7 +190,10 @@ void WorkspaceWidget::buildUi() {
     emit lineShown(k);
     if (k > 0 && project_.proj.InitBranchHelp) emit branchHelpRequested();
   });
+}
 
+// The element size snaps to steps of 8 between 32 and 64.
+void WorkspaceWidget::buildSizeSlider() {
   sizeSlider_ = new QSlider(Qt::Horizontal, this);
   sizeSlider_->setObjectName("TrackBar1");
   sizeSlider_->setRange(32, 64);
@@ -200,7 +214,9 @@ void WorkspaceWidget::buildUi() {
     ws_->ElemSize = snapped;
     DrawSystem();
   });
+}
 
+void WorkspaceWidget::buildPipeLengthSlider() {
   pipeBox_ = new QWidget(this);
   auto* pipeLay = new QHBoxLayout(pipeBox_);
   pipeLay->setContentsMargins(0, 0, 0, 0);
@@ -224,7 +240,9 @@ void WorkspaceWidget::buildUi() {
     ws_->pipeSlider = v;
     DrawSystem();
   });
+}
 
+void WorkspaceWidget::buildScrollBar() {
   hscroll_ = new QScrollBar(Qt::Horizontal, this);
   hscroll_->setObjectName("HScroll");
   hscroll_->setRange(0, 100);
@@ -234,7 +252,10 @@ void WorkspaceWidget::buildUi() {
     ws_->scrollPos = v;
     DrawSystem();
   });
+}
 
+// The strip of line selector, pipe lengths and element size above the drawing, the scroll bar below.
+void WorkspaceWidget::layOutStrip() {
   auto* strip = new QHBoxLayout;
   strip->setContentsMargins(6, 3, 6, 3);
   strip->setSpacing(8);

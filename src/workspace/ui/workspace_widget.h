@@ -151,6 +151,12 @@ class WorkspaceWidget : public QWidget {
  private:
   friend class WorkspaceCanvas;
   void buildUi();
+  void buildElementBar();
+  void buildLineSelector();
+  void buildSizeSlider();
+  void buildPipeLengthSlider();
+  void buildScrollBar();
+  void layOutStrip();
   void installShortcuts();
   void updateScrollBar();
   void updatePipeSlider();
