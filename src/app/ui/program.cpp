@@ -229,21 +229,31 @@ GroupEditHooks groupEditHooks(MainWindow& w) {
 }
 }  // namespace
 
+std::optional<std::string> Program::scheduleKeyOfOldIndex(const std::string& old) {
+  if (!pipeSched_) return std::nullopt;
+  for (const ScheduleRow& r : PipeScheduleDb(*pipeSched_, *pipeSizes_).schedulesByDescription())
+    if (r.oldIndex == old) return r.key;
+  return std::nullopt;
+}
+
 void Program::wireServices() {
   MainWindow* w = window_.get();
-  Project& p = w->project();
-  ElementClipboard& clip = w->clipboard();
   ShellServices s;
   s.helpFile = folders_.program + "help/index.html";
-  auto scheduleByOldIndex = [this](const std::string& old) -> std::optional<std::string> {
-    if (!pipeSched_) return std::nullopt;
-    for (const ScheduleRow& r : PipeScheduleDb(*pipeSched_, *pipeSizes_).schedulesByDescription())
-      if (r.oldIndex == old) return r.key;
-    return std::nullopt;
-  };
   // Older clipboard files name schedules by the same codes as older projects.
-  clip.scheduleByOldIndex = scheduleByOldIndex;
-  clipWindow_ = new ClipboardWindow(p, clip, *w->workspace(), w);
+  w->clipboard().scheduleByOldIndex = [this](const std::string& old) { return scheduleKeyOfOldIndex(old); };
+  ClipboardWindow* cw = buildClipboardWindow();
+  fileServices(s, cw);
+  if (tablesOpen_) tableServices(s);
+  reportServices(s);
+  w->setServices(std::move(s));
+  QObject::connect(w->workspace(), &WorkspaceWidget::clipboardEntriesChanged, cw, &ClipboardWindow::entriesChanged);
+}
+
+ClipboardWindow* Program::buildClipboardWindow() {
+  MainWindow* w = window_.get();
+  Project& p = w->project();
+  clipWindow_ = new ClipboardWindow(p, w->clipboard(), *w->workspace(), w);
   ClipboardWindow* cw = clipWindow_;
   cw->setEditorContext(editorCtx_.get());
   cw->setInspector(w->inspector());
@@ -255,9 +265,17 @@ void Program::wireServices() {
     if (kind == kPump && std::holds_alternative<Pump>(record)) openPumpPlotOfRecord(cw, p, std::get<Pump>(record), folder);
     if (kind == kFVH && std::holds_alternative<FVH>(record)) openPumpPlotOfRecord(cw, p, std::get<FVH>(record), folder);
   });
-  s.readProject = [&p, &clip, scheduleByOldIndex, cw](const std::string& path) {
+  return cw;
+}
+
+// Project and clipboard files, and the configuration read and written on request.
+void Program::fileServices(ShellServices& s, ClipboardWindow* cw) {
+  MainWindow* w = window_.get();
+  Project& p = w->project();
+  ElementClipboard& clip = w->clipboard();
+  s.readProject = [this, &p, &clip, cw](const std::string& path) {
     ProjectFileHooks hooks;
-    hooks.scheduleByOldIndex = scheduleByOldIndex;
+    hooks.scheduleByOldIndex = [this](const std::string& old) { return scheduleKeyOfOldIndex(old); };
     ProjReadResult r = openProjectFile(p, clip, path, hooks);
     // After the main window has named the clipboard after the project.
     QTimer::singleShot(0, cw, [cw, &clip] {
@@ -291,25 +309,33 @@ void Program::wireServices() {
     put_defaults(w->project(), w->state(), windowSettings_, w->project().prompter());
     saveScheduleTables();
   };
-  if (tablesOpen_) {
-    s.closeScheduleTables = [this] { closeScheduleTables(); };
-    s.reopenScheduleTables = [this] { openScheduleTables(); };
-    s.unitsDialog = [this, &p](QWidget* parent) {
-      return UnitsDialog::run(p.units, catalogue_, p.liquid.LiqSG, folders_.data + kConfigFileName, p.prompter(),
-                              parent);
-    };
-    s.editorContext = editorCtx_.get();
-    EditorContext* ctx = editorCtx_.get();
-    s.systemOptions = [&p, ctx](QWidget* parent) { return openSystemOptions(parent, p, *ctx); };
-    s.projectInfo = [&p, ctx](QWidget* parent) { return openProjectInfo(parent, p, *ctx); };
-    s.pipeSchedules = [&p, ctx](QWidget* parent) { openPipeScheduleEditor(parent, p, *ctx); };
-    // The group editor's list of element IDs lives as long as the window; every listing refills it.
-    auto selection = std::make_shared<std::vector<std::string>>();
-    s.groupEdit = [w, ctx, selection](QWidget* parent) {
-      std::vector<ValfitKind> kinds = ctx->valfit ? loadValfitKinds(*ctx->valfit) : std::vector<ValfitKind>{};
-      ui::openGroupEditor(parent, w->project(), *selection, std::move(kinds), groupEditHooks(*w), &w->history());
-    };
-  }
+}
+
+// The editors and dialogs that need the reference tables.
+void Program::tableServices(ShellServices& s) {
+  MainWindow* w = window_.get();
+  Project& p = w->project();
+  s.closeScheduleTables = [this] { closeScheduleTables(); };
+  s.reopenScheduleTables = [this] { openScheduleTables(); };
+  s.unitsDialog = [this, &p](QWidget* parent) {
+    return UnitsDialog::run(p.units, catalogue_, p.liquid.LiqSG, folders_.data + kConfigFileName, p.prompter(),
+                            parent);
+  };
+  s.editorContext = editorCtx_.get();
+  EditorContext* ctx = editorCtx_.get();
+  s.systemOptions = [&p, ctx](QWidget* parent) { return openSystemOptions(parent, p, *ctx); };
+  s.projectInfo = [&p, ctx](QWidget* parent) { return openProjectInfo(parent, p, *ctx); };
+  s.pipeSchedules = [&p, ctx](QWidget* parent) { openPipeScheduleEditor(parent, p, *ctx); };
+  // The group editor's list of element IDs lives as long as the window; every listing refills it.
+  auto selection = std::make_shared<std::vector<std::string>>();
+  s.groupEdit = [w, ctx, selection](QWidget* parent) {
+    std::vector<ValfitKind> kinds = ctx->valfit ? loadValfitKinds(*ctx->valfit) : std::vector<ValfitKind>{};
+    ui::openGroupEditor(parent, w->project(), *selection, std::move(kinds), groupEditHooks(*w), &w->history());
+  };
+}
+
+void Program::reportServices(ShellServices& s) {
+  MainWindow* w = window_.get();
   s.reports = [this, w](QWidget* parent) {
     ReportSession session = reportSession(*w, editorCtx_.get());
     openReportMenu(parent, session);
@@ -327,8 +353,6 @@ void Program::wireServices() {
   s.exportResults = [w](QWidget*) {
     exportResultsCsv(w->project(), w->project().prompter(), w->state().ProjectFolder, w->state().projectFile);
   };
-  w->setServices(std::move(s));
-  QObject::connect(w->workspace(), &WorkspaceWidget::clipboardEntriesChanged, cw, &ClipboardWindow::entriesChanged);
 }
 
 void Program::createMainWindow() {

@@ -16,6 +16,7 @@ namespace vt {
 
 class ClipboardWindow;
 class MainWindow;
+struct ShellServices;
 struct EditorContext;
 
 struct ProgramFolders {
@@ -50,6 +51,11 @@ class Program {
   void captureWindowSettings();
   void applyWindowSettings();
   void wireServices();
+  std::optional<std::string> scheduleKeyOfOldIndex(const std::string& old);
+  ClipboardWindow* buildClipboardWindow();
+  void fileServices(ShellServices& s, ClipboardWindow* cw);
+  void tableServices(ShellServices& s);
+  void reportServices(ShellServices& s);
 
   Prompter* prompter_ = nullptr;
   std::vector<std::string> args_;
