@@ -272,10 +272,32 @@ FieldQuantity ValfitEditor::parmQuantity() const {
 
 bool ValfitEditor::accept() {
   focus_ = EditorField::None;
-  const UnitsInUse& u = project_.units;
   id = trimmed(id);
   if (id.empty()) return refuse("Error - Need ID!", EditorField::Id);
-  std::optional<double> d, c, p, e;
+  std::optional<double> d, c, p;
+  if (!checkDiameterAndCoefficient(d, c) || !checkParameterAndElevation(d, p)) return false;
+  if (code_ == kKindNozzle && c && (*c < 0 || *c > 1))
+    return refuse("Bad discharge coefficient. Should be between 0 and 1!", EditorField::Coefficient);
+  if (clashingElement(id, openingId_)) return refuse("Error - ID already used! Enter a new ID...", EditorField::Id);
+
+  const Valfit before = rec_;
+  commitId(id, openingId_);
+  storeFields(before, c, p);
+
+  Valfit* target = targetValfit(project_, setup_, elem_);
+  if (!target) return refuse("Error - program should not be here!", EditorField::Id);
+  *target = rec_;
+  if (isNew() || before.Code != rec_.Code || before.Dia != rec_.Dia || before.Coef != rec_.Coef ||
+      before.Dir != rec_.Dir || before.Elev != rec_.Elev || before.Parm != rec_.Parm)
+    project_.SetSolved(false);
+  if (project_.sys.HeadCalc == kDarcyWeisbach && project_.sys.EqLen && code_ == kKindCustom)
+    project_.prompter().message(MsgKind::Warning, "Using equivalent length method. Be sure all K values are for water. ");
+  return true;
+}
+
+// The diameter and the coefficient in the units shown, when the kind has them.
+bool ValfitEditor::checkDiameterAndCoefficient(std::optional<double>& d, std::optional<double>& c) {
+  const UnitsInUse& u = project_.units;
   if (layout_.dia) {
     // A diameter of zero or less cannot carry a K or a Cv conversion.
     d = boundedOf(dia, u.Dia.factor, FieldQuantity::Diameter);
@@ -290,6 +312,11 @@ bool ValfitEditor::accept() {
   } else if (layout_.coef) {
     c = boundedOf(coef, 1.0, FieldQuantity::Coefficient);
   }
+  return true;
+}
+
+// The parameter (pressure, flow or opening by kind) and the elevation, when the kind has them.
+bool ValfitEditor::checkParameterAndElevation(const std::optional<double>& d, std::optional<double>& p) {
   if (layout_.parm) {
     p = boundedOf(parm, parmFactor(), parmQuantity());
     if (!p) return refuse("Bad Parameter!", EditorField::Parameter);
@@ -298,15 +325,15 @@ bool ValfitEditor::accept() {
       return refuse("Nozzle/orifice opening must be smaller than Larger Dia!", EditorField::Diameter);
   }
   if (layout_.elev) {
-    e = boundedOf(elev, u.Len.factor, FieldQuantity::Elevation);
+    const std::optional<double> e = boundedOf(elev, project_.units.Len.factor, FieldQuantity::Elevation);
     if (!e) return refuse("Bad elevation!", EditorField::Elevation);
   }
-  if (code_ == kKindNozzle && c && (*c < 0 || *c > 1))
-    return refuse("Bad discharge coefficient. Should be between 0 and 1!", EditorField::Coefficient);
-  if (clashingElement(id, openingId_)) return refuse("Error - ID already used! Enter a new ID...", EditorField::Id);
+  return true;
+}
 
-  const Valfit before = rec_;
-  commitId(id, openingId_);
+// The checked fields into the record; `before` is the record as the editor opened it.
+void ValfitEditor::storeFields(const Valfit& before, const std::optional<double>& c, const std::optional<double>& p) {
+  const UnitsInUse& u = project_.units;
   rec_.Description = fitText(description, kDescLen);
   rec_.ID = fitText(id, kIdLen);
   if (isNew()) rec_.Flags = 0;
@@ -315,46 +342,42 @@ bool ValfitEditor::accept() {
     rec_.Dia = static_cast<float>(valueOf("dia", dia, before.Dia, u.Dia.factor));
     project_.last.LastValfitDia = rec_.Dia;
   }
-  if (layout_.coef) {
-    rec_.CoefMode = static_cast<uint8_t>(coefMode());
-    // An untouched coefficient keeps its stored value: the field shows only two decimals.
-    bool untouched = !isNew() && coef == openingCoefText_ && mode_K_ == openingModeK_ && before.Dia == rec_.Dia &&
-                     before.Code == rec_.Code;
-    if (untouched)
-      rec_.Coef = before.Coef;
-    else if (!c)
-      rec_.Coef = 0;
-    else if (mode_K_)
-      rec_.Coef = static_cast<float>(*c);
-    else
-      rec_.Coef = static_cast<float>(kFromCv(*c, rec_.Dia));
-  }
+  if (layout_.coef) storeCoefficient(before, c);
   rec_.Dir = dirForward ? 1 : -1;
-  if (layout_.parm) {
-    switch (code_) {
-      case kKindPrv:
-      case kKindPsv:
-      case kKindFixedLoss:
-        rec_.Parm = static_cast<float>(valueOf("parm", parm, before.Parm, u.SHeadFactor));
-        break;
-      case kKindFcv: rec_.Parm = static_cast<float>(valueOf("parm", parm, before.Parm, u.Flow.factor)); break;
-      case kKindNozzle:
-        rec_.Parm = static_cast<float>(valueOf("parm", parm, before.Parm, u.Dia.factor));
-        break;
-      default: rec_.Parm = *p > 0 ? static_cast<float>(*p) : 0.0f; break;
-    }
-  }
+  if (layout_.parm) storeParameter(before, p);
   if (layout_.elev) rec_.Elev = static_cast<float>(valueOf("elev", elev, before.Elev, u.Len.factor));
+}
 
-  Valfit* target = targetValfit(project_, setup_, elem_);
-  if (!target) return refuse("Error - program should not be here!", EditorField::Id);
-  *target = rec_;
-  if (isNew() || before.Code != rec_.Code || before.Dia != rec_.Dia || before.Coef != rec_.Coef ||
-      before.Dir != rec_.Dir || before.Elev != rec_.Elev || before.Parm != rec_.Parm)
-    project_.SetSolved(false);
-  if (project_.sys.HeadCalc == kDarcyWeisbach && project_.sys.EqLen && code_ == kKindCustom)
-    project_.prompter().message(MsgKind::Warning, "Using equivalent length method. Be sure all K values are for water. ");
-  return true;
+void ValfitEditor::storeCoefficient(const Valfit& before, const std::optional<double>& c) {
+  rec_.CoefMode = static_cast<uint8_t>(coefMode());
+  // An untouched coefficient keeps its stored value: the field shows only two decimals.
+  bool untouched = !isNew() && coef == openingCoefText_ && mode_K_ == openingModeK_ && before.Dia == rec_.Dia &&
+                   before.Code == rec_.Code;
+  if (untouched)
+    rec_.Coef = before.Coef;
+  else if (!c)
+    rec_.Coef = 0;
+  else if (mode_K_)
+    rec_.Coef = static_cast<float>(*c);
+  else
+    rec_.Coef = static_cast<float>(kFromCv(*c, rec_.Dia));
+}
+
+// The parameter's units follow the kind: a pressure, a flow, an opening, else a plain number.
+void ValfitEditor::storeParameter(const Valfit& before, const std::optional<double>& p) {
+  const UnitsInUse& u = project_.units;
+  switch (code_) {
+    case kKindPrv:
+    case kKindPsv:
+    case kKindFixedLoss:
+      rec_.Parm = static_cast<float>(valueOf("parm", parm, before.Parm, u.SHeadFactor));
+      break;
+    case kKindFcv: rec_.Parm = static_cast<float>(valueOf("parm", parm, before.Parm, u.Flow.factor)); break;
+    case kKindNozzle:
+      rec_.Parm = static_cast<float>(valueOf("parm", parm, before.Parm, u.Dia.factor));
+      break;
+    default: rec_.Parm = *p > 0 ? static_cast<float>(*p) : 0.0f; break;
+  }
 }
 
 }  // namespace vt

@@ -76,6 +76,11 @@ class ValfitEditor : public ElementEditorBase {
   void layOut();
   void lookUpK();
   double diaInches() const;
+  bool checkDiameterAndCoefficient(std::optional<double>& d, std::optional<double>& c);
+  bool checkParameterAndElevation(const std::optional<double>& d, std::optional<double>& p);
+  void storeFields(const Valfit& before, const std::optional<double>& c, const std::optional<double>& p);
+  void storeCoefficient(const Valfit& before, const std::optional<double>& c);
+  void storeParameter(const Valfit& before, const std::optional<double>& p);
 
   std::vector<ValfitKind> kinds_;
   std::vector<int> listRows_;   // row of kinds_ of each list item after the custom one
