@@ -110,6 +110,9 @@ class Builder {
   bool systemCurveAndTsh();
   void operatingPoints();
   void textOutput();
+  void elementIdLine(double idY, const PlotFont& idFont);
+  double projectLines(double yy, const PlotFont& pf);
+  void contactLines(double valueX, double yy, const PlotFont& pf, double& widest);
   int liquidBox(double left, double top, Fonts f);
   void operatingBox(double left, double top, Fonts f);
   void box(double left, double top, const std::string& title, const std::vector<std::string>& lines,
@@ -586,6 +589,19 @@ void Builder::textOutput() {
   }
   const PlotFont idFont{f.large, true, false};
   const double idY = a + (printer ? 0.04 * H + m_.height(PlotFont{f.medium, false, true}) : 0.01 * H);
+  elementIdLine(idY, idFont);
+
+  const PlotFont pf{f.small, printer, false};
+  const double widest = projectLines(idY + m_.height(idFont), pf);
+
+  // The two boxes stand in the band above the plot area, right of the project lines and left of
+  // the NPSHR chart.
+  const double boxTop = idY + m_.height(idFont) + 0.5 * m_.height(pf);
+  const int right = liquidBox(std::max(0.36 * W, widest + 0.02 * W), boxTop, f);
+  if (in_.solved) operatingBox(right + 0.02 * W, boxTop, f);
+}
+
+void Builder::elementIdLine(double idY, const PlotFont& idFont) {
   std::string id;
   std::string desc;
   if (isPump()) {
@@ -596,12 +612,14 @@ void Builder::textOutput() {
     desc = trimmedText(in_.fvh.Description);
   }
   if (!desc.empty()) id += " - " + desc;
-  text(PlotRole::TextBlock, 0.01 * W, idY, id, idFont, PlotColour::Blue);
+  text(PlotRole::TextBlock, 0.01 * sc_.W, idY, id, idFont, PlotColour::Blue);
+}
 
-  const PlotFont pf{f.small, printer, false};
+// The project's information lines from `yy` down, the empty ones left out; returns the right end of
+// the longest.
+double Builder::projectLines(double yy, const PlotFont& pf) {
   const double lh = m_.height(pf);
-  const double valueX = 0.01 * W + m_.width("Engineer: ", pf);
-  double yy = idY + m_.height(idFont);
+  const double valueX = 0.01 * sc_.W + m_.width("Engineer: ", pf);
   double widest = 0;  // right end of the longest project line
   auto row = [&](const std::string& label, const std::string& value) {
     text(PlotRole::TextBlock, valueX, yy, label, pf, PlotColour::Black, HAlign::Right);
@@ -618,6 +636,15 @@ void Builder::textOutput() {
   for (auto [label, i] : labelled)
     if (!info[i].empty()) row(label, info[i]);
   if (!info[kInfoAddress2].empty()) row("", info[kInfoAddress2]);
+  contactLines(valueX, yy, pf, widest);
+  return widest;
+}
+
+// Phone, fax and the ninth line share one line when they fit in 0.4 of the width, else each takes
+// its own.
+void Builder::contactLines(double valueX, double yy, const PlotFont& pf, double& widest) {
+  const double W = sc_.W, lh = m_.height(pf);
+  const auto& info = in_.info;
   const std::string& phone = info[kInfoPhone];
   const std::string& fax = info[kInfoFax];
   const std::string& ninth = info[kInfoEmail];
@@ -653,12 +680,6 @@ void Builder::textOutput() {
       widest = std::max(widest, valueX + m_.width(ninth, pf));
     }
   }
-
-  // The two boxes stand in the band above the plot area, right of the project lines and left of
-  // the NPSHR chart.
-  const double boxTop = idY + m_.height(idFont) + 0.5 * lh;
-  const int right = liquidBox(std::max(0.36 * W, widest + 0.02 * W), boxTop, f);
-  if (in_.solved) operatingBox(right + 0.02 * W, boxTop, f);
 }
 
 void Builder::mainPlot() {
