@@ -119,6 +119,10 @@ class ReportRun {
   void sequencePosition(int e, SequenceState& st);
   void mainLineStart(int e);
   void inletExitLine(int n);
+  // Line plot
+  void plotHeading();
+  double linePictureWhole(const Picture& pic, double y);
+  double linePictureInStrips(const Picture& pic, double y);
   bool resultsAvailable(int n) const;
 
   Project& p_;

@@ -95,6 +95,14 @@ std::string elementDescription(const Project& p, int n) {
       return p.node[n]->Description;
   }
 }
+void frameBox(PageWriter& w, double x1, double y1, double x2, double y2) {
+  w.moveTo(x1, y1);
+  w.lineTo(x2, y1);
+  w.lineTo(x2, y2);
+  w.lineTo(x1, y2);
+  w.lineTo(x1, y1);
+}
+
 }  // namespace
 
 bool ReportRun::resultsAvailable(int n) const {
@@ -401,8 +409,26 @@ void ReportRun::plotLine(int line) {
     pic = in_.pictures->linePicture(p_, line);
     p_.setCurLine(shown);
   }
-  const double pw = w_.pageWidth(), ph = w_.pageHeight();
-  const double lm = w_.marginLeft(), rm = w_.marginRight(), bm = w_.marginBottom();
+  plotHeading();
+  const double y = w_.yPos();
+  double bottom = y;
+  if (pic && pic->width() > 0 && pic->height() > 0) {
+    const double picW = pic->width();
+    const int strips = static_cast<int>(picW / (in_.landscape ? 2500 : 1700)) + 1;
+    bottom = strips == 1 ? linePictureWhole(*pic, y) : linePictureInStrips(*pic, y);
+  }
+  // The caption goes under the picture, in the room left for it above the bottom margin.
+  w_.setXY(w_.marginLeft(), bottom + 0.05);
+  w_.printCenter(
+      line == 0 ? "Main Line (not to scale)" : "Branch " + std::to_string(line) + " (not to scale)",
+      w_.pageWidth() / 2);
+  w_.newLine();
+}
+
+// The project's name on the left and the liquid on the right, above the plot.
+void ReportRun::plotHeading() {
+  const double pw = w_.pageWidth();
+  const double lm = w_.marginLeft(), rm = w_.marginRight();
   w_.clearTabs();
   const double half = (pw - lm - rm - 1) / 2;
   w_.addTab(0.5, Justify::Right, 1.0);
@@ -415,61 +441,56 @@ void ReportRun::plotLine(int line) {
   const std::string liquid = trimmed(p_.liquid.LiqDesc);
   if (!liquid.empty()) w_.printTab("Liquid: " + liquid);
   w_.newLine();
+}
 
-  const double y = w_.yPos();
+// A short line's picture in one piece, as large as the page allows, centred; returns its bottom.
+double ReportRun::linePictureWhole(const Picture& pic, double y) {
+  const double pw = w_.pageWidth(), ph = w_.pageHeight();
+  const double lm = w_.marginLeft(), bm = w_.marginBottom();
+  const double picW = pic.width(), picH = pic.height();
+  const double avail = ph - y - bm - 0.5;
+  double w = avail * picW / picH, h = avail;
+  if (w > pw - 2 * lm) {
+    w = pw - 2 * lm;
+    h = w * picH / picW;
+  }
+  const double x = (pw - w) / 2;
+  w_.drawPicture(pic, x, y, x + w, y + h);
+  frameBox(w_, x, y, x + w, y + h);
+  w_.moveTo(x, y + 0.5);
+  return y + h;
+}
+
+// A long line's picture cut into the fewest strips, one under the other, that fill the page's width
+// at the picture's shape; each strip after the first repeats the scale. Returns the last's bottom.
+double ReportRun::linePictureInStrips(const Picture& pic, double y) {
+  const double pw = w_.pageWidth(), ph = w_.pageHeight();
+  const double lm = w_.marginLeft(), bm = w_.marginBottom();
+  const double picW = pic.width(), picH = pic.height();
   double bottom = y;
-  if (pic && pic->width() > 0 && pic->height() > 0) {
-    const double picW = pic->width(), picH = pic->height();
-    const int strips = static_cast<int>(picW / (in_.landscape ? 2500 : 1700)) + 1;
-    auto frame = [this](double x1, double y1, double x2, double y2) {
-      w_.moveTo(x1, y1);
-      w_.lineTo(x2, y1);
-      w_.lineTo(x2, y2);
-      w_.lineTo(x1, y2);
-      w_.lineTo(x1, y1);
-    };
-    if (strips == 1) {
-      const double avail = ph - y - bm - 0.5;
-      double w = avail * picW / picH, h = avail;
-      if (w > pw - 2 * lm) {
-        w = pw - 2 * lm;
-        h = w * picH / picW;
-      }
-      const double x = (pw - w) / 2;
-      w_.drawPicture(*pic, x, y, x + w, y + h);
-      frame(x, y, x + w, y + h);
-      w_.moveTo(x, y + 0.5);
-      bottom = y + h;
-    } else {
-      constexpr double kGap = 0.25;
-      int count = 100;
-      for (int i = 1; i <= 99; ++i) {
-        const double stripH = (ph - y - bm - i * kGap) / i;
-        if (stripH > 0 && (pw - 2 * lm) * i / stripH > picW / picH) {
-          count = i;
-          break;
-        }
-      }
-      const double H = (ph - y - bm - count * kGap) / count;
-      const double W = picW * (H / count) / picH;
-      const int scale = in_.pictures->lineScaleWidth();
-      for (int j = 1; j <= count && H > 0; ++j) {
-        const int x0 = static_cast<int>(std::lround(picW * (j - 1) / count));
-        const int x1 = static_cast<int>(std::lround(picW * j / count));
-        auto part = pic->strip(x0, x1, j > 1 ? scale : 0);
-        const double sx = (pw - W) / 2;
-        const double sy1 = y + (j - 1) * (H + kGap), sy2 = y + j * H + (j - 1) * kGap;
-        if (part) w_.drawPicture(*part, sx, sy1, sx + W, sy2);
-        frame(sx, sy1, sx + W, sy2);
-        bottom = sy2;
-      }
+  constexpr double kGap = 0.25;
+  int count = 100;
+  for (int i = 1; i <= 99; ++i) {
+    const double stripH = (ph - y - bm - i * kGap) / i;
+    if (stripH > 0 && (pw - 2 * lm) * i / stripH > picW / picH) {
+      count = i;
+      break;
     }
   }
-  // The caption goes under the picture, in the room left for it above the bottom margin.
-  w_.setXY(lm, bottom + 0.05);
-  w_.printCenter(
-      line == 0 ? "Main Line (not to scale)" : "Branch " + std::to_string(line) + " (not to scale)", pw / 2);
-  w_.newLine();
+  const double H = (ph - y - bm - count * kGap) / count;
+  const double W = picW * (H / count) / picH;
+  const int scale = in_.pictures->lineScaleWidth();
+  for (int j = 1; j <= count && H > 0; ++j) {
+    const int x0 = static_cast<int>(std::lround(picW * (j - 1) / count));
+    const int x1 = static_cast<int>(std::lround(picW * j / count));
+    auto part = pic.strip(x0, x1, j > 1 ? scale : 0);
+    const double sx = (pw - W) / 2;
+    const double sy1 = y + (j - 1) * (H + kGap), sy2 = y + j * H + (j - 1) * kGap;
+    if (part) w_.drawPicture(*part, sx, sy1, sx + W, sy2);
+    frameBox(w_, sx, sy1, sx + W, sy2);
+    bottom = sy2;
+  }
+  return bottom;
 }
 
 }  // namespace vt
