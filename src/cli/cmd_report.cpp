@@ -90,6 +90,55 @@ std::string nowText() {
   return headerDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min);
 }
 
+ReportInput reportInput(const Options& o) {
+  ReportInput in;
+  in.fileName = bareFileName(o.file);
+  in.version = VORTELAN_VERSION;
+  in.dateTime = nowText();
+  in.landscape = o.landscape;
+  in.plotLine = o.line;
+  return in;
+}
+
+// The reference tables the report describes pipes and valves by; a table that cannot be read is
+// named on standard error and the report goes on without it.
+struct ReportTables {
+  std::optional<Table> sched, sizes, valfit;
+  std::unique_ptr<PipeScheduleDb> schedules;
+};
+
+void loadReportTables(ReportTables& t, ReportInput& in) {
+  const std::filesystem::path data(shippedDataFolder());
+  try {
+    t.sched = Table::load((data / "PipeSched.XML").string());
+    t.sizes = Table::load((data / "PipeSizes.XML").string());
+    t.schedules = std::make_unique<PipeScheduleDb>(*t.sched, *t.sizes);
+    in.schedules = t.schedules.get();
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << "\n";
+  }
+  try {
+    t.valfit = Table::load((data / "Valfit.XML").string());
+    in.valfitDescription = valfitDescriber(*t.valfit);
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << "\n";
+  }
+}
+
+#ifdef VORTELAN_CLI_PDF
+int writePdf(Project& project, const Options& opts, ReportInput& in, const Solution* solution,
+             Prompter& prompter, int exitCode) {
+  PumpReportPages pumpPages(solution);
+  in.pumpPages = &pumpPages;
+  std::string error;
+  if (!writeReportPdf(project, opts.kind, in, opts.pdf, prompter, error)) {
+    std::cerr << error << "\n";
+    return kExitRefused;
+  }
+  return exitCode;
+}
+#endif
+
 int report(const std::vector<std::string>& args) {
   auto opts = parse(args);
   if (!opts) {
@@ -113,12 +162,7 @@ int report(const std::vector<std::string>& args) {
   if (getProjData(project, clipboard, opts->file).status != ProjReadResult::Status::Read) return kExitRefused;
   useEnglishUnits(project);
 
-  ReportInput in;
-  in.fileName = bareFileName(opts->file);
-  in.version = VORTELAN_VERSION;
-  in.dateTime = nowText();
-  in.landscape = opts->landscape;
-  in.plotLine = opts->line;
+  ReportInput in = reportInput(*opts);
 
   int exitCode = kExitOk;
   CliHost host;
@@ -135,33 +179,12 @@ int report(const std::vector<std::string>& args) {
     return exitCode;
   }
 
-  const std::filesystem::path data(shippedDataFolder());
-  std::optional<Table> sched, sizes, valfit;
-  std::unique_ptr<PipeScheduleDb> schedules;
-  try {
-    sched = Table::load((data / "PipeSched.XML").string());
-    sizes = Table::load((data / "PipeSizes.XML").string());
-    schedules = std::make_unique<PipeScheduleDb>(*sched, *sizes);
-    in.schedules = schedules.get();
-  } catch (const std::exception& e) {
-    std::cerr << e.what() << "\n";
-  }
-  try {
-    valfit = Table::load((data / "Valfit.XML").string());
-    in.valfitDescription = valfitDescriber(*valfit);
-  } catch (const std::exception& e) {
-    std::cerr << e.what() << "\n";
-  }
+  ReportTables tables;
+  loadReportTables(tables, in);
 
   if (!opts->pdf.empty()) {
 #ifdef VORTELAN_CLI_PDF
-    PumpReportPages pumpPages(solution.get());
-    in.pumpPages = &pumpPages;
-    std::string error;
-    if (!writeReportPdf(project, opts->kind, in, opts->pdf, prompter, error)) {
-      std::cerr << error << "\n";
-      return kExitRefused;
-    }
+    return writePdf(project, *opts, in, solution.get(), prompter, exitCode);
 #endif
     return exitCode;
   }
