@@ -116,6 +116,56 @@ std::string gridLabel(double value, double step, const std::string& unit) {
 
 // ---------------------------------------------------------------- InterpolateElevations
 
+namespace {
+
+// The line ends in a pipe: it lies level; when no anchor gave an elevation, every pipe of the line
+// lies at zero.
+void levelLastPipe(Project& pr, Pipe& pm, int first, int last, bool firstPosition, float c) {
+  if (c == kNoElev) {
+    for (int q = first; q <= last; ++q) {
+      int k = pr.ElemSeq[q];
+      if (k > 0 && pr.ElemType[k] == kPipe && pr.pipe[k]) pr.pipe[k]->StartElev = pr.pipe[k]->EndElev = 0;
+    }
+  }
+  if (firstPosition) pm.StartElev = 0;
+  pm.EndElev = pm.StartElev;
+}
+
+// The position of the next anchor after m (0 when none), adding the pipe run up to it to runLen.
+int nextAnchor(const Project& pr, int m, int last, double& runLen) {
+  for (int q = m + 1; q <= last; ++q) {
+    int k = pr.ElemSeq[q];
+    if (k <= 0) continue;
+    if (isAnchor(pr, k)) return q;
+    if (pr.ElemType[k] == kPipe && pr.pipe[k]) runLen += drawnLength(*pr.pipe[k]);
+  }
+  return 0;
+}
+
+// Walks back from `from` to the run's first pipe at r, ending at elevation x and falling by
+// `slope` per unit of drawn pipe length; elements between pipes take the elevation reached.
+void gradeRun(Project& pr, int from, int r, double x, double slope, float c) {
+  for (int q = from; q >= r; --q) {
+    int k = pr.ElemSeq[q];
+    if (k <= 0) continue;
+    if (pr.ElemType[k] == kPipe && pr.pipe[k]) {
+      Pipe& pk = *pr.pipe[k];
+      pk.EndElev = static_cast<float>(x);
+      if (q != r) {
+        pk.StartElev = static_cast<float>(pk.EndElev - drawnLength(pk) * slope);
+        x = pk.StartElev;
+      } else {
+        // A run that starts with no anchor behind it lies level: never leave a blank start.
+        pk.StartElev = c != kNoElev ? c : static_cast<float>(x);
+      }
+    } else if (isNonAnchorBody(pr, k)) {
+      setBodyElev(pr, k, static_cast<float>(x));
+    }
+  }
+}
+
+}  // namespace
+
 void InterpolateElevations(Project& pr, float firstAnchorElev) {
   const int first = pr.LineStart[pr.CurLine] + 1;
   const int last = pr.LineEnd[pr.CurLine];
@@ -139,29 +189,13 @@ void InterpolateElevations(Project& pr, float firstAnchorElev) {
     if (c != kNoElev) pm.StartElev = c;
     const int r = m;
     if (m == last) {
-      if (c == kNoElev) {
-        for (int q = first; q <= last; ++q) {
-          int k = pr.ElemSeq[q];
-          if (k > 0 && pr.ElemType[k] == kPipe && pr.pipe[k]) pr.pipe[k]->StartElev = pr.pipe[k]->EndElev = 0;
-        }
-      }
-      if (m == 1) pm.StartElev = 0;
-      pm.EndElev = pm.StartElev;
+      levelLastPipe(pr, pm, first, last, m == 1, c);
       return;
     }
 
     // Look ahead for the next anchor, summing the pipe run.
     double runLen = drawnLength(pm);
-    int a = 0;
-    for (int q = m + 1; q <= last; ++q) {
-      int k = pr.ElemSeq[q];
-      if (k <= 0) continue;
-      if (isAnchor(pr, k)) {
-        a = q;
-        break;
-      }
-      if (pr.ElemType[k] == kPipe && pr.pipe[k]) runLen += drawnLength(*pr.pipe[k]);
-    }
+    const int a = nextAnchor(pr, m, last, runLen);
     double slope = 0, x;
     int from;
     if (a != 0) {
@@ -179,23 +213,7 @@ void InterpolateElevations(Project& pr, float firstAnchorElev) {
       from = last;
       d = last + 1;
     }
-    for (int q = from; q >= r; --q) {
-      int k = pr.ElemSeq[q];
-      if (k <= 0) continue;
-      if (pr.ElemType[k] == kPipe && pr.pipe[k]) {
-        Pipe& pk = *pr.pipe[k];
-        pk.EndElev = static_cast<float>(x);
-        if (q != r) {
-          pk.StartElev = static_cast<float>(pk.EndElev - drawnLength(pk) * slope);
-          x = pk.StartElev;
-        } else {
-          // A run that starts with no anchor behind it lies level: never leave a blank start.
-          pk.StartElev = c != kNoElev ? c : static_cast<float>(x);
-        }
-      } else if (isNonAnchorBody(pr, k)) {
-        setBodyElev(pr, k, static_cast<float>(x));
-      }
-    }
+    gradeRun(pr, from, r, x, slope, c);
   }
 }
 
