@@ -212,82 +212,102 @@ void fvhGlyph(QPainter& p, const QRectF& r, qreal cy, qreal s) {
 
 // ---- supplies ----
 
-void supplyShape(QPainter& p, const ElementGeom& g, qreal s, bool report) {
+// Water leaving the pipe's open end in three arcs.
+void freeDischargeShape(QPainter& p, const ElementGeom& g, qreal s) {
+  const qreal L = g.rect.left, T = g.rect.top, w = g.rect.width, h = g.rect.height;
+  const qreal W = w;
+  const bool first = g.supplyFirst;
+  const qreal mid = T + h / 2;
+  qreal x1 = first ? L + 0.8 * w : L + 2, x2 = first ? L + W - 2 : L + 0.2 * w;
+  bandStub(p, x1, x2, mid, s);
+  qreal ox = first ? L + 0.8 * w : L + 0.2 * w;
+  int d = first ? -1 : 1;
+  p.setPen(QPen(kWater, 1.8, Qt::SolidLine, Qt::RoundCap));
+  p.setBrush(Qt::NoBrush);
+  for (int i = 0; i < 3; ++i) {
+    QPainterPath arc;
+    qreal dy = (i - 1) * s * 0.35;
+    arc.moveTo(ox, mid + dy);
+    qreal reach = 0.25 * w + i * 0.12 * w;
+    arc.quadTo(QPointF(ox + d * reach, mid + dy - h * 0.08), QPointF(ox + d * reach * 1.1, mid + h * 0.15 + i * h * 0.1));
+    p.drawPath(arc);
+  }
+}
+
+// A pressure source: a filled ellipse with a zigzag across it.
+void forceMainShape(QPainter& p, const ElementGeom& g, qreal s, const QPen& ink) {
+  const qreal L = g.rect.left, T = g.rect.top, w = g.rect.width, h = g.rect.height;
+  const qreal W = w;
+  const bool first = g.supplyFirst;
+  const qreal mid = T + h / 2;
+  QRectF ell(L + 0.2 * w, T + 0.2 * h, 0.6 * w, 0.6 * h);
+  if (first) bandStub(p, ell.center().x(), L + W - 2, mid, s);
+  else bandStub(p, L + 2, ell.center().x(), mid, s);
+  p.setPen(ink);
+  QRadialGradient gr(ell.center() - QPointF(ell.width() * 0.2, ell.height() * 0.2), ell.width() * 0.7);
+  gr.setColorAt(0, kWater);
+  gr.setColorAt(1, kWaterDeep);
+  p.setBrush(gr);
+  p.drawEllipse(ell);
+  qreal cx = L + w / 2;
+  QPolygonF zig;
+  zig << QPointF(cx - 12, mid + 6) << QPointF(cx - 6, mid - 6) << QPointF(cx, mid + 6) << QPointF(cx + 6, mid - 6)
+      << QPointF(cx + 12, mid + 6);
+  p.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  p.drawPolyline(zig);
+}
+
+// Open and closed tanks: walls, the liquid and its surface, the pipe stub near the bottom; an open
+// tank's surface is marked by a triangle, a closed tank has a lid.
+void tankShape(QPainter& p, const ElementGeom& g, qreal s, const QPen& ink) {
   const qreal L = g.rect.left, T = g.rect.top, w = g.rect.width, h = g.rect.height;
   const qreal W = w, H = h;
   const bool first = g.supplyFirst;
-  const qreal mid = T + h / 2;
+  qreal xl = L + 0.1 * w, xr = L + 0.9 * w;
+  qreal top = T + 10, bottom = T + H - 10 + s / 2;
+  qreal stubY = T + H - 20;
+  qreal surface = std::min(T + 20, stubY - s / 2);
+  // liquid
+  QRectF liquid(xl, surface, xr - xl, bottom - surface);
+  QLinearGradient lg(liquid.topLeft(), liquid.bottomLeft());
+  lg.setColorAt(0, kWater);
+  lg.setColorAt(1, kWaterDeep);
+  p.setPen(Qt::NoPen);
+  p.setBrush(lg);
+  p.drawRect(liquid);
+  if (first) bandStub(p, xr, L + W - 2, stubY, s);
+  else bandStub(p, L + 2, xl, stubY, s);
+  p.setPen(ink);
+  p.setBrush(Qt::NoBrush);
+  QPolygonF walls;
+  walls << QPointF(xl, top) << QPointF(xl, bottom) << QPointF(xr, bottom) << QPointF(xr, top);
+  p.drawPolyline(walls);
+  if (g.supplyType == kClosedTank) p.drawLine(QPointF(xl, top), QPointF(xr, top));
+  p.setPen(QPen(kPipeEdge, 1));
+  p.drawLine(QPointF(xl, surface), QPointF(xr, surface));
+  if (g.supplyType == kOpenTank) {
+    QPolygonF tri;
+    tri << QPointF(L + 0.35 * w, T + 20) << QPointF(L + 0.275 * w, T + 20 - 0.15 * w)
+        << QPointF(L + 0.425 * w, T + 20 - 0.15 * w);
+    p.setPen(QPen(kInk, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.setBrush(Qt::white);
+    p.drawPolygon(tri);
+  }
+}
+
+void supplyShape(QPainter& p, const ElementGeom& g, qreal s, bool report) {
   QPen ink(kInk, report ? 2 : 1.6);
   switch (g.supplyType) {
-    case kFreeDischarge: {
-      qreal x1 = first ? L + 0.8 * w : L + 2, x2 = first ? L + W - 2 : L + 0.2 * w;
-      bandStub(p, x1, x2, mid, s);
-      qreal ox = first ? L + 0.8 * w : L + 0.2 * w;
-      int d = first ? -1 : 1;
-      p.setPen(QPen(kWater, 1.8, Qt::SolidLine, Qt::RoundCap));
-      p.setBrush(Qt::NoBrush);
-      for (int i = 0; i < 3; ++i) {
-        QPainterPath arc;
-        qreal dy = (i - 1) * s * 0.35;
-        arc.moveTo(ox, mid + dy);
-        qreal reach = 0.25 * w + i * 0.12 * w;
-        arc.quadTo(QPointF(ox + d * reach, mid + dy - h * 0.08), QPointF(ox + d * reach * 1.1, mid + h * 0.15 + i * h * 0.1));
-        p.drawPath(arc);
-      }
+    case kFreeDischarge:
+      freeDischargeShape(p, g, s);
       break;
-    }
-    case kForceMain: {
-      QRectF ell(L + 0.2 * w, T + 0.2 * h, 0.6 * w, 0.6 * h);
-      if (first) bandStub(p, ell.center().x(), L + W - 2, mid, s);
-      else bandStub(p, L + 2, ell.center().x(), mid, s);
-      p.setPen(ink);
-      QRadialGradient gr(ell.center() - QPointF(ell.width() * 0.2, ell.height() * 0.2), ell.width() * 0.7);
-      gr.setColorAt(0, kWater);
-      gr.setColorAt(1, kWaterDeep);
-      p.setBrush(gr);
-      p.drawEllipse(ell);
-      qreal cx = L + w / 2;
-      QPolygonF zig;
-      zig << QPointF(cx - 12, mid + 6) << QPointF(cx - 6, mid - 6) << QPointF(cx, mid + 6) << QPointF(cx + 6, mid - 6)
-          << QPointF(cx + 12, mid + 6);
-      p.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-      p.setBrush(Qt::NoBrush);
-      p.drawPolyline(zig);
+    case kForceMain:
+      forceMainShape(p, g, s, ink);
       break;
-    }
-    default: {  // open (0) and closed (1) tanks
-      qreal xl = L + 0.1 * w, xr = L + 0.9 * w;
-      qreal top = T + 10, bottom = T + H - 10 + s / 2;
-      qreal stubY = T + H - 20;
-      qreal surface = std::min(T + 20, stubY - s / 2);
-      // liquid
-      QRectF liquid(xl, surface, xr - xl, bottom - surface);
-      QLinearGradient lg(liquid.topLeft(), liquid.bottomLeft());
-      lg.setColorAt(0, kWater);
-      lg.setColorAt(1, kWaterDeep);
-      p.setPen(Qt::NoPen);
-      p.setBrush(lg);
-      p.drawRect(liquid);
-      if (first) bandStub(p, xr, L + W - 2, stubY, s);
-      else bandStub(p, L + 2, xl, stubY, s);
-      p.setPen(ink);
-      p.setBrush(Qt::NoBrush);
-      QPolygonF walls;
-      walls << QPointF(xl, top) << QPointF(xl, bottom) << QPointF(xr, bottom) << QPointF(xr, top);
-      p.drawPolyline(walls);
-      if (g.supplyType == kClosedTank) p.drawLine(QPointF(xl, top), QPointF(xr, top));
-      p.setPen(QPen(kPipeEdge, 1));
-      p.drawLine(QPointF(xl, surface), QPointF(xr, surface));
-      if (g.supplyType == kOpenTank) {
-        QPolygonF tri;
-        tri << QPointF(L + 0.35 * w, T + 20) << QPointF(L + 0.275 * w, T + 20 - 0.15 * w)
-            << QPointF(L + 0.425 * w, T + 20 - 0.15 * w);
-        p.setPen(QPen(kInk, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-        p.setBrush(Qt::white);
-        p.drawPolygon(tri);
-      }
+    default:  // open (0) and closed (1) tanks
+      tankShape(p, g, s, ink);
       break;
-    }
   }
 }
 
