@@ -470,15 +470,7 @@ void GroupEdit::endSteps() {
 }
 
 bool GroupEdit::commit(int row) {
-  if (action_ == GroupAction::Find) {
-    if (row < 0 || row >= static_cast<int>(selection_.size())) {
-      pr_.prompter().message(MsgKind::Error, "No element selected!");
-      return false;
-    }
-    bool close = findEntry(row);
-    endSteps();
-    return close || pr_.tot_elems == 0;
-  }
+  if (action_ == GroupAction::Find) return commitFind(row);
   auto ask = [&](const char* text) {
     return pr_.prompter().message(MsgKind::Confirmation, text, Buttons::YesNo) == Answer::Yes;
   };
@@ -490,57 +482,75 @@ bool GroupEdit::commit(int row) {
   if ((action_ == GroupAction::Delete || action_ == GroupAction::Edit) &&
       !ask("This action will alter the listed elements! Proceed?"))
     return false;
-
-  // Every new number is checked before the first is stored: a refusal half-way through would
-  // leave the group partly edited, and a value the editors refuse must not reach the file.
-  if (action_ == GroupAction::Edit && editProp_ != GroupProp::ID) {
-    const double v = numberOf(editValue_).value_or(0.0);
-    for (size_t i = selection_.size(); i-- > 0;) {
-      const int n = pr_.IDList.find(selection_[i]);
-      if (n == 0) continue;
-      if (std::string why = boundRefusal(n, v); !why.empty()) {
-        pr_.prompter().message(MsgKind::Error, why);
-        return false;  // nothing stored: no end steps, the list stays
-      }
-    }
-  }
+  if (action_ == GroupAction::Edit && editProp_ != GroupProp::ID && !newNumberFitsAll())
+    return false;  // nothing stored: no end steps, the list stays
 
   bool close = false;
   // From the last entry to the first: the first processed wins when two would collide.
-  for (size_t i = selection_.size(); i-- > 0;) {
-    const std::string id = selection_[i];
-    const int n = pr_.IDList.find(id);
-    switch (action_) {
-      case GroupAction::Delete:
-        if (n != 0) deleteElement(n);
-        break;
-      case GroupAction::Copy:
-        if (n == 0 || !hooks.addToClipboard || !hooks.addToClipboard(n)) {
-          pr_.prompter().message(MsgKind::Error, "Error copying element to clipboard (btnCommitClick)!");
-          close = true;
-        }
-        break;
-      case GroupAction::Tag:
-      case GroupAction::Untag: {
-        const bool on = action_ == GroupAction::Tag;
-        if (n == 0 || !pr_.SetElBitNo(n, 1, on, false))
-          pr_.prompter().message(MsgKind::Error,
-                                 on ? "Cannot tag this element!" : "Cannot untag this element!");
-        break;
-      }
-      case GroupAction::Edit:
-        if (editProp_ == GroupProp::ID) {
-          if (n == 0) pr_.prompter().message(MsgKind::Error, id + " not found in ID list!");
-          else editId(n);
-        } else if (n != 0 && !editNumber(n, numberOf(editValue_).value_or(0.0))) {
-          return false;  // stopped: no end steps, the list stays
-        }
-        break;
-      case GroupAction::Find: break;
-    }
-  }
+  for (size_t i = selection_.size(); i-- > 0;)
+    if (!commitEntry(selection_[i], close)) return false;  // stopped: no end steps, the list stays
   endSteps();
   return close || pr_.tot_elems == 0;
+}
+
+bool GroupEdit::commitFind(int row) {
+  if (row < 0 || row >= static_cast<int>(selection_.size())) {
+    pr_.prompter().message(MsgKind::Error, "No element selected!");
+    return false;
+  }
+  bool close = findEntry(row);
+  endSteps();
+  return close || pr_.tot_elems == 0;
+}
+
+// Every new number is checked before the first is stored: a refusal half-way through would
+// leave the group partly edited, and a value the editors refuse must not reach the file.
+bool GroupEdit::newNumberFitsAll() {
+  const double v = numberOf(editValue_).value_or(0.0);
+  for (size_t i = selection_.size(); i-- > 0;) {
+    const int n = pr_.IDList.find(selection_[i]);
+    if (n == 0) continue;
+    if (std::string why = boundRefusal(n, v); !why.empty()) {
+      pr_.prompter().message(MsgKind::Error, why);
+      return false;
+    }
+  }
+  return true;
+}
+
+// The action on one listed element; false when an edit stops the whole commit. A failed copy
+// sets `close`.
+bool GroupEdit::commitEntry(std::string id, bool& close) {
+  const int n = pr_.IDList.find(id);
+  switch (action_) {
+    case GroupAction::Delete:
+      if (n != 0) deleteElement(n);
+      break;
+    case GroupAction::Copy:
+      if (n == 0 || !hooks.addToClipboard || !hooks.addToClipboard(n)) {
+        pr_.prompter().message(MsgKind::Error, "Error copying element to clipboard (btnCommitClick)!");
+        close = true;
+      }
+      break;
+    case GroupAction::Tag:
+    case GroupAction::Untag: {
+      const bool on = action_ == GroupAction::Tag;
+      if (n == 0 || !pr_.SetElBitNo(n, 1, on, false))
+        pr_.prompter().message(MsgKind::Error,
+                               on ? "Cannot tag this element!" : "Cannot untag this element!");
+      break;
+    }
+    case GroupAction::Edit:
+      if (editProp_ == GroupProp::ID) {
+        if (n == 0) pr_.prompter().message(MsgKind::Error, id + " not found in ID list!");
+        else editId(n);
+      } else if (n != 0 && !editNumber(n, numberOf(editValue_).value_or(0.0))) {
+        return false;
+      }
+      break;
+    case GroupAction::Find: break;
+  }
+  return true;
 }
 
 // A shared gauge or supply leaves every line.

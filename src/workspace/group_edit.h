@@ -126,6 +126,9 @@ class GroupEdit {
   void addToSelection(const std::string& id);
   void emptied();
   void endSteps();
+  bool commitFind(int row);
+  bool newNumberFitsAll();
+  bool commitEntry(std::string id, bool& close);
   // Each returns false when the commit must stop at once.
   void editId(int n);
   bool editNumber(int n, double v);
