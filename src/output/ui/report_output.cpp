@@ -153,6 +153,67 @@ std::string pdfName(const ReportSession& s) {
   if (const size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
   return (name.empty() ? std::string("report") : name) + ".pdf";
 }
+
+// The PDF's path from the save dialog, ".pdf" added when missing; nothing when cancelled.
+std::optional<std::string> askPdfPath(ReportSession& s) {
+  auto name = s.prompter->saveFileName("Save Report as PDF", "PDF files (*.pdf)", s.folder, pdfName(s));
+  if (!name) return std::nullopt;
+  std::string path = *name;
+  if (path.size() < 4 || path.substr(path.size() - 4) != ".pdf") path += ".pdf";
+  return path;
+}
+
+bool saveReportPdf(ReportSession& s, ReportKind kind, const ReportInput& in) {
+  const std::optional<std::string> path = askPdfPath(s);
+  if (!path) return false;
+  std::string error;
+  if (!writeReportPdf(*s.project, kind, in, *path, *s.prompter, error)) {
+    s.prompter->message(MsgKind::Error, error);
+    return false;
+  }
+  return true;
+}
+
+// The preview's own "Save PDF...", in the orientation the preview shows.
+void addSavePdfAction(QPrintPreviewDialog& preview, QPrinter& printer, ReportSession& s, ReportKind kind,
+                      const RunInputs& run) {
+  auto* bar = preview.findChild<QToolBar*>();
+  if (!bar) return;
+  QAction* save = bar->addAction("Save PDF...");
+  save->setObjectName("SavePdf");
+  // Triggered while the preview runs, after this function has returned: `kind` is copied.
+  QObject::connect(save, &QAction::triggered, &preview, [&s, &printer, &run, kind] {
+    const std::optional<std::string> path = askPdfPath(s);
+    if (!path) return;
+    std::string error;
+    ReportInput in = run.input;
+    in.landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+    if (!writeReportPdf(*s.project, kind, in, *path, *s.prompter, error))
+      s.prompter->message(MsgKind::Error, error);
+  });
+}
+
+void showPreview(QWidget* parent, QPrinter& printer, ReportSession& s, ReportKind kind,
+                 const RunInputs& run) {
+  QPrintPreviewDialog preview(&printer, parent);
+  preview.setWindowTitle("Report Preview");
+  preview.setObjectName("ReportPreview");
+  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* target) {
+    paintWithProgress(&preview, *target, s, kind, run.input, "Generating page %p");
+  });
+  addSavePdfAction(preview, printer, s, kind, run);
+  // Maximised; and as large as the screen where no window manager carries out the maximising.
+  if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+    preview.setGeometry(screen->availableGeometry());
+  preview.setWindowState(Qt::WindowMaximized);
+  QTimer::singleShot(0, &preview, [&preview] {
+    if (auto* view = preview.findChild<QPrintPreviewWidget*>()) {
+      view->setZoomMode(QPrintPreviewWidget::CustomZoom);
+      view->setZoomFactor(1.0);
+    }
+  });
+  preview.exec();
+}
 }  // namespace
 
 bool runReportOutput(QWidget* parent, ReportSession& s, ReportKind kind, bool landscape, int plotLine) {
@@ -175,54 +236,12 @@ bool runReportOutput(QWidget* parent, ReportSession& s, ReportKind kind, bool la
     case OutputOptionsDialog::Destination::Printer:
       paintWithProgress(parent, printer, s, kind, run.input, "Printing page %p");
       return true;
-    case OutputOptionsDialog::Destination::File: {
-      auto name = s.prompter->saveFileName("Save Report as PDF", "PDF files (*.pdf)", s.folder, pdfName(s));
-      if (!name) return false;
-      std::string path = *name;
-      if (path.size() < 4 || path.substr(path.size() - 4) != ".pdf") path += ".pdf";
-      std::string error;
-      if (!writeReportPdf(*s.project, kind, run.input, path, *s.prompter, error)) {
-        s.prompter->message(MsgKind::Error, error);
-        return false;
-      }
-      return true;
-    }
+    case OutputOptionsDialog::Destination::File:
+      return saveReportPdf(s, kind, run.input);
     case OutputOptionsDialog::Destination::Preview:
       break;
   }
-
-  QPrintPreviewDialog preview(&printer, parent);
-  preview.setWindowTitle("Report Preview");
-  preview.setObjectName("ReportPreview");
-  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* target) {
-    paintWithProgress(&preview, *target, s, kind, run.input, "Generating page %p");
-  });
-  if (auto* bar = preview.findChild<QToolBar*>()) {
-    QAction* save = bar->addAction("Save PDF...");
-    save->setObjectName("SavePdf");
-    QObject::connect(save, &QAction::triggered, &preview, [&] {
-      auto name = s.prompter->saveFileName("Save Report as PDF", "PDF files (*.pdf)", s.folder, pdfName(s));
-      if (!name) return;
-      std::string path = *name;
-      if (path.size() < 4 || path.substr(path.size() - 4) != ".pdf") path += ".pdf";
-      std::string error;
-      ReportInput in = run.input;
-      in.landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
-      if (!writeReportPdf(*s.project, kind, in, path, *s.prompter, error))
-        s.prompter->message(MsgKind::Error, error);
-    });
-  }
-  // Maximised; and as large as the screen where no window manager carries out the maximising.
-  if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
-    preview.setGeometry(screen->availableGeometry());
-  preview.setWindowState(Qt::WindowMaximized);
-  QTimer::singleShot(0, &preview, [&preview] {
-    if (auto* view = preview.findChild<QPrintPreviewWidget*>()) {
-      view->setZoomMode(QPrintPreviewWidget::CustomZoom);
-      view->setZoomFactor(1.0);
-    }
-  });
-  preview.exec();
+  showPreview(parent, printer, s, kind, run);
   return true;
 }
 
