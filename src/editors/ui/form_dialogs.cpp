@@ -30,6 +30,15 @@ SystemOptionsDialog::SystemOptionsDialog(QWidget* parent, Project& project, cons
   for (auto& t : SystemOptionsForm::typeItems()) ui_->TypeComboBox1->addItem(qs(t));
   connect(ui_->ApplyChanges, &QPushButton::clicked, this, [this] { ApplyChangesClick(); });
   connect(ui_->CancelChanges, &QPushButton::clicked, this, &QDialog::reject);
+  connectSystemFields();
+  connectLiquidFields();
+  connectActionButtons();
+  refresh();
+  ui_->TypeComboBox1->setFocus();
+}
+
+// The system type and the head-loss equation.
+void SystemOptionsDialog::connectSystemFields() {
   connect(ui_->TypeComboBox1, qOverload<int>(&QComboBox::activated), this, [this](int i) {
     collect();
     model_.typeChanged(i);
@@ -42,6 +51,10 @@ SystemOptionsDialog::SystemOptionsDialog(QWidget* parent, Project& project, cons
       model_.equationClicked(eq);
       refresh();
     });
+}
+
+// The liquid's fields and its description, whose menu deletes the liquid from the table.
+void SystemOptionsDialog::connectLiquidFields() {
   // Liquid fields derive their working value when the text is final (leaving the field).
   const std::pair<QLineEdit*, void (SystemOptionsForm::*)(const std::string&)> liquid[] = {
       {ui_->LiqTempEdit, &SystemOptionsForm::setTemp},
@@ -73,6 +86,10 @@ SystemOptionsDialog::SystemOptionsDialog(QWidget* parent, Project& project, cons
   ui_->cbLiq_Prop->lineEdit()->setMaxLength(39);
   ui_->cbLiq_Prop->lineEdit()->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ui_->cbLiq_Prop->lineEdit(), &QWidget::customContextMenuRequested, this, deleteMenu);
+}
+
+// Calc (the atmospheric pressure at the elevation), Default and the save to the liquid table.
+void SystemOptionsDialog::connectActionButtons() {
   connect(ui_->Button1, &QPushButton::clicked, this, [this] {
     collect();
     model_.calc();
@@ -88,8 +105,6 @@ SystemOptionsDialog::SystemOptionsDialog(QWidget* parent, Project& project, cons
     model_.saveToDatabase();
     afterAction();
   });
-  refresh();
-  ui_->TypeComboBox1->setFocus();
 }
 
 SystemOptionsDialog::~SystemOptionsDialog() = default;

@@ -33,6 +33,9 @@ class SystemOptionsDialog : public QDialog {
   QWidget* fieldWidget(EditorField field) const;
 
  private:
+  void connectSystemFields();
+  void connectLiquidFields();
+  void connectActionButtons();
   void refresh();
   void collect();
   void ApplyChangesClick();
