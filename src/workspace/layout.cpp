@@ -441,7 +441,7 @@ void Workspace::elementShapes(Project& pr, double f) {
 }
 
 void Workspace::shapeOf(Project& pr, ElementGeom& g, double f) {
-  const int L = g.rect.left, T = g.rect.top, W = g.rect.width, H = g.rect.height, s = BandWidth;
+  const int L = g.rect.left, T = g.rect.top, W = g.rect.width;
   const int n = g.n;
   g.arrowRect = {L + rnd(W / 2.0 - ElemWidth / 4.0), T - rnd(ElemHeight * 9.0 / 32.0), 0, 0};
   g.arrowRect.width = L + rnd(W / 2.0 + ElemWidth / 4.0) - g.arrowRect.left;
@@ -454,23 +454,9 @@ void Workspace::shapeOf(Project& pr, ElementGeom& g, double f) {
   g.idRow = g.pos % 2 == 1 ? 0 : 1;
 
   switch (g.type) {
-    case kPipe: {
-      if (!pr.pipe[n]) break;
-      const Pipe& pp = *pr.pipe[n];
-      int y1 = ElevToPixel(pp.StartElev * f), y2 = ElevToPixel(pp.EndElev * f);
-      int h = rnd(s / 2.0);
-      g.bandPen = std::max(1, rnd(s / 3.0));
-      bool steep = H >= 2 * W;
-      if (pp.StartElev > pp.EndElev) {
-        if (steep) g.band = {{{L + 2, y1 - h}, {L + s + 2, y1 - h}, {L + W - 2, y2 + h}, {L + W - s - 2, y2 + h}}};
-        else g.band = {{{L + 2, y1 - h}, {L + W - 2, y2 - h}, {L + W - 2, y2 + h}, {L + 2, y1 + h}}};
-      } else {
-        int p = g.bandPen;
-        if (steep) g.band = {{{L + 2, y1 + h}, {L + s + 2, y1 + h}, {L + W - 2, y2 - h}, {L + W - s - 2, y2 - h}}};
-        else g.band = {{{L + 2, y1 - h}, {L + W - p, y2 - h}, {L + W - p, y2 + h}, {L + 2, y1 + h}}};
-      }
+    case kPipe:
+      if (pr.pipe[n]) pipeBand(*pr.pipe[n], g, f);
       break;
-    }
     case kFitting:
       if (pr.valfit[n]) g.valveCode = pr.valfit[n]->Code;
       break;
@@ -489,38 +475,56 @@ void Workspace::shapeOf(Project& pr, ElementGeom& g, double f) {
       if (pr.fvh[n]) g.redArrow = pr.fvh[n]->Dir == 1 ? 1 : -1;
       break;
     case kGauge:
-    case kSupply: {
-      if (!pr.node[n]) break;
-      const Node& nd = *pr.node[n];
-      g.nodeLabel = membershipLabel(nd.LineMembership);
-      if (g.type == kGauge) {
-        if (nd.Flow > 0) g.greenArrow = 1;
-        else if (nd.Flow < 0) g.greenArrow = -1;
-      } else {
-        g.supplyType = std::clamp<int>(nd.SupplyType, kOpenTank, kFreeDischarge);
-        g.supplyFirst = g.pos == 1;
-        if (hglShown) {
-          bool atStart = g.pos == pr.LineStart[pr.CurLine] + 1;
-          int nb = atStart ? pr.ElemSeq[g.pos + 1] : pr.ElemSeq[g.pos - 1];
-          float flow = nb > 0 ? pr.ElemFlow(nb) : 0.0f;
-          if (std::fabs(flow * pr.units.Flow.factor) > 0.0099) g.flowArrow = flow > 0 ? 1 : -1;
-        }
-      }
+    case kSupply:
+      if (pr.node[n]) nodeShape(pr, *pr.node[n], g);
       break;
-    }
     default: break;
   }
 }
 
+// The pipe's band from its start elevation to its end; a steep pipe's band keeps its width across.
+void Workspace::pipeBand(const Pipe& pp, ElementGeom& g, double f) {
+  const int L = g.rect.left, W = g.rect.width, H = g.rect.height, s = BandWidth;
+  int y1 = ElevToPixel(pp.StartElev * f), y2 = ElevToPixel(pp.EndElev * f);
+  int h = rnd(s / 2.0);
+  g.bandPen = std::max(1, rnd(s / 3.0));
+  bool steep = H >= 2 * W;
+  if (pp.StartElev > pp.EndElev) {
+    if (steep) g.band = {{{L + 2, y1 - h}, {L + s + 2, y1 - h}, {L + W - 2, y2 + h}, {L + W - s - 2, y2 + h}}};
+    else g.band = {{{L + 2, y1 - h}, {L + W - 2, y2 - h}, {L + W - 2, y2 + h}, {L + 2, y1 + h}}};
+  } else {
+    int p = g.bandPen;
+    if (steep) g.band = {{{L + 2, y1 + h}, {L + s + 2, y1 + h}, {L + W - 2, y2 - h}, {L + W - s - 2, y2 - h}}};
+    else g.band = {{{L + 2, y1 - h}, {L + W - p, y2 - h}, {L + W - p, y2 + h}, {L + 2, y1 + h}}};
+  }
+}
+
+// A gauge's demand arrow; a supply's kind, side and, with the grade shown, the arrow of the flow
+// through its neighbour.
+void Workspace::nodeShape(const Project& pr, const Node& nd, ElementGeom& g) {
+  g.nodeLabel = membershipLabel(nd.LineMembership);
+  if (g.type == kGauge) {
+    if (nd.Flow > 0) g.greenArrow = 1;
+    else if (nd.Flow < 0) g.greenArrow = -1;
+  } else {
+    g.supplyType = std::clamp<int>(nd.SupplyType, kOpenTank, kFreeDischarge);
+    g.supplyFirst = g.pos == 1;
+    if (hglShown) {
+      bool atStart = g.pos == pr.LineStart[pr.CurLine] + 1;
+      int nb = atStart ? pr.ElemSeq[g.pos + 1] : pr.ElemSeq[g.pos - 1];
+      float flow = nb > 0 ? pr.ElemFlow(nb) : 0.0f;
+      if (std::fabs(flow * pr.units.Flow.factor) > 0.0099) g.flowArrow = flow > 0 ? 1 : -1;
+    }
+  }
+}
+
 void Workspace::hglOf(Project& pr, ElementGeom& g, double f) {
-  const int L = g.rect.left, T = g.rect.top, W = g.rect.width, H = g.rect.height, s = BandWidth;
+  const int L = g.rect.left, W = g.rect.width, s = BandWidth;
   const int n = g.n;
   const float hgl = pr.ElemHGL[n];
   const bool has = hasGrade(hgl);
   auto yOf = [&](double inches) { return ElevToPixel(inches * f); };
   const int xEnd = L + W - 2;
-  const int next = g.pos + 1 <= pr.SeqLen ? pr.ElemSeq[g.pos + 1] : 0;
-  const bool nextHas = next > 0 && hasGrade(pr.ElemHGL[next]);
   int yH = has ? yOf(feetToInches(hgl)) : 0;
 
   switch (g.type) {
@@ -544,24 +548,23 @@ void Workspace::hglOf(Project& pr, ElementGeom& g, double f) {
       g.pressureLine = {{xEnd, yH >= yE ? yE + s : yE - s}, {xEnd, yH}};
       return;
     }
-    case kSupply: {
-      if (!pr.node[n]) return;
-      const Node& nd = *pr.node[n];
-      const bool tank = isTank(nd);
-      const bool right = g.supplyFirst;  // the line continues to the right of the first supply
-      double wallFrac = tank ? (right ? 0.9 : 0.1) : (right ? 0.8 : 0.2);
-      int wallX = L + rnd(wallFrac * W);
-      int edgeX = right ? L + W - 2 : L + 2;
-      int yP = yOf(feetToInches(nd.Pressure) + nd.Elev);
-      int fromY = tank ? T + 10 : T + rnd(H / 2.0);
-      g.hglDotted.push_back({{wallX, fromY}, {wallX, yP}});
-      if (has) g.hgl.push_back({{wallX, yP}, {edgeX, yH}});
+    case kSupply:
+      if (pr.node[n]) supplyGrade(*pr.node[n], g, f, has, yH);
       return;
-    }
     default: break;
   }
 
-  // Fittings, valves, pumps and FVHs: from the grade before the element to the grade after it.
+  bodyGrade(pr, g, f, has, yH);
+}
+
+// Fittings, valves, pumps and FVHs: from the grade before the element to the grade after it.
+void Workspace::bodyGrade(const Project& pr, ElementGeom& g, double f, bool has, int yH) {
+  const int L = g.rect.left, W = g.rect.width, s = BandWidth;
+  const int n = g.n;
+  auto yOf = [&](double inches) { return ElevToPixel(inches * f); };
+  const int xEnd = L + W - 2;
+  const int next = g.pos + 1 <= pr.SeqLen ? pr.ElemSeq[g.pos + 1] : 0;
+  const bool nextHas = next > 0 && hasGrade(pr.ElemHGL[next]);
   const bool always = g.type == kValve || g.type == kPump;
   if (!has && !always) return;
   const int prev = pr.ElemSeq[g.pos - 1];
@@ -583,6 +586,21 @@ void Workspace::hglOf(Project& pr, ElementGeom& g, double f) {
   }
   g.hasPressureLine = true;
   g.pressureLine = {{xEnd, startY}, {xEnd, yEnd}};
+}
+
+// The supply's pressure as a dotted rise at its wall, then the grade across to the line.
+void Workspace::supplyGrade(const Node& nd, ElementGeom& g, double f, bool has, int yH) {
+  const int L = g.rect.left, T = g.rect.top, W = g.rect.width, H = g.rect.height;
+  auto yOf = [&](double inches) { return ElevToPixel(inches * f); };
+  const bool tank = isTank(nd);
+  const bool right = g.supplyFirst;  // the line continues to the right of the first supply
+  double wallFrac = tank ? (right ? 0.9 : 0.1) : (right ? 0.8 : 0.2);
+  int wallX = L + rnd(wallFrac * W);
+  int edgeX = right ? L + W - 2 : L + 2;
+  int yP = yOf(feetToInches(nd.Pressure) + nd.Elev);
+  int fromY = tank ? T + 10 : T + rnd(H / 2.0);
+  g.hglDotted.push_back({{wallX, fromY}, {wallX, yP}});
+  if (has) g.hgl.push_back({{wallX, yP}, {edgeX, yH}});
 }
 
 // ---------------------------------------------------------------- queries

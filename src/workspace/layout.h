@@ -11,6 +11,8 @@
 namespace vt {
 
 class Project;
+struct Node;
+struct Pipe;
 
 struct IPoint {
   int x = 0, y = 0;
@@ -145,6 +147,10 @@ class Workspace {
   void elementShapes(Project& pr, double f);
   void shapeOf(Project& pr, ElementGeom& g, double f);
   void hglOf(Project& pr, ElementGeom& g, double f);
+  void pipeBand(const Pipe& pp, ElementGeom& g, double f);
+  void nodeShape(const Project& pr, const Node& nd, ElementGeom& g);
+  void bodyGrade(const Project& pr, ElementGeom& g, double f, bool has, int yH);
+  void supplyGrade(const Node& nd, ElementGeom& g, double f, bool has, int yH);
 };
 
 // Steps of the layout, public for tests and for the report.
