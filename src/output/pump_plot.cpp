@@ -105,6 +105,8 @@ class Builder {
 
   void setState();
   void plotAxis();
+  void scaleFlowAxis();
+  void scaleHeadAxis();
   void plotCurve(const Pump* pump, bool seriesRecord);
   void speedCurves();
   bool systemCurveAndTsh();
@@ -212,10 +214,26 @@ void Builder::headTicks(const Frame& f, const AxisScale& s, PlotFont font) {
 }
 
 void Builder::plotAxis() {
-  const double ff = flowFactor(), hf = headFactor();
+  scaleFlowAxis();
+  scaleHeadAxis();
+  const PlotFont labelFont{sc_.small, sc_.target == PlotTarget::Printer, false};
+  const PlotFont titleFont{sc_.large, true, false};
+  flowTicks(main_, sc_.flow, labelFont);
+  headTicks(main_, sc_.head, labelFont);
+  line(PlotRole::Axis, PlotColour::Black, sc_.thick, {sc_.xOrigin, sc_.yOrigin}, {sc_.xEnd, sc_.yOrigin});
+  text(PlotRole::Title, 0.5 * sc_.W - 0.125 * sc_.W, sc_.a + 0.93 * sc_.H,
+       "Flow (" + in_.units.Flow.abbrev + ")", titleFont, PlotColour::Blue);
+  line(PlotRole::Axis, PlotColour::Black, sc_.thick, {sc_.xOrigin, sc_.yOrigin}, {sc_.xOrigin, sc_.top});
+  text(PlotRole::Title, 0.015 * sc_.W, sc_.a + 0.5 * sc_.H, "Head", titleFont, PlotColour::Blue);
+  text(PlotRole::Title, 0.015 * sc_.W, sc_.a + 0.57 * sc_.H, "(" + in_.units.PHead.abbrev + ")", titleFont,
+       PlotColour::Blue);
+}
+
+// The flow axis reaches past the operating flow of a solved element.
+void Builder::scaleFlowAxis() {
+  const double ff = flowFactor();
   const Pump& pump = in_.pump;
   const FVH& fvh = in_.fvh;
-  // Flow axis.
   if (in_.solved) {
     if (isPump()) {
       sc_.maxFlow = std::max(sc_.maxFlow, 1.25 * pump.Flow);
@@ -234,11 +252,14 @@ void Builder::plotAxis() {
   sc_.flow.max = sc_.flow.span = flowMax;
   sc_.flow.step = niceStep(flowMax, true);
   sc_.flow.perUnit = 0.6 * sc_.W / flowMax;
+}
 
-  const PlotFont labelFont{sc_.small, sc_.target == PlotTarget::Printer, false};
-  const PlotFont titleFont{sc_.large, true, false};
-
-  // Head axis maximum.
+// The head axis reaches the highest of shutoff (at every speed), operating head and static head; a
+// negative static head between two supplies on one line takes the axis below zero.
+void Builder::scaleHeadAxis() {
+  const double hf = headFactor();
+  const Pump& pump = in_.pump;
+  const FVH& fvh = in_.fvh;
   double M = 0;
   if (isPump()) {
     const Pump& shown = seriesShown() ? in_.series : pump;
@@ -269,16 +290,6 @@ void Builder::plotAxis() {
     const double tsh = in_.tsh * hf;
     while (sc_.head.minimum > tsh) sc_.head.minimum -= sc_.head.step;
   }
-
-  flowTicks(main_, sc_.flow, labelFont);
-  headTicks(main_, sc_.head, labelFont);
-  line(PlotRole::Axis, PlotColour::Black, sc_.thick, {sc_.xOrigin, sc_.yOrigin}, {sc_.xEnd, sc_.yOrigin});
-  text(PlotRole::Title, 0.5 * sc_.W - 0.125 * sc_.W, sc_.a + 0.93 * sc_.H,
-       "Flow (" + in_.units.Flow.abbrev + ")", titleFont, PlotColour::Blue);
-  line(PlotRole::Axis, PlotColour::Black, sc_.thick, {sc_.xOrigin, sc_.yOrigin}, {sc_.xOrigin, sc_.top});
-  text(PlotRole::Title, 0.015 * sc_.W, sc_.a + 0.5 * sc_.H, "Head", titleFont, PlotColour::Blue);
-  text(PlotRole::Title, 0.015 * sc_.W, sc_.a + 0.57 * sc_.H, "(" + in_.units.PHead.abbrev + ")", titleFont,
-       PlotColour::Blue);
 }
 
 void Builder::plotCurve(const Pump* pump, bool seriesRecord) {
