@@ -311,6 +311,45 @@ void supplyShape(QPainter& p, const ElementGeom& g, qreal s, bool report) {
   }
 }
 
+// The line memberships of a shared node, in red over it.
+void nodeLabel(QPainter& p, const ElementGeom& g, const QRectF& r, const QFont& labelFont,
+               const QFontMetrics& labelFm) {
+  QString label = QString::fromStdString(g.nodeLabel);
+  p.setFont(labelFont);
+  p.setPen(kRed);
+  int tw = labelFm.horizontalAdvance(label);
+  int th = labelFm.height();
+  p.drawText(QRectF(r.center().x() - tw / 2.0, r.top() - th, tw, th), Qt::AlignCenter, label);
+}
+
+// The grade line across the element, the supply's dotted rise, the dotted pressure line.
+void gradeOverlay(QPainter& p, const ElementGeom& g, const PaintStyle& st) {
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(kTeal, st.report ? 2 : 1.4, Qt::SolidLine, Qt::RoundCap));
+  for (const auto& sgm : g.hgl) p.drawLine(QPointF(sgm.a.x, sgm.a.y), QPointF(sgm.b.x, sgm.b.y));
+  p.setPen(QPen(kTeal, 1, Qt::DotLine));
+  for (const auto& sgm : g.hglDotted) p.drawLine(QPointF(sgm.a.x, sgm.a.y), QPointF(sgm.b.x, sgm.b.y));
+  if (g.hasPressureLine) {
+    p.setPen(QPen(QColor(0x9a, 0x9a, 0x9a), 1, Qt::DotLine));
+    p.drawLine(QPointF(g.pressureLine.a.x + 0.5, g.pressureLine.a.y), QPointF(g.pressureLine.b.x + 0.5, g.pressureLine.b.y));
+  }
+}
+
+// The ID under the element on a light box, in two staggered rows.
+void elementId(QPainter& p, const ElementGeom& g, const PaintStyle& st, const QFont& idFont,
+               const QFontMetrics& idFm) {
+  QString id = QString::fromStdString(g.id);
+  p.setFont(idFont);
+  int tw = idFm.horizontalAdvance(id), th = idFm.height();
+  int row = g.idRow == 0 ? 0 : idFm.height();
+  QRectF box(g.rect.left + std::round(g.rect.width / 2.0 - tw / 2.0), g.rect.bottom() + row, tw, th);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(255, 255, 255, 220));
+  p.drawRect(box.adjusted(-1, 0, 1, 0));
+  p.setPen(st.report ? QColor(Qt::black) : st.idColor);
+  p.drawText(box, Qt::AlignCenter, id);
+}
+
 void drawElement(QPainter& p, const Workspace& ws, const ElementGeom& g, const PaintStyle& st, const QFont& idFont,
                  const QFontMetrics& idFm, const QFont& labelFont, const QFontMetrics& labelFm) {
   const QRectF r = toF(g.rect);
@@ -345,40 +384,9 @@ void drawElement(QPainter& p, const Workspace& ws, const ElementGeom& g, const P
   if (g.greenArrow != 0) vArrow(p, toF(g.markerRect), g.greenArrow, kGreen);
   if (g.flowArrow != 0) hArrow(p, toF(g.markerRect), g.flowArrow, kRed);
 
-  if (!g.nodeLabel.empty()) {
-    QString label = QString::fromStdString(g.nodeLabel);
-    p.setFont(labelFont);
-    p.setPen(kRed);
-    int tw = labelFm.horizontalAdvance(label);
-    int th = labelFm.height();
-    p.drawText(QRectF(r.center().x() - tw / 2.0, r.top() - th, tw, th), Qt::AlignCenter, label);
-  }
-
-  // HGL overlay.
-  if (!g.hgl.empty() || !g.hglDotted.empty() || g.hasPressureLine) {
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(kTeal, st.report ? 2 : 1.4, Qt::SolidLine, Qt::RoundCap));
-    for (const auto& sgm : g.hgl) p.drawLine(QPointF(sgm.a.x, sgm.a.y), QPointF(sgm.b.x, sgm.b.y));
-    p.setPen(QPen(kTeal, 1, Qt::DotLine));
-    for (const auto& sgm : g.hglDotted) p.drawLine(QPointF(sgm.a.x, sgm.a.y), QPointF(sgm.b.x, sgm.b.y));
-    if (g.hasPressureLine) {
-      p.setPen(QPen(QColor(0x9a, 0x9a, 0x9a), 1, Qt::DotLine));
-      p.drawLine(QPointF(g.pressureLine.a.x + 0.5, g.pressureLine.a.y), QPointF(g.pressureLine.b.x + 0.5, g.pressureLine.b.y));
-    }
-  }
-
-  if ((st.showIds || st.report) && !g.id.empty()) {
-    QString id = QString::fromStdString(g.id);
-    p.setFont(idFont);
-    int tw = idFm.horizontalAdvance(id), th = idFm.height();
-    int row = g.idRow == 0 ? 0 : idFm.height();
-    QRectF box(g.rect.left + std::round(g.rect.width / 2.0 - tw / 2.0), g.rect.bottom() + row, tw, th);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 220));
-    p.drawRect(box.adjusted(-1, 0, 1, 0));
-    p.setPen(st.report ? QColor(Qt::black) : st.idColor);
-    p.drawText(box, Qt::AlignCenter, id);
-  }
+  if (!g.nodeLabel.empty()) nodeLabel(p, g, r, labelFont, labelFm);
+  if (!g.hgl.empty() || !g.hglDotted.empty() || g.hasPressureLine) gradeOverlay(p, g, st);
+  if ((st.showIds || st.report) && !g.id.empty()) elementId(p, g, st, idFont, idFm);
 }
 
 }  // namespace
