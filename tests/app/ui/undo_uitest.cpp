@@ -1,7 +1,7 @@
 // Undo and redo through the real main window offscreen: a delete from the workspace and a project
 // information dialog are undone by Ctrl+Z and redone by Ctrl+Shift+Z and Ctrl+Y, the Edit menu
 // names what it would undo, and saving or opening sets the history's start. Drags, drops and
-// element editors make steps named by their commands.
+// element editors make steps named by their commands. Keys typed ahead of an idle event loop still act.
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -124,6 +124,30 @@ class UndoTest : public QObject {
     QCOMPARE(pr.tot_elems, total - 1);
     QVERIFY(!w_->action(MainWindow::Command::Redo)->isEnabled());
     QCOMPARE(prompter_.texts().size(), size_t{1});  // only the delete's question
+  }
+
+  // Keys can arrive faster than the event loop goes idle (a busy machine, typed ahead): the undo
+  // key right after a delete, and a second undo right after the first, still act.
+  void undoKeysActWithoutIdleTimeBetween() {
+    Project& pr = w_->project();
+    const int total = pr.tot_elems;
+    Editing& ed = w_->workspace()->editing();
+    QWidget* canvas = w_->workspace()->canvas();
+    for (int i = 0; i < 2; ++i) {
+      ed.cur_elem = firstElement();
+      ed.OverElement = true;
+      QTest::keyClick(canvas, Qt::Key_Delete);
+    }
+    QCOMPARE(pr.tot_elems, total - 2);
+    QVERIFY(w_->action(MainWindow::Command::Undo)->isEnabled());
+    QCOMPARE(undoText(), QString("&Undo Delete"));
+    QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(pr.tot_elems, total - 1);
+    QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(pr.tot_elems, total);
+    QVERIFY(!pr.proj.Modified);
+    QTest::keyClick(canvas, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(pr.tot_elems, total - 1);
   }
 
   void aDialogIsOneStepNamedByItsCommand() {
