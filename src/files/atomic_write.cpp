@@ -366,6 +366,32 @@ bool nameUnnamed(int fd, int dirfd, const std::string& name, std::string& tmp) {
   return linked;
 }
 
+// Closes the named temporary file and renames it over the target; the temporary file goes when
+// either fails.
+WriteResult replaceWithTemporary(int dirfd, Fd& fd, const std::string& tmp, const std::string& name,
+                                 const WriteOptions& options) {
+  WriteResult result{true, ""};
+  auto removeTmp = [&] {
+    if (!tmp.empty()) ::unlinkat(dirfd, tmp.c_str(), 0);
+  };
+  if (fd.close() != 0) {
+    result = {false, systemError("cannot close")};
+    removeTmp();
+    return result;
+  }
+  if (options.onStep) options.onStep(SaveStep::Named);
+
+  if (::renameat(dirfd, tmp.c_str(), dirfd, name.c_str()) != 0) {
+    result = {false, systemError("cannot replace the file")};
+    removeTmp();
+    return result;
+  }
+  // Make the rename itself durable (not possible through an O_PATH descriptor; harmless then).
+  (void)::fsync(dirfd);
+  removeStaleTemporaries(dirfd, name);
+  return result;
+}
+
 }  // namespace
 
 WriteResult writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
@@ -395,13 +421,11 @@ WriteResult writeFileAtomically(const std::string& path, const std::vector<uint8
   };
   if (exists) keepOwnerAndMode(fd.get(), old);
 
-  WriteResult result{true, ""};
   const std::string writeError = writeAndFlush(fd.get(), bytes);
   if (!writeError.empty()) {
-    result = {false, writeError};
     fd.reset();
     removeTmp();
-    return result;
+    return {false, writeError};
   }
   if (options.onStep) options.onStep(SaveStep::Written);
 
@@ -409,22 +433,7 @@ WriteResult writeFileAtomically(const std::string& path, const std::vector<uint8
     tmp.clear();
     return {false, systemError("cannot name the new file")};
   }
-  if (fd.close() != 0) {
-    result = {false, systemError("cannot close")};
-    removeTmp();
-    return result;
-  }
-  if (options.onStep) options.onStep(SaveStep::Named);
-
-  if (::renameat(dir.get(), tmp.c_str(), dir.get(), name.c_str()) != 0) {
-    result = {false, systemError("cannot replace the file")};
-    removeTmp();
-    return result;
-  }
-  // Make the rename itself durable (not possible through an O_PATH descriptor; harmless then).
-  (void)::fsync(dir.get());
-  removeStaleTemporaries(dir.get(), name);
-  return result;
+  return replaceWithTemporary(dir.get(), fd, tmp, name, options);
 }
 
 }  // namespace vt
