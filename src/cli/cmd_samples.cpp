@@ -24,62 +24,76 @@ std::vector<uint8_t> readBytes(const fs::path& f) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-int runMakeSamples(const std::vector<std::string>& args) {
+struct SampleOptions {
   bool check = false, verbose = false;
-  fs::path data = shippedDataDir();
+  fs::path data;
+};
+
+SampleOptions parseSampleOptions(const std::vector<std::string>& args) {
+  SampleOptions o;
+  o.data = shippedDataDir();
   for (const std::string& a : args) {
     if (a == "--check")
-      check = true;
+      o.check = true;
     else if (a == "--verbose")
-      verbose = true;
+      o.verbose = true;
     else
-      data = a;
+      o.data = a;
   }
-  std::vector<fs::path> descriptions = sampleDescriptions(data);
+  return o;
+}
+
+// Builds one sample from its description, writes its file (or compares it with the shipped one)
+// and solves it; the number of failures met on the way.
+int makeSample(const fs::path& d, SampleTables& tables, const SampleOptions& o) {
+  int failures = 0;
+  Project p;
+  ScriptedPrompter quiet;
+  p.setPrompter(&quiet);
+  std::string name;
+  try {
+    name = buildSample(readText(d), tables, p);
+  } catch (const SampleError& e) {
+    std::cerr << d.filename().string() << ": " << e.what() << "\n";
+    return failures + 1;
+  }
+  std::vector<uint8_t> bytes = sampleFileBytes(p);
+  const fs::path target = o.data / "Projects" / name;
+  if (o.check) {
+    if (readBytes(target) != bytes) {
+      std::cout << name << ": differs from its description\n";
+      ++failures;
+    }
+  } else {
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+      std::cerr << "Cannot write " << target.string() << "\n";
+      return failures + 1;
+    }
+  }
+  std::string messages, results;
+  bool solved = solveSample(bytes, messages, &results);
+  std::cout << name << ": " << (solved ? "solved" : "NOT SOLVED") << "\n";
+  if (o.verbose) std::cout << messages << results;
+  if (!solved) {
+    std::cout << messages;
+    ++failures;
+  }
+  return failures;
+}
+
+int runMakeSamples(const std::vector<std::string>& args) {
+  const SampleOptions o = parseSampleOptions(args);
+  std::vector<fs::path> descriptions = sampleDescriptions(o.data);
   if (descriptions.empty()) {
-    std::cerr << "No sample descriptions in " << (data / "Projects" / "src").string() << "\n";
+    std::cerr << "No sample descriptions in " << (o.data / "Projects" / "src").string() << "\n";
     return kExitRefused;
   }
   try {
-    SampleTables tables = SampleTables::load(data);
+    SampleTables tables = SampleTables::load(o.data);
     int failures = 0;
-    for (const fs::path& d : descriptions) {
-      Project p;
-      ScriptedPrompter quiet;
-      p.setPrompter(&quiet);
-      std::string name;
-      try {
-        name = buildSample(readText(d), tables, p);
-      } catch (const SampleError& e) {
-        std::cerr << d.filename().string() << ": " << e.what() << "\n";
-        ++failures;
-        continue;
-      }
-      std::vector<uint8_t> bytes = sampleFileBytes(p);
-      const fs::path target = data / "Projects" / name;
-      if (check) {
-        if (readBytes(target) != bytes) {
-          std::cout << name << ": differs from its description\n";
-          ++failures;
-        }
-      } else {
-        std::ofstream out(target, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-          std::cerr << "Cannot write " << target.string() << "\n";
-          ++failures;
-          continue;
-        }
-      }
-      std::string messages, results;
-      bool solved = solveSample(bytes, messages, &results);
-      std::cout << name << ": " << (solved ? "solved" : "NOT SOLVED") << "\n";
-      if (verbose) std::cout << messages << results;
-      if (!solved) {
-        std::cout << messages;
-        ++failures;
-      }
-    }
+    for (const fs::path& d : descriptions) failures += makeSample(d, tables, o);
     return failures == 0 ? kExitOk : kExitFailed;
   } catch (const TableError& e) {
     std::cerr << e.what() << "\n";

@@ -181,73 +181,82 @@ struct Converted {
   std::string reason;
 };
 
+Converted failed(const std::string& why) { return Converted{std::nullopt, why}; }
+
+Converted convertToText(const FieldDef& f, const Value& v, bool cutText) {
+  std::string text;
+  switch (v.kind()) {
+    case Value::Kind::Text: text = v.text(); break;
+    case Value::Kind::Int: text = std::to_string(v.intValue()); break;
+    case Value::Kind::Real: text = realText(v.realValue(), FieldType::R8); break;
+    case Value::Kind::Bool: text = v.boolValue() ? "True" : "False"; break;
+    case Value::Kind::Null: break;
+  }
+  return {Value(cutText ? cutToCharacters(std::move(text), f.width) : std::move(text)), {}};
+}
+
+Converted convertToInteger(const FieldDef& f, const Value& v) {
+  long long n = 0;
+  if (v.kind() == Value::Kind::Text) {
+    if (trim(v.text()).empty()) return {Value(), {}};
+    std::optional<long long> p = parseInteger(v.text());
+    if (!p) return failed("'" + v.text() + "' is not a valid integer");
+    n = *p;
+  } else if (v.kind() == Value::Kind::Real) {
+    if (!std::isfinite(v.realValue()) || std::fabs(v.realValue()) >= 9.2e18)
+      return failed(realText(v.realValue(), FieldType::R8) + " is out of range");
+    n = std::llround(v.realValue());
+  } else {
+    n = v.intValue();
+  }
+  long long lo = f.type == FieldType::I2 ? std::numeric_limits<int16_t>::min() : std::numeric_limits<int32_t>::min();
+  long long hi = f.type == FieldType::I2 ? std::numeric_limits<int16_t>::max() : std::numeric_limits<int32_t>::max();
+  if (n < lo || n > hi) return failed(std::to_string(n) + " is out of range");
+  return {Value(n), {}};
+}
+
+Converted convertToReal(const FieldDef& f, const Value& v) {
+  double d = 0;
+  if (v.kind() == Value::Kind::Text) {
+    if (trim(v.text()).empty()) return {Value(), {}};
+    std::optional<double> p = parseReal(v.text());
+    if (!p) return failed("'" + v.text() + "' is not a valid number");
+    d = *p;
+  } else if (v.kind() == Value::Kind::Real) {
+    d = v.realValue();
+  } else {
+    d = static_cast<double>(v.intValue());
+  }
+  if (!std::isfinite(d)) return failed("the value is not a finite number");
+  if (f.type == FieldType::R4) {
+    if (std::fabs(d) > std::numeric_limits<float>::max()) return failed(realText(d, FieldType::R8) + " is out of range");
+    d = static_cast<double>(static_cast<float>(d));
+  }
+  return {Value(d), {}};
+}
+
+Converted convertToBoolean(const Value& v) {
+  if (v.kind() == Value::Kind::Text) {
+    if (trim(v.text()).empty()) return {Value(), {}};
+    std::optional<bool> b = parseBoolean(v.text());
+    if (!b) return failed("'" + v.text() + "' is not TRUE or FALSE");
+    return {Value(*b), {}};
+  }
+  if (v.kind() == Value::Kind::Real) return {Value(v.realValue() != 0.0), {}};
+  return {Value(v.intValue() != 0), {}};
+}
+
 Converted convertTo(const FieldDef& f, const Value& v, bool cutText) {
   if (v.isNull()) return {Value(), {}};
-  auto bad = [&](const std::string& why) { return Converted{std::nullopt, why}; };
   switch (f.type) {
-    case FieldType::String: {
-      std::string text;
-      switch (v.kind()) {
-        case Value::Kind::Text: text = v.text(); break;
-        case Value::Kind::Int: text = std::to_string(v.intValue()); break;
-        case Value::Kind::Real: text = realText(v.realValue(), FieldType::R8); break;
-        case Value::Kind::Bool: text = v.boolValue() ? "True" : "False"; break;
-        case Value::Kind::Null: break;
-      }
-      return {Value(cutText ? cutToCharacters(std::move(text), f.width) : std::move(text)), {}};
-    }
+    case FieldType::String: return convertToText(f, v, cutText);
     case FieldType::I2:
-    case FieldType::I4: {
-      long long n = 0;
-      if (v.kind() == Value::Kind::Text) {
-        if (trim(v.text()).empty()) return {Value(), {}};
-        std::optional<long long> p = parseInteger(v.text());
-        if (!p) return bad("'" + v.text() + "' is not a valid integer");
-        n = *p;
-      } else if (v.kind() == Value::Kind::Real) {
-        if (!std::isfinite(v.realValue()) || std::fabs(v.realValue()) >= 9.2e18)
-          return bad(realText(v.realValue(), FieldType::R8) + " is out of range");
-        n = std::llround(v.realValue());
-      } else {
-        n = v.intValue();
-      }
-      long long lo = f.type == FieldType::I2 ? std::numeric_limits<int16_t>::min() : std::numeric_limits<int32_t>::min();
-      long long hi = f.type == FieldType::I2 ? std::numeric_limits<int16_t>::max() : std::numeric_limits<int32_t>::max();
-      if (n < lo || n > hi) return bad(std::to_string(n) + " is out of range");
-      return {Value(n), {}};
-    }
+    case FieldType::I4: return convertToInteger(f, v);
     case FieldType::R4:
-    case FieldType::R8: {
-      double d = 0;
-      if (v.kind() == Value::Kind::Text) {
-        if (trim(v.text()).empty()) return {Value(), {}};
-        std::optional<double> p = parseReal(v.text());
-        if (!p) return bad("'" + v.text() + "' is not a valid number");
-        d = *p;
-      } else if (v.kind() == Value::Kind::Real) {
-        d = v.realValue();
-      } else {
-        d = static_cast<double>(v.intValue());
-      }
-      if (!std::isfinite(d)) return bad("the value is not a finite number");
-      if (f.type == FieldType::R4) {
-        if (std::fabs(d) > std::numeric_limits<float>::max()) return bad(realText(d, FieldType::R8) + " is out of range");
-        d = static_cast<double>(static_cast<float>(d));
-      }
-      return {Value(d), {}};
-    }
-    case FieldType::Boolean: {
-      if (v.kind() == Value::Kind::Text) {
-        if (trim(v.text()).empty()) return {Value(), {}};
-        std::optional<bool> b = parseBoolean(v.text());
-        if (!b) return bad("'" + v.text() + "' is not TRUE or FALSE");
-        return {Value(*b), {}};
-      }
-      if (v.kind() == Value::Kind::Real) return {Value(v.realValue() != 0.0), {}};
-      return {Value(v.intValue() != 0), {}};
-    }
+    case FieldType::R8: return convertToReal(f, v);
+    case FieldType::Boolean: return convertToBoolean(v);
   }
-  return bad("unknown field type");
+  return failed("unknown field type");
 }
 
 int findField(const std::vector<FieldDef>& fields, std::string_view name) {

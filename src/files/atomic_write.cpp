@@ -295,6 +295,103 @@ bool linkUnnamed(int fd, int dirfd, const std::string& name) {
   return ::linkat(AT_FDCWD, proc.c_str(), dirfd, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
+// Only a file its owner lets us write is replaced. Write permission is checked on the file, not
+// the folder, so that a protected file is never replaced behind its owner's back (root included:
+// its bits say it is not to be written).
+bool checkReplaceable(const std::string& target, const struct stat& old, std::string& error) {
+  FileKind kind = kindOf(old.st_mode);
+  if (kind != FileKind::Regular) {
+    error = "it is " + fileKindText(kind) + ", not a file";
+    return false;
+  }
+  if ((old.st_mode & 0222) == 0 || (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES)) {
+    error = "the file is read-only";
+    return false;
+  }
+  return true;
+}
+
+// The folder opened for reading where allowed, else as a bare path (enough to link and rename in).
+int openFolder(const fs::path& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  return fd;
+}
+
+// An unnamed file disappears by itself if the save is killed; some file systems cannot make one,
+// and there a named temporary file stands in (its name left in `tmp`).
+bool createTemporary(int dirfd, const std::string& name, Fd& fd, bool& unnamed, std::string& tmp,
+                     std::string& error) {
+  fd.reset(::openat(dirfd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+  unnamed = fd.ok();
+  if (unnamed) return true;
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    error = systemError("cannot create a temporary file");
+    return false;
+  }
+  for (int attempt = 0; attempt < 16 && !fd.ok(); ++attempt) {
+    tmp = tmpName(name);
+    fd.reset(::openat(dirfd, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd.ok() && errno != EEXIST) break;
+  }
+  if (!fd.ok()) {
+    error = systemError("cannot create a temporary file");
+    return false;
+  }
+  return true;
+}
+
+// The owner can be kept only with the privilege to give files away; the group often can.
+void keepOwnerAndMode(int fd, const struct stat& old) {
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  (void)::fchmod(fd, old.st_mode & 07777);
+}
+
+// Empty when every byte is written and on the disk; otherwise what went wrong.
+std::string writeAndFlush(int fd, const std::vector<uint8_t>& bytes) {
+  if (!writeAll(fd, bytes)) return systemError("cannot write");
+  if (::fsync(fd) != 0) return systemError("cannot flush");
+  return "";
+}
+
+// Gives the unnamed file a fresh temporary name (left in `tmp`); false, with errno saying why, when
+// none could be given.
+bool nameUnnamed(int fd, int dirfd, const std::string& name, std::string& tmp) {
+  bool linked = false;
+  for (int attempt = 0; attempt < 16 && !linked; ++attempt) {
+    tmp = tmpName(name);
+    linked = linkUnnamed(fd, dirfd, tmp);
+    if (!linked && errno != EEXIST) break;
+  }
+  return linked;
+}
+
+// Closes the named temporary file and renames it over the target; the temporary file goes when
+// either fails.
+WriteResult replaceWithTemporary(int dirfd, Fd& fd, const std::string& tmp, const std::string& name,
+                                 const WriteOptions& options) {
+  WriteResult result{true, ""};
+  auto removeTmp = [&] {
+    if (!tmp.empty()) ::unlinkat(dirfd, tmp.c_str(), 0);
+  };
+  if (fd.close() != 0) {
+    result = {false, systemError("cannot close")};
+    removeTmp();
+    return result;
+  }
+  if (options.onStep) options.onStep(SaveStep::Named);
+
+  if (::renameat(dirfd, tmp.c_str(), dirfd, name.c_str()) != 0) {
+    result = {false, systemError("cannot replace the file")};
+    removeTmp();
+    return result;
+  }
+  // Make the rename itself durable (not possible through an O_PATH descriptor; harmless then).
+  (void)::fsync(dirfd);
+  removeStaleTemporaries(dirfd, name);
+  return result;
+}
+
 }  // namespace
 
 WriteResult writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
@@ -306,88 +403,37 @@ WriteResult writeFileAtomically(const std::string& path, const std::vector<uint8
 
   struct stat old {};
   const bool exists = ::stat(target.c_str(), &old) == 0;
-  if (exists) {
-    FileKind kind = kindOf(old.st_mode);
-    if (kind != FileKind::Regular) return {false, "it is " + fileKindText(kind) + ", not a file"};
-    // Write permission is checked on the file, not the folder, so that a protected file is never
-    // replaced behind its owner's back (root included: its bits say it is not to be written).
-    if ((old.st_mode & 0222) == 0 || (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES))
-      return {false, "the file is read-only"};
-  }
+  if (exists && !checkReplaceable(target, old, error)) return {false, error};
 
   fs::path targetPath(target);
   const std::string name = targetPath.filename().string();
   fs::path folder = targetPath.parent_path();
   if (folder.empty()) folder = ".";
-  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!dir.ok()) dir.reset(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  Fd dir(openFolder(folder));
   if (!dir.ok()) return {false, systemError("cannot open the folder")};
 
-  // An unnamed file disappears by itself if the save is killed; some file systems cannot make one,
-  // and there a named temporary file stands in.
   std::string tmp;
-  Fd fd(::openat(dir.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
-  const bool unnamed = fd.ok();
-  if (!unnamed) {
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-      return {false, systemError("cannot create a temporary file")};
-    for (int attempt = 0; attempt < 16 && !fd.ok(); ++attempt) {
-      tmp = tmpName(name);
-      fd.reset(::openat(dir.get(), tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-      if (!fd.ok() && errno != EEXIST) break;
-    }
-    if (!fd.ok()) return {false, systemError("cannot create a temporary file")};
-  }
+  Fd fd;
+  bool unnamed = false;
+  if (!createTemporary(dir.get(), name, fd, unnamed, tmp, error)) return {false, error};
   auto removeTmp = [&] {
     if (!tmp.empty()) ::unlinkat(dir.get(), tmp.c_str(), 0);
   };
+  if (exists) keepOwnerAndMode(fd.get(), old);
 
-  if (exists) {
-    // The owner can be kept only with the privilege to give files away; the group often can.
-    if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0) (void)::fchown(fd.get(), static_cast<uid_t>(-1), old.st_gid);
-    (void)::fchmod(fd.get(), old.st_mode & 07777);
-  }
-
-  WriteResult result{true, ""};
-  if (!writeAll(fd.get(), bytes))
-    result = {false, systemError("cannot write")};
-  else if (::fsync(fd.get()) != 0)
-    result = {false, systemError("cannot flush")};
-  if (!result.ok) {
+  const std::string writeError = writeAndFlush(fd.get(), bytes);
+  if (!writeError.empty()) {
     fd.reset();
     removeTmp();
-    return result;
+    return {false, writeError};
   }
   if (options.onStep) options.onStep(SaveStep::Written);
 
-  if (unnamed) {
-    bool linked = false;
-    for (int attempt = 0; attempt < 16 && !linked; ++attempt) {
-      tmp = tmpName(name);
-      linked = linkUnnamed(fd.get(), dir.get(), tmp);
-      if (!linked && errno != EEXIST) break;
-    }
-    if (!linked) {
-      tmp.clear();
-      return {false, systemError("cannot name the new file")};
-    }
+  if (unnamed && !nameUnnamed(fd.get(), dir.get(), name, tmp)) {
+    tmp.clear();
+    return {false, systemError("cannot name the new file")};
   }
-  if (fd.close() != 0) {
-    result = {false, systemError("cannot close")};
-    removeTmp();
-    return result;
-  }
-  if (options.onStep) options.onStep(SaveStep::Named);
-
-  if (::renameat(dir.get(), tmp.c_str(), dir.get(), name.c_str()) != 0) {
-    result = {false, systemError("cannot replace the file")};
-    removeTmp();
-    return result;
-  }
-  // Make the rename itself durable (not possible through an O_PATH descriptor; harmless then).
-  (void)::fsync(dir.get());
-  removeStaleTemporaries(dir.get(), name);
-  return result;
+  return replaceWithTemporary(dir.get(), fd, tmp, name, options);
 }
 
 }  // namespace vt

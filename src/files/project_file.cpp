@@ -343,6 +343,81 @@ void finishReading(Project& pr, std::vector<int16_t> sequence, ProjectVersion ve
   pr.SetModified(false);
 }
 
+// What a damaged file must not leave half-overwritten.
+struct KeptSettings {
+  decltype(TProject::Info) info;
+  TLiquid liquid;
+  SystemSettings sys;
+  LastUsed last;
+};
+
+KeptSettings keepSettings(const Project& pr) { return {pr.proj.Info, pr.liquid, pr.sys, pr.last}; }
+
+void restoreAfterDamage(Project& pr, const KeptSettings& kept) {
+  pr.ClearProject();
+  pr.proj.Info = kept.info;
+  pr.liquid = kept.liquid;
+  pr.sys = kept.sys;
+  pr.sys.SysType = kOpenSystem;
+  pr.sys.SysFlowPress = 0;
+  pr.last = kept.last;
+}
+
+// A file of the earlier versions, or of none: false (with the status set) when it is not to be read.
+bool readOlderBody(std::span<const uint8_t> bytes, Project& pr, ProjReadResult& res, const std::string& path,
+                   std::vector<int16_t>& sequence) {
+  Prompter& pm = pr.prompter();
+  auto starts = [&](const char* s) { return bytes.size() >= 4 && std::equal(s, s + 4, bytes.begin()); };
+  if (starts("VT20")) {
+    pm.message(MsgKind::Information, path + kCurrentDosText);
+    res.status = ProjReadResult::Status::DosVersion;
+    return false;
+  }
+  if (!starts("VTLW")) {
+    pm.message(MsgKind::Error, path + " is not a VORTELAN project file or has been corrupted!");
+    res.status = ProjReadResult::Status::NotProject;
+    return false;
+  }
+  ByteReader old(bytes);
+  old.skip(4);
+  auto ver = old.take(4);
+  if (ver[0] == '1' && ver[1] == '0') {
+    sequence = OpenVTWinProj10(old, pr, res.sliderPosition);
+    res.version = ProjectVersion::V10;
+  } else if (ver[0] == '2' && ver[1] == '0') {
+    sequence = OpenVTWinProj20(old, pr, res.sliderPosition);
+    res.version = ProjectVersion::V20;
+  }
+  pr.SetSolved(false);
+  return true;
+}
+
+// The project part of the file; throws FileFormatError on a damaged one. False (with the status
+// set) when the file is not to be read; `readClipSection` says whether a clipboard section follows.
+bool readBody(ByteReader& in, std::span<const uint8_t> bytes, Project& pr, ProjReadResult& res,
+              const std::string& path, std::vector<int16_t>& sequence, bool& readClipSection) {
+  if (bytes.size() >= 8 && in.wide(4) == u"VTLW") {
+    std::u16string ver = in.wide(4);
+    if (ver[0] == u'3' && ver[1] == u'0') {
+      sequence = readCurrentVersion(in, pr, res).entries();
+      res.version = ProjectVersion::V30;
+      readClipSection = true;
+    }
+    return true;
+  }
+  return readOlderBody(bytes, pr, res, path, sequence);
+}
+
+void readClipboardSection(ByteReader& in, Project& pr, ElementClipboard& clip, ProjReadResult& res) {
+  ClipReadResult c = ReadClipboard(in, pr, clip, res.bareName);
+  if (c.status == ClipReadStatus::Damaged) {
+    // The clipboard keeps the entries it held before; only the file's section is dropped.
+    pr.prompter().message(MsgKind::Error, "File OK, but error reading clipboard from " + res.bareName);
+    res.clipboardDamaged = true;
+  }
+  res.clipboardEntriesRead = c.appended;
+}
+
 }  // namespace
 
 ProjReadResult readProjectBytes(Project& pr, ElementClipboard& clip, std::span<const uint8_t> bytes,
@@ -351,57 +426,17 @@ ProjReadResult readProjectBytes(Project& pr, ElementClipboard& clip, std::span<c
   res.bareName = bareFileName(path);
   Prompter& pm = pr.prompter();
 
-  // What a damaged file must not leave half-overwritten.
-  auto savedInfo = pr.proj.Info;
-  auto savedLiquid = pr.liquid;
-  auto savedSys = pr.sys;
-  auto savedLast = pr.last;
+  const KeptSettings kept = keepSettings(pr);
   pr.ClearProject();
 
   ByteReader in(bytes);
   bool readClipSection = false;
   std::vector<int16_t> sequence;
   try {
-    if (bytes.size() >= 8 && in.wide(4) == u"VTLW") {
-      std::u16string ver = in.wide(4);
-      if (ver[0] == u'3' && ver[1] == u'0') {
-        sequence = readCurrentVersion(in, pr, res).entries();
-        res.version = ProjectVersion::V30;
-        readClipSection = true;
-      }
-    } else {
-      auto starts = [&](const char* s) { return bytes.size() >= 4 && std::equal(s, s + 4, bytes.begin()); };
-      if (starts("VT20")) {
-        pm.message(MsgKind::Information, path + kCurrentDosText);
-        res.status = ProjReadResult::Status::DosVersion;
-        return res;
-      }
-      if (!starts("VTLW")) {
-        pm.message(MsgKind::Error, path + " is not a VORTELAN project file or has been corrupted!");
-        res.status = ProjReadResult::Status::NotProject;
-        return res;
-      }
-      ByteReader old(bytes);
-      old.skip(4);
-      auto ver = old.take(4);
-      if (ver[0] == '1' && ver[1] == '0') {
-        sequence = OpenVTWinProj10(old, pr, res.sliderPosition);
-        res.version = ProjectVersion::V10;
-      } else if (ver[0] == '2' && ver[1] == '0') {
-        sequence = OpenVTWinProj20(old, pr, res.sliderPosition);
-        res.version = ProjectVersion::V20;
-      }
-      pr.SetSolved(false);
-    }
+    if (!readBody(in, bytes, pr, res, path, sequence, readClipSection)) return res;
   } catch (const FileFormatError&) {
     pm.message(MsgKind::Error, "Error reading file: " + res.bareName);
-    pr.ClearProject();
-    pr.proj.Info = savedInfo;
-    pr.liquid = savedLiquid;
-    pr.sys = savedSys;
-    pr.sys.SysType = kOpenSystem;
-    pr.sys.SysFlowPress = 0;
-    pr.last = savedLast;
+    restoreAfterDamage(pr, kept);
     res.status = ProjReadResult::Status::Damaged;
     return res;
   }
@@ -409,15 +444,7 @@ ProjReadResult readProjectBytes(Project& pr, ElementClipboard& clip, std::span<c
   // The specific gravity read converts between pressure and head.
   if (res.version != ProjectVersion::Unknown) updatePressureFactors(pr.units, pr.liquid.LiqSG);
 
-  if (readClipSection) {
-    ClipReadResult c = ReadClipboard(in, pr, clip, res.bareName);
-    if (c.status == ClipReadStatus::Damaged) {
-      // The clipboard keeps the entries it held before; only the file's section is dropped.
-      pm.message(MsgKind::Error, "File OK, but error reading clipboard from " + res.bareName);
-      res.clipboardDamaged = true;
-    }
-    res.clipboardEntriesRead = c.appended;
-  }
+  if (readClipSection) readClipboardSection(in, pr, clip, res);
   if (!clip.empty()) clip.caption = res.bareName + " Clipboard";
   res.systemTypeText = systemTypeText(pr.sys.SysType);
   finishReading(pr, std::move(sequence), res.version, hooks);
@@ -473,10 +500,7 @@ void putWide(ByteWriter& w, const std::u16string& u) {
 
 int16_t small(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
 
-}  // namespace
-
-std::vector<uint8_t> SaveProj(Project& pr, const ElementClipboard& clip, const SaveOptions& opt) {
-  ByteWriter w;
+void putHeader(ByteWriter& w, const Project& pr, const SaveOptions& opt) {
   putWide(w, std::u16string(kProjectMagic30, 8));
   for (const auto& s : pr.proj.Info) putWide(w, procstr(s));
   w.i16(opt.sliderPosition);
@@ -496,14 +520,23 @@ std::vector<uint8_t> SaveProj(Project& pr, const ElementClipboard& clip, const S
   w.u8(pr.sys.EqLen ? 1 : 0);
   w.f32(pr.sys.FlowTol);
   w.u8(pr.proj.Solved ? 1 : 0);
+}
 
-  // An element that cannot be written stands in the file as a removed place, so that the file
-  // stays readable and loses only that element.
-  int seqLen = std::clamp<int>(pr.SeqLen, 0, kMaxSeq);
+// The sequence as it is written, the elements placed in it and the highest of them.
+struct WrittenSequence {
+  int seqLen = 0;
   std::array<int16_t, kMaxSeq + 1> seq{};
-  std::array<bool, kMaxElem + 1> placed{}, reported{};
+  std::array<bool, kMaxElem + 1> placed{};
   int high = 0;
-  for (int p = 1; p <= seqLen; ++p) {
+};
+
+// An element that cannot be written stands in the file as a removed place, so that the file
+// stays readable and loses only that element.
+WrittenSequence writtenSequence(Project& pr) {
+  WrittenSequence ws;
+  ws.seqLen = std::clamp<int>(pr.SeqLen, 0, kMaxSeq);
+  std::array<bool, kMaxElem + 1> reported{};
+  for (int p = 1; p <= ws.seqLen; ++p) {
     int v = pr.ElemSeq[static_cast<size_t>(p)];
     if (v > 0 && (v > kMaxElem || !hasRecord(pr, v))) {
       if (v <= kMaxElem && !reported[static_cast<size_t>(v)]) {
@@ -512,37 +545,49 @@ std::vector<uint8_t> SaveProj(Project& pr, const ElementClipboard& clip, const S
       }
       v = kRemovedPlace;
     } else if (v > 0) {
-      placed[static_cast<size_t>(v)] = true;
-      high = std::max(high, v);
+      ws.placed[static_cast<size_t>(v)] = true;
+      ws.high = std::max(ws.high, v);
     }
-    seq[static_cast<size_t>(p)] = static_cast<int16_t>(v);
+    ws.seq[static_cast<size_t>(p)] = static_cast<int16_t>(v);
   }
+  return ws;
+}
 
-  w.i16(small(seqLen));
+void putStoreTables(ByteWriter& w, const Project& pr, const WrittenSequence& ws) {
+  w.i16(small(ws.seqLen));
   w.i16(pr.MainEnd);
   for (int c : {pr.tot_pipes, pr.tot_valfits, pr.tot_pumps, pr.tot_fvhs, pr.tot_elems, pr.tot_nodes, pr.tot_supplies})
     w.i16(small(c));
   w.i16(small(pr.ActiveBranches));
-  w.i16(small(high));
-  for (int n = 0; n <= high; ++n) w.i16(n > 0 && placed[static_cast<size_t>(n)] ? pr.ElemType[static_cast<size_t>(n)] : 0);
-  for (int p = 0; p <= seqLen; ++p) w.i16(seq[static_cast<size_t>(p)]);
-  for (int n = 1; n <= high; ++n)
-    if (placed[static_cast<size_t>(n)]) writeRecord(w, pr, n);
+  w.i16(small(ws.high));
+  for (int n = 0; n <= ws.high; ++n)
+    w.i16(n > 0 && ws.placed[static_cast<size_t>(n)] ? pr.ElemType[static_cast<size_t>(n)] : 0);
+  for (int p = 0; p <= ws.seqLen; ++p) w.i16(ws.seq[static_cast<size_t>(p)]);
+  for (int n = 1; n <= ws.high; ++n)
+    if (ws.placed[static_cast<size_t>(n)]) writeRecord(w, pr, n);
+}
 
-  bool withEntries = false;
-  if (!clip.empty()) {
-    switch (opt.clipboard) {
-      case ClipboardChoice::Always: withEntries = true; break;
-      case ClipboardChoice::Never: break;
-      case ClipboardChoice::Ask:
-        withEntries = pr.prompter().message(MsgKind::Confirmation,
-                                            "Do you want to save your Clipboard (" + std::to_string(clip.count()) +
-                                                " elements) with this project?",
-                                            Buttons::YesNo) == Answer::Yes;
-        break;
-    }
+bool clipboardEntriesWanted(Project& pr, const ElementClipboard& clip, const SaveOptions& opt) {
+  if (clip.empty()) return false;
+  switch (opt.clipboard) {
+    case ClipboardChoice::Always: return true;
+    case ClipboardChoice::Never: return false;
+    case ClipboardChoice::Ask:
+      return pr.prompter().message(MsgKind::Confirmation,
+                                   "Do you want to save your Clipboard (" + std::to_string(clip.count()) +
+                                       " elements) with this project?",
+                                   Buttons::YesNo) == Answer::Yes;
   }
-  if (withEntries) PutClipboard(w, clip, true);
+  return false;
+}
+
+}  // namespace
+
+std::vector<uint8_t> SaveProj(Project& pr, const ElementClipboard& clip, const SaveOptions& opt) {
+  ByteWriter w;
+  putHeader(w, pr, opt);
+  putStoreTables(w, pr, writtenSequence(pr));
+  if (clipboardEntriesWanted(pr, clip, opt)) PutClipboard(w, clip, true);
   PutClipboard(w, clip, false);
   return std::move(w.bytes());
 }

@@ -3,6 +3,7 @@
 // here is deliberately plain (one line at a time, one element at a time) rather than the store's
 // single passes, so that a slip in one is not repeated in the other.
 #include <algorithm>
+#include <array>
 #include <sstream>
 #include <type_traits>
 
@@ -35,57 +36,76 @@ struct Diff {
   }
 };
 
-}  // namespace
+// The sequence entry at a place, with places outside the sequence reading 0.
+int seqAt(const Project& pr, int p) { return p >= 0 && p <= kMaxSeq ? pr.ElemSeq[p] : 0; }
 
-std::string Project::derivedTablesProblem() const {
-  Diff d;
-  const int len = SeqLen;
-  auto at = [&](int p) -> int { return p >= 0 && p <= kMaxSeq ? ElemSeq[p] : 0; };
-
-  // Markers and the lines between them.
+// Each line's first place (its marker) and last place, from the markers in the sequence.
+struct Lines {
   std::array<int, kLines> start{}, end{};
+  int startOf(int k) const { return start[static_cast<size_t>(k)]; }
+  int endOf(int k) const { return end[static_cast<size_t>(k)]; }
+};
+
+Lines findLines(const Project& pr, int len) {
+  Lines lines;
   int marker = 0;
   for (int p = 1; p <= len; ++p)
-    if (at(p) < 0) start[static_cast<size_t>(++marker)] = p;
+    if (seqAt(pr, p) < 0) lines.start[static_cast<size_t>(++marker)] = p;
   for (int k = 0; k < kLines; ++k)
-    end[static_cast<size_t>(k)] = k + 1 < kLines ? start[static_cast<size_t>(k + 1)] - 1 : len;
+    lines.end[static_cast<size_t>(k)] = k + 1 < kLines ? lines.startOf(k + 1) - 1 : len;
+  return lines;
+}
+
+void checkLineTables(const Project& pr, Diff& d, const Lines& lines, int len, bool linesListed) {
   int high = 0;
-  for (int p = 1; p <= len; ++p) high = std::max(high, at(p));
-  d.check("HighElem", -1, static_cast<int>(HighElem), high);
-  d.check("MainEnd", -1, static_cast<int>(MainEnd), start[1]);
+  for (int p = 1; p <= len; ++p) high = std::max(high, seqAt(pr, p));
+  d.check("HighElem", -1, static_cast<int>(pr.HighElem), high);
+  d.check("MainEnd", -1, static_cast<int>(pr.MainEnd), lines.startOf(1));
   int active = 0, inUse = 0;
   for (int k = 0; k < kLines; ++k) {
-    const auto i = static_cast<size_t>(k);
-    const int entries = end[i] - start[i];
-    d.check("LineStart", k, static_cast<int>(LineStart[k]), start[i]);
-    d.check("LineEnd", k, static_cast<int>(LineEnd[k]), end[i]);
+    const int entries = lines.endOf(k) - lines.startOf(k);
+    d.check("LineStart", k, static_cast<int>(pr.LineStart[k]), lines.startOf(k));
+    d.check("LineEnd", k, static_cast<int>(pr.LineEnd[k]), lines.endOf(k));
     // A branch the solution left out reads 0; no line reads another length.
-    if (LineLen[k] != 0 || k == 0) d.check("LineLen", k, static_cast<int>(LineLen[k]), entries);
+    if (pr.LineLen[k] != 0 || k == 0) d.check("LineLen", k, static_cast<int>(pr.LineLen[k]), entries);
     if (k >= 1 && entries > 2) ++active;
-    if (LineLen[k] != 0) ++inUse;
+    if (pr.LineLen[k] != 0) ++inUse;
   }
-  d.check("ActiveBranches", -1, static_cast<int>(ActiveBranches), linesListed_ ? inUse : active);
+  d.check("ActiveBranches", -1, static_cast<int>(pr.ActiveBranches), linesListed ? inUse : active);
+}
 
-  // Counts, spots and images, one element number at a time.
+// The digits of the lines other than the shown one in which element n stands.
+std::string membershipDigits(const Project& pr, const Lines& lines, int n) {
+  std::string digits;
+  for (int k = 0; k < kLines; ++k) {
+    if (k == pr.CurLine || pr.LineLen[k] == 0) continue;
+    bool standsThere = false;
+    for (int p = lines.startOf(k) + 1; p <= lines.endOf(k); ++p) standsThere |= seqAt(pr, p) == n;
+    if (standsThere) digits += static_cast<char>('0' + k);
+  }
+  return digits;
+}
+
+// Counts, spots and images, one element number at a time.
+void checkElementTables(const Project& pr, Diff& d, const Lines& lines, int len, bool runTexts) {
   int counts[7] = {};
+  const int shown = static_cast<int>(pr.CurLine);
   for (int n = 1; n <= kMaxElem; ++n) {
     // Outside the shown line a node's spot is its last place in the sequence.
     int last = 0, inShown = 0;
     for (int p = 1; p <= len; ++p)
-      if (at(p) == n) {
+      if (seqAt(pr, p) == n) {
         last = p;
-        if (p > start[static_cast<size_t>(static_cast<int>(CurLine))] &&
-            p <= end[static_cast<size_t>(static_cast<int>(CurLine))])
-          inShown = p;
+        if (p > lines.startOf(shown) && p <= lines.endOf(shown)) inShown = p;
       }
     const int spot = inShown != 0 ? inShown : last;
-    d.check("elemspot", n, static_cast<int>(elemspot[n]), spot);
-    d.check("ImageVisible", n, ImageVisible[n], inShown != 0);
+    d.check("elemspot", n, static_cast<int>(pr.elemspot[n]), spot);
+    d.check("ImageVisible", n, pr.ImageVisible[n], inShown != 0);
     if (last == 0) {
-      d.check("ElemType of a free number", n, static_cast<int>(ElemType[n]), 0);
+      d.check("ElemType of a free number", n, static_cast<int>(pr.ElemType[n]), 0);
       continue;
     }
-    const int type = ElemType[n];
+    const int type = pr.ElemType[n];
     ++counts[6];
     counts[0] += type == kPipe;
     counts[1] += type == kFitting || type == kValve;
@@ -93,51 +113,54 @@ std::string Project::derivedTablesProblem() const {
     counts[3] += type == kFVH;
     counts[4] += type == kGauge || type == kSupply;
     counts[5] += type == kSupply;
-    d.check("IDList entry of the ID of", n, IDList.find(ElemID(n)), n);
+    d.check("IDList entry of the ID of", n, pr.IDList.find(pr.ElemID(n)), n);
     // The shown line's nodes carry their membership as seen from it (once a run's working texts
     // have been replaced).
-    if (!runTexts_ && inShown != 0 && (type == kGauge || type == kSupply) && node[n]) {
-      std::string digits;
-      for (int k = 0; k < kLines; ++k) {
-        if (k == CurLine || LineLen[k] == 0) continue;
-        bool standsThere = false;
-        for (int p = start[static_cast<size_t>(k)] + 1; p <= end[static_cast<size_t>(k)]; ++p)
-          standsThere |= at(p) == n;
-        if (standsThere) digits += static_cast<char>('0' + k);
-      }
-      d.check("LineMembership of", n, node[n]->LineMembership, digits);
-    }
+    if (!runTexts && inShown != 0 && (type == kGauge || type == kSupply) && pr.node[n])
+      d.check("LineMembership of", n, pr.node[n]->LineMembership, membershipDigits(pr, lines, n));
   }
-  d.check("tot_pipes", -1, static_cast<int>(tot_pipes), counts[0]);
-  d.check("tot_valfits", -1, static_cast<int>(tot_valfits), counts[1]);
-  d.check("tot_pumps", -1, static_cast<int>(tot_pumps), counts[2]);
-  d.check("tot_fvhs", -1, static_cast<int>(tot_fvhs), counts[3]);
-  d.check("tot_nodes", -1, static_cast<int>(tot_nodes), counts[4]);
-  d.check("tot_supplies", -1, static_cast<int>(tot_supplies), counts[5]);
-  d.check("tot_elems", -1, static_cast<int>(tot_elems), counts[6]);
-  d.check("IDList size", -1, static_cast<int>(IDList.size()), counts[6]);
+  d.check("tot_pipes", -1, static_cast<int>(pr.tot_pipes), counts[0]);
+  d.check("tot_valfits", -1, static_cast<int>(pr.tot_valfits), counts[1]);
+  d.check("tot_pumps", -1, static_cast<int>(pr.tot_pumps), counts[2]);
+  d.check("tot_fvhs", -1, static_cast<int>(pr.tot_fvhs), counts[3]);
+  d.check("tot_nodes", -1, static_cast<int>(pr.tot_nodes), counts[4]);
+  d.check("tot_supplies", -1, static_cast<int>(pr.tot_supplies), counts[5]);
+  d.check("tot_elems", -1, static_cast<int>(pr.tot_elems), counts[6]);
+  d.check("IDList size", -1, static_cast<int>(pr.IDList.size()), counts[6]);
+}
 
-  // Neighbours by the read-project rule, unless the pre-solve has put in its own.
-  if (!solverNeighbours_) {
-    const bool closed = sys.SysType == kClosedLoop;
-    const int mainLast = start[1] - 1;
-    for (int n = 1; n <= kMaxElem; ++n) {
-      int prev = 0, next = 0;
-      for (int p = 1; p <= len; ++p) {
-        if (at(p) != n) continue;
-        prev = at(p - 1);
-        next = at(p + 1);
-        if (closed && p == 1) {
-          prev = mainLast >= 1 ? at(mainLast) : 0;
-          next = at(2);
-        } else if (closed && p == mainLast) {
-          next = at(1);
-        }
+// Neighbours by the read-project rule.
+void checkNeighbours(const Project& pr, Diff& d, const Lines& lines, int len) {
+  const bool closed = pr.sys.SysType == kClosedLoop;
+  const int mainLast = lines.startOf(1) - 1;
+  for (int n = 1; n <= kMaxElem; ++n) {
+    int prev = 0, next = 0;
+    for (int p = 1; p <= len; ++p) {
+      if (seqAt(pr, p) != n) continue;
+      prev = seqAt(pr, p - 1);
+      next = seqAt(pr, p + 1);
+      if (closed && p == 1) {
+        prev = mainLast >= 1 ? seqAt(pr, mainLast) : 0;
+        next = seqAt(pr, 2);
+      } else if (closed && p == mainLast) {
+        next = seqAt(pr, 1);
       }
-      d.check("PrevElem", n, static_cast<int>(PrevElem[n]), prev);
-      d.check("NextElem", n, static_cast<int>(NextElem[n]), next);
     }
+    d.check("PrevElem", n, static_cast<int>(pr.PrevElem[n]), prev);
+    d.check("NextElem", n, static_cast<int>(pr.NextElem[n]), next);
   }
+}
+
+}  // namespace
+
+std::string Project::derivedTablesProblem() const {
+  Diff d;
+  const int len = SeqLen;
+  const Lines lines = findLines(*this, len);
+  checkLineTables(*this, d, lines, len, linesListed_);
+  checkElementTables(*this, d, lines, len, runTexts_);
+  // The pre-solve may have put in neighbours of its own.
+  if (!solverNeighbours_) checkNeighbours(*this, d, lines, len);
   return d.out.str();
 }
 

@@ -95,6 +95,8 @@ struct Solution::Iteration {
   // The control valves' K between iterations.
   void fcvRule(Valfit& v, float Q, int iterNo);
   void prvRule(Valfit& v, int e, float Q, int iterNo);
+  void prvPressureAndExcess(int d, double set, double z, double h, double aim, double& pr, double& r);
+  void reportPrvAtMaximum(int e);
   bool psvRule(Valfit& v, int e, float Q, int iterNo);
 };
 
@@ -519,23 +521,7 @@ void Solution::Iteration::prvRule(Valfit& v, int e, float Q, int iterNo) {
   // inside it; where the band is 0.2 ft or wider both are as before.
   const double band = std::max(15.0 * p.sys.FlowTol, 0.001 * std::fabs(set));
   const double aim = std::min(0.1, 0.5 * band);
-  if (iterNo >= 6) {
-    if (d == 1) {
-      s.RunningHGL -= h;
-      pr = s.RunningHGL - z;
-      r = pr > set ? pr - set + h + aim : 0.0;
-    } else {
-      pr = s.RunningHGL - z;
-      if (pr > set)
-        r = pr - set + h;
-      else if (pr - set + h > 2.0)
-        r = h + 2.0 * (pr - set);
-      else if (set != 0 && std::fabs(pr - set) / set < 0.01)
-        r = std::max(0.0, pr - set + h);
-      else
-        r = 0.0;
-    }
-  }
+  if (iterNo >= 6) prvPressureAndExcess(d, set, z, h, aim, pr, r);
   if (iterNo == 3 && K == 0 && r > set) K = 1.0;
   if (iterNo > 4 && K == 0 && r > set) K = 2.0;
   const double D = v.Dia;
@@ -547,16 +533,7 @@ void Solution::Iteration::prvRule(Valfit& v, int e, float Q, int iterNo) {
     K = (K < 2.0 && r - set > 0.01) ? 0.0 : k2;
   else if (k2 > K)
     K = (K + k2) / 2.0;
-  if (iterNo > 1000 && k2 > 1e20) {
-    s.list.add(" ");
-    s.list.add("  Solution process terminated! ");
-    s.list.add(format("Warning! PRV ID: \"%s\" is at maximum friction! Unable to reduce pressure any lower! (click here)",
-                    {p.ElemID(e)}),
-             e);
-    s.list.add(" ");
-    s.SolveErrors() = true;
-    s.PrvIterating = false;
-  }
+  if (iterNo > 1000 && k2 > 1e20) reportPrvAtMaximum(e);
   if (K < 0) K = 0;
   if (!(iterNo > 5 && K == 0 && pr < set)) {
     if (s.iterations < 20 || pr > 1.001 * set || std::fabs(pr - set) > band)
@@ -570,6 +547,38 @@ void Solution::Iteration::prvRule(Valfit& v, int e, float Q, int iterNo) {
     v.HeadLoss = 0.0f;
   }
   if (d == -1 && iterNo >= 3) s.RunningHGL += h;
+}
+
+// The pressure after the valve and the head it should take off. A valve pointing downstream
+// takes its loss out of the running grade before the pressure after it is read.
+void Solution::Iteration::prvPressureAndExcess(int d, double set, double z, double h, double aim, double& pr,
+                                               double& r) {
+  if (d == 1) {
+    s.RunningHGL -= h;
+    pr = s.RunningHGL - z;
+    r = pr > set ? pr - set + h + aim : 0.0;
+  } else {
+    pr = s.RunningHGL - z;
+    if (pr > set)
+      r = pr - set + h;
+    else if (pr - set + h > 2.0)
+      r = h + 2.0 * (pr - set);
+    else if (set != 0 && std::fabs(pr - set) / set < 0.01)
+      r = std::max(0.0, pr - set + h);
+    else
+      r = 0.0;
+  }
+}
+
+void Solution::Iteration::reportPrvAtMaximum(int e) {
+  s.list.add(" ");
+  s.list.add("  Solution process terminated! ");
+  s.list.add(format("Warning! PRV ID: \"%s\" is at maximum friction! Unable to reduce pressure any lower! (click here)",
+                  {p.ElemID(e)}),
+           e);
+  s.list.add(" ");
+  s.SolveErrors() = true;
+  s.PrvIterating = false;
 }
 
 bool Solution::Iteration::psvRule(Valfit& v, int e, float Q, int iterNo) {

@@ -244,6 +244,25 @@ struct Solution::DrawingChecks {
   void checkValveOrFitting(int n, const std::string& id);
   void checkLossEquation();  // the head-loss equation and the liquid it needs
   bool walkElevationsAndDirections();  // true: two or more defined pumps, none undefined, in the main line
+
+  // What the walk along the sequence carries from one element to the next within a line.
+  enum class Series { None, One, Several, Broken };
+  struct Walk {
+    bool haveElev = false;
+    float known = 0, length = 0;
+    int lastPipe = 0, lineDir = 0;
+    Series state = Series::None;
+  };
+  struct Reading {
+    bool hasElev = false;
+    float elev = 0;
+    int dir = 0;
+  };
+  Reading readElevationAndDirection(int e, int t, Walk& w);
+  void checkElevationStep(const Reading& r, Walk& w);
+  void checkDirection(int dir, int e, const std::string& id, Walk& w);
+  void checkPumpInSeries(int pos, int e, const std::string& id, Walk& w);
+  void checkValveInLine(int pos, int e, const std::string& id);
 };
 
 void Solution::AnalyzeUser() {
@@ -646,112 +665,124 @@ void Solution::DrawingChecks::checkLossEquation() {
 }
 
 bool Solution::DrawingChecks::walkElevationsAndDirections() {
-  bool haveElev = false;
-  float known = 0, length = 0;
-  int lastPipe = 0, lineDir = 0;
-  enum class Series { None, One, Several, Broken } state = Series::None;
+  Walk w;
   s.undefinedPumps = 0;
   for (int pos = 1; pos <= p.SeqLen; ++pos) {
     int e = p.ElemSeq[pos];
     if (e <= 0) {
-      haveElev = false;
-      length = 0;
-      lastPipe = 0;
-      lineDir = 0;
+      w.haveElev = false;
+      w.length = 0;
+      w.lastPipe = 0;
+      w.lineDir = 0;
       continue;
     }
     const int t = p.ElemType[e];
     const std::string id = p.ElemID(e);
-    bool hasElev = false;
-    float elev = 0;
-    int dir = 0;
-    if (t == kPipe && p.pipe[e]) {
-      if (haveElev) {
-        length += p.pipe[e]->Length;
-        lastPipe = e;
-      }
-    } else if (isNode(t) && p.node[e]) {
-      const Node& nd = *p.node[e];
-      hasElev = true;
-      elev = (t == kSupply && isTankSupply(nd.SupplyType)) ? nd.InletElev : nd.Elev;
-    } else if (t == kPump && p.pump[e]) {
-      hasElev = true;
-      elev = p.pump[e]->Elev;
-      dir = p.pump[e]->Dir;
-    } else if (t == kFVH && p.fvh[e]) {
-      hasElev = true;
-      elev = p.fvh[e]->Elev;
-      dir = p.fvh[e]->Dir;
-    } else if ((t == kFitting || t == kValve) && p.valfit[e] && isDirectionalKind(p.valfit[e]->Code)) {
-      dir = p.valfit[e]->Dir;
+    const Reading r = readElevationAndDirection(e, t, w);
+    checkElevationStep(r, w);
+    checkDirection(r.dir, e, id, w);
+    if (t == kPump && p.pump[e]) checkPumpInSeries(pos, e, id, w);
+    if ((t == kFitting || t == kValve) && p.valfit[e]) checkValveInLine(pos, e, id);
+  }
+  return w.state == Series::Several;
+}
+
+// A pipe adds its length to the run since the last known elevation; nodes, pumps and FVHs give
+// an elevation; pumps, FVHs and directional valves or fittings give a direction.
+Solution::DrawingChecks::Reading Solution::DrawingChecks::readElevationAndDirection(int e, int t, Walk& w) {
+  Reading r;
+  if (t == kPipe && p.pipe[e]) {
+    if (w.haveElev) {
+      w.length += p.pipe[e]->Length;
+      w.lastPipe = e;
     }
-    if (hasElev) {
-      if (haveElev && length > 12.0f && std::fabs(elev - known) > 2.0f * length && lastPipe > 0) {
-        addBlank();
-        list.add(format("- Warning, Pipe: %s is shorter than elev change!(click here)", {p.ElemID(lastPipe)}),
-                 lastPipe);
-      }
-      known = elev;
-      haveElev = true;
-      length = 0;
-    }
-    if (dir != 0) {
-      if (lineDir == 0) {
-        lineDir = dir;
-      } else if (dir != lineDir) {
-        addBlank();
-        list.add(format("- Error, element %s opposes another directional element!(click here)", {id}), e);
-      }
-    }
-    if (t == kPump && p.pump[e]) {
-      const bool defined = p.pump[e]->CurveDefined != 0;
-      if (pos < p.MainEnd) {
-        if (!defined)
-          state = Series::Broken;
-        else if (state == Series::None)
-          state = Series::One;
-        else if (state == Series::One)
-          state = Series::Several;
-      }
-      if (!defined) {
-        ++s.undefinedPumps;
-        if (p.sys.SysType == kForcedFlow) {
-          addBlank();
-          list.add(format("- Error, Cannot have undefined pump %s in forced flow system!(click here)", {id}), e);
-          SolveErrors() = true;
-        }
-      }
-    }
-    if ((t == kFitting || t == kValve) && p.valfit[e]) {
-      const int code = p.valfit[e]->Code;
-      if (p.sys.SysType == kForcedFlow && isControlValve(code)) {
-        addBlank();
-        list.add(format("- Error, Cannot have PRVs, FCV or PSV valves in forced flow system! %s (click here)", {id}),
-                 e);
-        SolveErrors() = true;
-      }
-      if (code == kKindEnlargeContract) {
-        auto diameterElement = [&](int m) {
-          if (m <= 0 || m > kMaxElem) return false;
-          int mt = p.ElemType[m];
-          if (mt == kPipe) return true;
-          if ((mt == kFitting || mt == kValve) && p.valfit[m])
-            return p.valfit[m]->Code != kKindFixedLoss && p.valfit[m]->Code != kKindEnlargeContract;
-          return false;
-        };
-        int before = p.ElemSeq[pos - 1];
-        int after = pos + 1 <= p.SeqLen ? p.ElemSeq[pos + 1] : 0;
-        if (!diameterElement(before) || !diameterElement(after)) {
-          addBlank();
-          list.add(format("- Error, Must have diameter elements on both sides of enlargement/reducer %s!(click here)",
-                          {id}),
-                   e);
-          SolveErrors() = true;
-        }
-      }
+  } else if (isNode(t) && p.node[e]) {
+    const Node& nd = *p.node[e];
+    r.hasElev = true;
+    r.elev = (t == kSupply && isTankSupply(nd.SupplyType)) ? nd.InletElev : nd.Elev;
+  } else if (t == kPump && p.pump[e]) {
+    r.hasElev = true;
+    r.elev = p.pump[e]->Elev;
+    r.dir = p.pump[e]->Dir;
+  } else if (t == kFVH && p.fvh[e]) {
+    r.hasElev = true;
+    r.elev = p.fvh[e]->Elev;
+    r.dir = p.fvh[e]->Dir;
+  } else if ((t == kFitting || t == kValve) && p.valfit[e] && isDirectionalKind(p.valfit[e]->Code)) {
+    r.dir = p.valfit[e]->Dir;
+  }
+  return r;
+}
+
+void Solution::DrawingChecks::checkElevationStep(const Reading& r, Walk& w) {
+  if (!r.hasElev) return;
+  if (w.haveElev && w.length > 12.0f && std::fabs(r.elev - w.known) > 2.0f * w.length && w.lastPipe > 0) {
+    addBlank();
+    list.add(format("- Warning, Pipe: %s is shorter than elev change!(click here)", {p.ElemID(w.lastPipe)}),
+             w.lastPipe);
+  }
+  w.known = r.elev;
+  w.haveElev = true;
+  w.length = 0;
+}
+
+void Solution::DrawingChecks::checkDirection(int dir, int e, const std::string& id, Walk& w) {
+  if (dir == 0) return;
+  if (w.lineDir == 0) {
+    w.lineDir = dir;
+  } else if (dir != w.lineDir) {
+    addBlank();
+    list.add(format("- Error, element %s opposes another directional element!(click here)", {id}), e);
+  }
+}
+
+void Solution::DrawingChecks::checkPumpInSeries(int pos, int e, const std::string& id, Walk& w) {
+  const bool defined = p.pump[e]->CurveDefined != 0;
+  if (pos < p.MainEnd) {
+    if (!defined)
+      w.state = Series::Broken;
+    else if (w.state == Series::None)
+      w.state = Series::One;
+    else if (w.state == Series::One)
+      w.state = Series::Several;
+  }
+  if (!defined) {
+    ++s.undefinedPumps;
+    if (p.sys.SysType == kForcedFlow) {
+      addBlank();
+      list.add(format("- Error, Cannot have undefined pump %s in forced flow system!(click here)", {id}), e);
+      SolveErrors() = true;
     }
   }
-  return state == Series::Several;
+}
+
+void Solution::DrawingChecks::checkValveInLine(int pos, int e, const std::string& id) {
+  const int code = p.valfit[e]->Code;
+  if (p.sys.SysType == kForcedFlow && isControlValve(code)) {
+    addBlank();
+    list.add(format("- Error, Cannot have PRVs, FCV or PSV valves in forced flow system! %s (click here)", {id}),
+             e);
+    SolveErrors() = true;
+  }
+  if (code == kKindEnlargeContract) {
+    auto diameterElement = [&](int m) {
+      if (m <= 0 || m > kMaxElem) return false;
+      int mt = p.ElemType[m];
+      if (mt == kPipe) return true;
+      if ((mt == kFitting || mt == kValve) && p.valfit[m])
+        return p.valfit[m]->Code != kKindFixedLoss && p.valfit[m]->Code != kKindEnlargeContract;
+      return false;
+    };
+    int before = p.ElemSeq[pos - 1];
+    int after = pos + 1 <= p.SeqLen ? p.ElemSeq[pos + 1] : 0;
+    if (!diameterElement(before) || !diameterElement(after)) {
+      addBlank();
+      list.add(format("- Error, Must have diameter elements on both sides of enlargement/reducer %s!(click here)",
+                      {id}),
+               e);
+      SolveErrors() = true;
+    }
+  }
 }
 
 }  // namespace vt

@@ -172,6 +172,59 @@ bool Solution::route_demands() {
 
 namespace {
 
+int directionOf(const Project& p, int c) {  // 0: not directional
+  switch (p.ElemType[c]) {
+    case kPump: return p.pump[c] ? p.pump[c]->Dir : 0;
+    case kFVH: return p.fvh[c] ? p.fvh[c]->Dir : 0;
+    case kFitting:
+    case kValve: return p.valfit[c] && isDirectionalKind(p.valfit[c]->Code) ? p.valfit[c]->Dir : 0;
+    default: return 0;
+  }
+}
+
+// Whether element c, standing before the current element (c's next is it) or after it, lets the
+// flow of the demand with signed node number n through.
+bool admitted(const Project& p, int c, bool before, int n) {
+  int d = directionOf(p, c);
+  if (d == 0) return true;
+  if (before) return (n < 0 && d == 1) || (n > 0 && d == -1);
+  return (n > 0 && d == 1) || (n < 0 && d == -1);
+}
+
+// The next element to enter from f: the preferred one if it may be entered, else the first
+// unvisited neighbour that may be; 0 for none. Neighbours that bar the flow are marked visited.
+int chooseNextElement(const Project& p, DemandPath& path, int f, int preferred, int n) {
+  int chosen = 0;
+  if (preferred > 0 && preferred <= p.HighElem && p.isPlaced(preferred) && !path.visited[preferred]) {
+    bool before = p.PrevElem[f] == preferred;
+    if (admitted(p, preferred, before, n))
+      chosen = preferred;
+    else
+      path.visited[preferred] = 1;
+  }
+  for (int c = 1; chosen == 0 && c <= p.HighElem; ++c) {
+    if (!p.isPlaced(c) || path.visited[c]) continue;
+    bool before = p.NextElem[c] == f;
+    bool after = p.PrevElem[c] == f;
+    if (!before && !after) continue;
+    if (admitted(p, c, before, n))
+      chosen = c;
+    else
+      path.visited[c] = 1;
+  }
+  return chosen;
+}
+
+// Dead end: back up to the most recent gauge before this point, which becomes f; false when the
+// path has backed out completely.
+bool backUpToGauge(const Project& p, DemandPath& path, int& f) {
+  --path.len;
+  while (path.len > 0 && p.ElemType[path.elems[path.len - 1]] != kGauge) --path.len;
+  if (path.len == 0) return false;
+  f = path.elems[path.len - 1];
+  return true;
+}
+
 // Depth-first search from node `start` to a supply along the neighbour tables; directional elements
 // only where they let the needed flow through. The path is left in path.elems[0..path.len).
 bool searchDemandPath(Project& p, bool& solvingMain, DemandPath& path, int start, int n) {
@@ -181,45 +234,11 @@ bool searchDemandPath(Project& p, bool& solvingMain, DemandPath& path, int start
   path.visited[start] = 1;
   solvingMain = true;
 
-  auto directionOf = [&](int c) -> int {  // 0: not directional
-    switch (p.ElemType[c]) {
-      case kPump: return p.pump[c] ? p.pump[c]->Dir : 0;
-      case kFVH: return p.fvh[c] ? p.fvh[c]->Dir : 0;
-      case kFitting:
-      case kValve: return p.valfit[c] && isDirectionalKind(p.valfit[c]->Code) ? p.valfit[c]->Dir : 0;
-      default: return 0;
-    }
-  };
-  // c stands before f (c's next is f) or after it.
-  auto admitted = [&](int c, bool before) {
-    int d = directionOf(c);
-    if (d == 0) return true;
-    if (before) return (n < 0 && d == 1) || (n > 0 && d == -1);
-    return (n > 0 && d == 1) || (n < 0 && d == -1);
-  };
-
   int f = start;
   int preferred = 0;  // the other neighbour of the element just entered
   const int guard = 4 * (p.HighElem + 2);  // each step adds to the path or backs out of it
   for (int steps = 0; steps < guard; ++steps) {
-    int chosen = 0;
-    if (preferred > 0 && preferred <= p.HighElem && p.isPlaced(preferred) && !path.visited[preferred]) {
-      bool before = p.PrevElem[f] == preferred;
-      if (admitted(preferred, before))
-        chosen = preferred;
-      else
-        path.visited[preferred] = 1;
-    }
-    for (int c = 1; chosen == 0 && c <= p.HighElem; ++c) {
-      if (!p.isPlaced(c) || path.visited[c]) continue;
-      bool before = p.NextElem[c] == f;
-      bool after = p.PrevElem[c] == f;
-      if (!before && !after) continue;
-      if (admitted(c, before))
-        chosen = c;
-      else
-        path.visited[c] = 1;
-    }
+    const int chosen = chooseNextElement(p, path, f, preferred, n);
     preferred = 0;
     if (chosen != 0) {
       if (path.len >= static_cast<int>(path.elems.size())) break;
@@ -233,11 +252,7 @@ bool searchDemandPath(Project& p, bool& solvingMain, DemandPath& path, int start
       f = chosen;
       continue;
     }
-    // Dead end: back up to the most recent gauge before this point and go on from there.
-    --path.len;
-    while (path.len > 0 && p.ElemType[path.elems[path.len - 1]] != kGauge) --path.len;
-    if (path.len == 0) break;
-    f = path.elems[path.len - 1];
+    if (!backUpToGauge(p, path, f)) break;
   }
   solvingMain = false;
   return false;
@@ -332,16 +347,15 @@ bool buildBranchRoute(Project& p, std::array<std::vector<int16_t>, kLines>& rout
   return ok;
 }
 
-}  // namespace
-
-bool Solution::BuildPars3() {
-  Project& p = p_;
-  for (auto& r : Routes) r.clear();
+void clearNodeMemberships(Project& p) {
   for (int n = 1; n <= p.HighElem; ++n)
     if (p.isPlaced(n) && isNodeType(p.ElemType[n]) && p.node[n])
       p.node[n]->LineMembership.clear();
+}
 
-  std::array<bool, kLines> pending{};
+// Each branch in use is written into the membership of the nodes at its ends (a gauge only at its
+// last place) and marked pending; true when there is any.
+bool markBranchEnds(Project& p, std::array<bool, kLines>& pending) {
   bool anyPending = false;
   auto appendDigit = [&](int e, int k) {
     if (e <= 0 || !p.node[e]) return;
@@ -356,6 +370,52 @@ bool Solution::BuildPars3() {
     pending[k] = true;
     anyPending = true;
   }
+  return anyPending;
+}
+
+bool anyBranchLeft(const std::array<bool, kLines>& pending) {
+  for (int k = 1; k <= 9; ++k)
+    if (pending[k]) return true;
+  return false;
+}
+
+// Builds the route of every pending branch whose junction stands on route r.
+void routeBranchesOnRoute(Project& p, std::array<std::vector<int16_t>, kLines>& routes,
+                          std::array<bool, kLines>& pending, int r, SolveHost& host) {
+  for (size_t i = 0; i < routes[r].size() && routes[r][i] != -1 && anyBranchLeft(pending); ++i) {
+    int e = routes[r][i];
+    if (e <= 0 || !isNodeType(p.ElemType[e]) || !p.node[e]) continue;
+    for (int k = 1; k <= 9; ++k) {
+      if (!pending[k]) continue;
+      if (p.node[e]->LineMembership.find(static_cast<char>('0' + k)) == std::string::npos) continue;
+      if (!buildBranchRoute(p, routes, k, r, static_cast<int>(i)))
+        host.errorBox("Branch #" + std::to_string(k) + " route was not processed successfully!");
+      pending[k] = false;
+    }
+  }
+}
+
+std::string unroutedBranchesText(const std::array<bool, kLines>& pending) {
+  std::string text = "Branch #";
+  bool firstOne = true;
+  for (int k = 1; k <= 9; ++k) {
+    if (!pending[k]) continue;
+    if (!firstOne) text += ", ";
+    text += std::to_string(k);
+    firstOne = false;
+  }
+  return text + " route was not processed successfully!";
+}
+
+}  // namespace
+
+bool Solution::BuildPars3() {
+  Project& p = p_;
+  for (auto& r : Routes) r.clear();
+  clearNodeMemberships(p);
+
+  std::array<bool, kLines> pending{};
+  const bool anyPending = markBranchEnds(p, pending);
   buildRoute0(p, Routes[0]);
   if (!anyPending) return true;
 
@@ -363,40 +423,17 @@ bool Solution::BuildPars3() {
   // with a higher number is found on a later sweep, so the drawing order of branches never matters.
   std::array<bool, kLines> scanned{};
   bool progress = true;
-  auto anyLeft = [&] {
-    for (int k = 1; k <= 9; ++k)
-      if (pending[k]) return true;
-    return false;
-  };
-  while (anyLeft() && progress) {
+  while (anyBranchLeft(pending) && progress) {
     progress = false;
-    for (int r = 0; r < kLines && anyLeft(); ++r) {
+    for (int r = 0; r < kLines && anyBranchLeft(pending); ++r) {
       if (Routes[r].empty() || scanned[r]) continue;
       scanned[r] = true;
       progress = true;
-      for (size_t i = 0; i < Routes[r].size() && Routes[r][i] != -1 && anyLeft(); ++i) {
-        int e = Routes[r][i];
-        if (e <= 0 || !isNodeType(p.ElemType[e]) || !p.node[e]) continue;
-        for (int k = 1; k <= 9; ++k) {
-          if (!pending[k]) continue;
-          if (p.node[e]->LineMembership.find(static_cast<char>('0' + k)) == std::string::npos) continue;
-          if (!buildBranchRoute(p, Routes, k, r, static_cast<int>(i)))
-            host_.errorBox("Branch #" + std::to_string(k) + " route was not processed successfully!");
-          pending[k] = false;
-        }
-      }
+      routeBranchesOnRoute(p, Routes, pending, r, host_);
     }
   }
-  if (anyLeft()) {
-    std::string text = "Branch #";
-    bool firstOne = true;
-    for (int k = 1; k <= 9; ++k) {
-      if (!pending[k]) continue;
-      if (!firstOne) text += ", ";
-      text += std::to_string(k);
-      firstOne = false;
-    }
-    host_.errorBox(text + " route was not processed successfully!");
+  if (anyBranchLeft(pending)) {
+    host_.errorBox(unroutedBranchesText(pending));
     return false;
   }
   return true;

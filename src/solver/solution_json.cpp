@@ -117,6 +117,41 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
+void appendMessage(std::string& out, const std::string& text, int element) {
+  out += "{\"text\": ";
+  appendJsonString(out, text);
+  out += ", \"element\": ";
+  if (element != 0)
+    appendInt(out, element);
+  else
+    out += "null";
+  out += '}';
+}
+
+void appendElement(std::string& out, const Project& p, int n, const Row& r) {
+  out += "{\"number\": ";
+  appendInt(out, n);
+  out += ", \"id\": ";
+  appendJsonString(out, p.ElemID(n));
+  out += ", \"type\": ";
+  appendJsonString(out, trimmed(p.ElemTypeName(n)));
+  out += ", \"flow\": ";
+  appendNumber(out, r.flow);
+  out += ", \"headloss\": ";
+  appendNumber(out, r.headloss);
+  out += ", \"head\": ";
+  appendNumber(out, r.head);
+  out += ", \"pressure\": ";
+  appendNumber(out, r.pressure);
+  out += ", \"npsha\": ";
+  appendNumber(out, r.npsha);
+  out += ", \"npshr\": ";
+  appendNumber(out, r.npshr);
+  out += ", \"hgl\": ";
+  appendNumber(out, r.hgl);
+  out += '}';
+}
+
 constexpr size_t kChunk = 16384;
 
 // Writes the document into `out`, appending in place. With a sink, the text is handed over whenever
@@ -140,14 +175,7 @@ void buildJson(const Project& p, const MessageList& messages, std::string& out, 
   for (const auto& line : messages.lines()) {
     out += first ? "\n  " : ",\n  ";
     first = false;
-    out += "{\"text\": ";
-    appendJsonString(out, line.text);
-    out += ", \"element\": ";
-    if (line.element != 0)
-      appendInt(out, line.element);
-    else
-      out += "null";
-    out += '}';
+    appendMessage(out, line.text, line.element);
     handOver();
   }
   out += "],\n \"elements\": [";
@@ -157,27 +185,7 @@ void buildJson(const Project& p, const MessageList& messages, std::string& out, 
     const Row r = rowOf(p, n);
     out += first ? "\n  " : ",\n  ";
     first = false;
-    out += "{\"number\": ";
-    appendInt(out, n);
-    out += ", \"id\": ";
-    appendJsonString(out, p.ElemID(n));
-    out += ", \"type\": ";
-    appendJsonString(out, trimmed(p.ElemTypeName(n)));
-    out += ", \"flow\": ";
-    appendNumber(out, r.flow);
-    out += ", \"headloss\": ";
-    appendNumber(out, r.headloss);
-    out += ", \"head\": ";
-    appendNumber(out, r.head);
-    out += ", \"pressure\": ";
-    appendNumber(out, r.pressure);
-    out += ", \"npsha\": ";
-    appendNumber(out, r.npsha);
-    out += ", \"npshr\": ";
-    appendNumber(out, r.npshr);
-    out += ", \"hgl\": ";
-    appendNumber(out, r.hgl);
-    out += '}';
+    appendElement(out, p, n, r);
     handOver();
   }
   out += "]}\n";

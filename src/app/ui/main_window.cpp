@@ -130,6 +130,13 @@ QAction* MainWindow::makeAction(Command command, const char* name, const QString
 }
 
 void MainWindow::buildActions() {
+  buildFileActions();
+  buildViewActions();
+  buildToolActions();
+  buildUndoAndSolveActions();
+}
+
+void MainWindow::buildFileActions() {
   using C = Command;
   auto fileNew = [this] {
     cmds_->New(ShellCommands::Origin::Command);
@@ -159,7 +166,10 @@ void MainWindow::buildActions() {
   makeAction(C::ResetPipeSchedules, "ResetPipeSchedules1", "Reset Pipe Schedules", [this] { cmds_->ResetPipeSchedules(); });
   makeAction(C::ResetConfigFile, "ResetConfigFile1", "Reset Config File", [this] { cmds_->ResetConfigFile(); });
   makeAction(C::Exit, "Exit1", "E&xit", [this] { close(); }, QKeySequence("Ctrl+Q"));
+}
 
+void MainWindow::buildViewActions() {
+  using C = Command;
   QAction* ids = makeAction(C::ShowElementIds, "ShowElementnumbers1", "Show Element &IDs", [this] {
     workspace_->setShowElementIDs(!project_.proj.ShowElementIDs);
     refresh();
@@ -171,7 +181,10 @@ void MainWindow::buildActions() {
   makeAction(C::ShowLastSolution, "ShowLastSolution2", "Show Last Solution", [this] { showLastSolution(); });
   makeAction(C::QuickStart, "ShowQuickStart1", "&Quick Start", [this] { showQuickStart(); });
   makeAction(C::BranchHelp, "BranchHelp1", "&Branch Help", [this] { showBranchHelp(); });
+}
 
+void MainWindow::buildToolActions() {
+  using C = Command;
   makeAction(C::Units, "Units1", "&Units...", [this] { runDialog(services_.unitsDialog, true, false); });
   QAction* expert = makeAction(C::ExpertMode, "ExpertModehintsoff2", "E&xpert Mode (confirm off)", [this] {
     cmds_->ToggleExpert();
@@ -200,7 +213,10 @@ void MainWindow::buildActions() {
   // The menu shows the key beside the caption itself.
   makeAction(C::Help, "Help1", "&Help", [this] { showHelp(); }, QKeySequence(Qt::Key_F1));
   makeAction(C::About, "About1", "&About VORTELAN", [this] { showAbout(); });
+}
 
+void MainWindow::buildUndoAndSolveActions() {
+  using C = Command;
   QAction* undoAction = makeAction(C::Undo, "Undo1", "&Undo", [this] { undo(); });
   undoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
   QAction* redoAction = makeAction(C::Redo, "Redo1", "&Redo", [this] { redo(); });

@@ -149,6 +149,10 @@ class MainWindow : public QMainWindow, private ShellHost {
   void redrawWorkspace() override;
 
   void buildActions();
+  void buildFileActions();
+  void buildViewActions();
+  void buildToolActions();
+  void buildUndoAndSolveActions();
   void buildMenus();
   void buildToolBar();
   void buildStatusBar();

@@ -44,14 +44,32 @@ SolutionWindow::~SolutionWindow() {
 }
 
 void SolutionWindow::buildUi() {
+  buildList();
+  auto* panel = new QWidget(this);
+  panel->setObjectName("PanelStat");
+  buildIndicators(panel);
+  buildPicturePanel(panel);
+  layOutPanel(panel);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(ListBoxStat_, 1);
+  layout->addWidget(panel);
+  resize(620, 520);
+
+  hideIndicators();
+  connect(MemoButton_, &QPushButton::clicked, this, &SolutionWindow::MemoButtonClick);
+}
+
+void SolutionWindow::buildList() {
   ListBoxStat_ = new QListWidget(this);
   ListBoxStat_->setObjectName("ListBoxStat");
   ListBoxStat_->setUniformItemSizes(true);
   ListBoxStat_->setMinimumHeight(16 * 18);
   ListBoxStat_->viewport()->installEventFilter(this);
+}
 
-  auto* panel = new QWidget(this);
-  panel->setObjectName("PanelStat");
+// The iteration counters and convergence, the button and the error label.
+void SolutionWindow::buildIndicators(QWidget* panel) {
   auto blue = [panel](const QString& text, const QString& name) {
     auto* l = new QLabel(text, panel);
     l->setObjectName(name);
@@ -75,7 +93,10 @@ void SolutionWindow::buildUi() {
   errlab_->setObjectName("errlab");
   errlab_->setStyleSheet("color: rgb(255,0,0)");
   errlab_->setWordWrap(true);
+}
 
+// The convergence picture with its +, 0 and - marks.
+void SolutionWindow::buildPicturePanel(QWidget* panel) {
   PanelImageStat_ = new QWidget(panel);
   PanelImageStat_->setObjectName("PanelImageStat");
   auto* pic = new QHBoxLayout(PanelImageStat_);
@@ -93,7 +114,10 @@ void SolutionWindow::buildUi() {
   ImageStat_->setFrameShape(QFrame::Box);
   pic->addWidget(ImageStat_);
   clearPicture();
+}
 
+// Counters and error on the left, the picture and the button on the right.
+void SolutionWindow::layOutPanel(QWidget* panel) {
   auto* grid = new QGridLayout;
   grid->addWidget(lbIter_, 0, 0);
   grid->addWidget(ItNum_, 0, 1);
@@ -116,18 +140,14 @@ void SolutionWindow::buildUi() {
   auto* panelLayout = new QHBoxLayout(panel);
   panelLayout->addLayout(left, 1);
   panelLayout->addLayout(right);
+}
 
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(ListBoxStat_, 1);
-  layout->addWidget(panel);
-  resize(620, 520);
-
+void SolutionWindow::hideIndicators() {
   for (QWidget* w : {static_cast<QWidget*>(lbIter_), static_cast<QWidget*>(ItNum_), static_cast<QWidget*>(lbCV_),
                      static_cast<QWidget*>(CVItNum_), static_cast<QWidget*>(lbConver_),
                      static_cast<QWidget*>(ConPer_), static_cast<QWidget*>(progbarConPer_), PanelImageStat_})
     w->setVisible(false);
   errlab_->setVisible(false);
-  connect(MemoButton_, &QPushButton::clicked, this, &SolutionWindow::MemoButtonClick);
 }
 
 void SolutionWindow::refreshCaption() { setWindowTitle(QString::fromStdString(project_.solutionCaption())); }

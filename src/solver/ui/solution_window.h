@@ -77,6 +77,11 @@ class SolutionWindow : public QDialog, public SolveHost {
 
  private:
   void buildUi();
+  void buildList();
+  void buildIndicators(QWidget* panel);
+  void buildPicturePanel(QWidget* panel);
+  void layOutPanel(QWidget* panel);
+  void hideIndicators();
   void syncList();
   void clearPicture();
 
