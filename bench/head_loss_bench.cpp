@@ -16,7 +16,7 @@ void setUp(Project& p) {
   p.pipe[1]->Length = 1200;
   p.pipe[1]->InsideDia = 4.026f;
   p.createElement(2, kValve);
-  p.valfit[2]->Code = 12;
+  p.valfit[2]->Code = tableKind(12);
   p.valfit[2]->Coef = 0.8f;
   p.valfit[2]->Dia = 4.026f;
   p.createElement(3, kPump);

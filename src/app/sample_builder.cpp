@@ -272,12 +272,19 @@ class Builder {
       st.fail("text longer than " + std::to_string(kDescLen) + " characters: " + text);
   }
 
+  // The allowed flow direction: dir=1 (the default) or dir=-1.
+  static FlowDirection direction(const Statement& st) {
+    const double dir = st.number("dir", 1);
+    if (dir != 1 && dir != -1) st.fail("dir must be 1 or -1");
+    return dir == 1 ? kForward : kReverse;
+  }
+
   void setDescription(int n, const std::string& text) {
     if (ElementCommon* c = p_.common(n)) c->Description = fitText(text, kDescLen);
   }
 
   void supply(const Statement& st) {
-    static const std::map<std::string, SupplyType> types = {
+    static const std::map<std::string, SupplyKind> types = {
         {"open", kOpenTank}, {"closed", kClosedTank}, {"force", kForceMain}, {"free", kFreeDischarge}};
     auto type = types.find(st.text("type"));
     if (type == types.end()) st.fail("supply type must be open, closed, force or free");
@@ -291,7 +298,7 @@ class Builder {
     nd.Pressure = hasSupplyPressure(nd.SupplyType) ? static_cast<float>(st.number("pressure")) : 0.0f;
     int entry = static_cast<int>(st.number("entry", 0));
     if (entry < 0 || entry >= kInletExitTypeCount) st.fail("entry must be 0..8");
-    nd.InletExitType = static_cast<int16_t>(tank ? entry : 0);
+    nd.InletExitType = static_cast<InletExitKind>(tank ? entry : 0);
     nd.InletK = tank ? inletExitK(entry) : 0.0f;
     if (st.has("dia") || st.has("nom")) nd.InletDia = diameter(st);
     place(st, n);
@@ -313,7 +320,7 @@ class Builder {
   void valfit(const Statement& st, int type) {
     int n = create(st, type);
     Valfit& v = *p_.valfit[n];
-    v.Code = static_cast<int16_t>(st.number("code"));
+    v.Code = static_cast<ValfitCode>(st.number("code"));
     const bool noDiameter = v.Code == kKindEnlargeContract || v.Code == kKindFixedLoss;
     if (!noDiameter) v.Dia = diameter(st);
     if (st.has("k")) {
@@ -323,8 +330,7 @@ class Builder {
       if (k < 0) st.fail("kind " + st.text("code") + " is not in the valve and fitting table");
       v.Coef = static_cast<float>(k);
     }
-    v.Dir = static_cast<int16_t>(st.number("dir", 1));
-    if (v.Dir != 1 && v.Dir != -1) st.fail("dir must be 1 or -1");
+    v.Dir = direction(st);
     v.Parm = static_cast<float>(st.number("parm", 0));
     if (st.has("elev")) v.Elev = ft2in(st.number("elev"));
     if (const Row* r = t_.valfit.locate({{"ID", static_cast<int>(v.Code)}})) setDescription(n, r->str("Desc"));
@@ -343,7 +349,7 @@ class Builder {
     pu.Head3 = static_cast<float>(h[3]);
     pu.CurveDefined = 1;
     pu.DesignFlow = static_cast<float>(st.number("design", 2.0 * pu.FlowIncr));
-    pu.Dir = static_cast<int16_t>(st.number("dir", 1));
+    pu.Dir = direction(st);
     if (st.has("speed")) pu.Speed = static_cast<int16_t>(st.number("speed"));
     if (!FitPumpCurve(pu)) st.fail("the pump curve cannot be fitted");
     if (st.has("npshr")) {
@@ -363,7 +369,7 @@ class Builder {
     std::vector<double> h = st.numbers("losses", 2);
     f.HeadLoss1 = static_cast<float>(h[0]);
     f.HeadLoss2 = static_cast<float>(h[1]);
-    f.Dir = static_cast<int16_t>(st.number("dir", 1));
+    f.Dir = direction(st);
     if (!FitFvhCurve(f)) st.fail("the FVH curve cannot be fitted");
     place(st, n);
   }

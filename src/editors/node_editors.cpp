@@ -148,8 +148,8 @@ bool SupplyEditor::accept() {
     return refuse(msg, EditorField::Id);
   }
   Node r = rec_;
-  r.SupplyType = static_cast<int16_t>(supplyType);
-  r.InletExitType = static_cast<int16_t>(inletExitType);
+  r.SupplyType = static_cast<SupplyKind>(supplyType);
+  r.InletExitType = static_cast<InletExitKind>(inletExitType);
   storeCommon(r);
   r.InletK = inletShown() ? inletExitK(inletExitType) : 0.0f;
   r.Pressure = trimmed(pres).empty() ? 0.0f : static_cast<float>(valueOf("pressure", pres, rec_.Pressure, u.SHeadFactor));

@@ -54,7 +54,7 @@ PumpEditor::PumpEditor(Project& project, EditorSetup setup) : ElementEditorBase(
     id = rec_.ID;
     description = rec_.Description;
     elev = fixed2(rec_.Elev * u.Len.factor);
-    dirForward = rec_.Dir != -1;
+    dirForward = rec_.Dir != kReverse;
     curveMode = rec_.CurveDefined ? 0 : 1;
     incr = shownOrEmpty(rec_.FlowIncr, u.Flow.factor);
     shutoff = shownOrEmpty(rec_.ShutoffHead, u.PHeadFactor);
@@ -201,7 +201,7 @@ Pump PumpEditor::recordFromFields(bool curve) const {
   r.Description = fitText(description, kDescLen);
   r.ID = fitText(id, kIdLen);
   if (isNew()) r.Flags = 0;
-  r.Dir = dirForward ? 1 : -1;
+  r.Dir = dirForward ? kForward : kReverse;
   r.Elev = trimmed(elev).empty() ? 0.0f : static_cast<float>(valueOf("elev", elev, rec_.Elev, u.Len.factor));
   r.CurveDefined = curve ? 1 : 0;
   auto stored = [&](const char* name, const std::string& t, float before, double factor) {
@@ -238,7 +238,7 @@ FvhEditor::FvhEditor(Project& project, EditorSetup setup) : ElementEditorBase(pr
     rec_ = *src;
     id = rec_.ID;
     description = rec_.Description;
-    dirForward = rec_.Dir != -1;
+    dirForward = rec_.Dir != kReverse;
     incr = shownOrEmpty(rec_.FlowIncr, u.Flow.factor);
     loss1 = shownOrEmpty(rec_.HeadLoss1, u.PHeadFactor);
     loss2 = shownOrEmpty(rec_.HeadLoss2, u.PHeadFactor);
@@ -276,7 +276,7 @@ bool FvhEditor::accept() {
   r.Description = fitText(description, kDescLen);
   r.ID = fitText(id, kIdLen);
   if (isNew()) r.Flags = 0;
-  r.Dir = dirForward ? 1 : -1;
+  r.Dir = dirForward ? kForward : kReverse;
   r.FlowIncr = static_cast<float>(valueOf("incr", incr, rec_.FlowIncr, u.Flow.factor));
   r.HeadLoss1 = static_cast<float>(valueOf("loss1", loss1, rec_.HeadLoss1, u.PHeadFactor));
   r.HeadLoss2 = static_cast<float>(valueOf("loss2", loss2, rec_.HeadLoss2, u.PHeadFactor));

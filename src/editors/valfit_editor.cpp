@@ -62,7 +62,7 @@ ValfitEditor::ValfitEditor(Project& project, EditorSetup setup, std::vector<Valf
         break;
       }
     dia = fixed3(rec_.Dia * u.Dia.factor);
-    dirForward = rec_.Dir == 1;
+    dirForward = rec_.Dir == kForward;
     mode_K_ = rec_.CoefMode != kCoefCv;
     layOut();
     switch (code_) {
@@ -337,19 +337,19 @@ void ValfitEditor::storeFields(const Valfit& before, const std::optional<double>
   rec_.Description = fitText(description, kDescLen);
   rec_.ID = fitText(id, kIdLen);
   if (isNew()) rec_.Flags = 0;
-  rec_.Code = static_cast<int16_t>(code_);
+  rec_.Code = static_cast<ValfitCode>(code_);
   if (layout_.dia) {
     rec_.Dia = static_cast<float>(valueOf("dia", dia, before.Dia, u.Dia.factor));
     project_.last.LastValfitDia = rec_.Dia;
   }
   if (layout_.coef) storeCoefficient(before, c);
-  rec_.Dir = dirForward ? 1 : -1;
+  rec_.Dir = dirForward ? kForward : kReverse;
   if (layout_.parm) storeParameter(before, p);
   if (layout_.elev) rec_.Elev = static_cast<float>(valueOf("elev", elev, before.Elev, u.Len.factor));
 }
 
 void ValfitEditor::storeCoefficient(const Valfit& before, const std::optional<double>& c) {
-  rec_.CoefMode = static_cast<uint8_t>(coefMode());
+  rec_.CoefMode = coefMode();
   // An untouched coefficient keeps its stored value: the field shows only two decimals.
   bool untouched = !isNew() && coef == openingCoefText_ && mode_K_ == openingModeK_ && before.Dia == rec_.Dia &&
                    before.Code == rec_.Code;

@@ -52,7 +52,7 @@ class ValfitEditor : public ElementEditorBase {
   int kindIndex() const { return kindIndex_; }
   void chooseKind(int index);
   int code() const { return code_; }
-  char coefMode() const { return mode_K_ ? kCoefK : kCoefCv; }
+  CoefficientMode coefMode() const { return mode_K_ ? kCoefK : kCoefCv; }
 
   const ValfitLayout& layout() const { return layout_; }
   std::string coefLabel() const;

@@ -318,11 +318,11 @@ class Exporter {
   }
   bool controlsPointAfter(int n) const {
     const int k = pressureValveKind(n);
-    return (k == kKindPrv && p_.valfit[n]->Dir != -1) || (k == kKindPsv && p_.valfit[n]->Dir == -1);
+    return (k == kKindPrv && p_.valfit[n]->Dir != kReverse) || (k == kKindPsv && p_.valfit[n]->Dir == kReverse);
   }
   bool controlsPointBefore(int n) const {
     const int k = pressureValveKind(n);
-    return (k == kKindPsv && p_.valfit[n]->Dir != -1) || (k == kKindPrv && p_.valfit[n]->Dir == -1);
+    return (k == kKindPsv && p_.valfit[n]->Dir != kReverse) || (k == kKindPrv && p_.valfit[n]->Dir == kReverse);
   }
 
   // Elevation of the points of a line: point b stands before entry b (point m after the last),
@@ -495,7 +495,7 @@ class Exporter {
       for (int j = 0; j < 4; ++j) c.points.emplace_back(j * static_cast<double>(pu.FlowIncr), heads[j]);
       l.curve = c.id;
       curves_.push_back(c);
-      reverse = pu.Dir == -1;
+      reverse = pu.Dir == kReverse;
       l.note = "pump";
     } else if (t == kFVH) {
       const FVH& f = *p_.fvh[n];
@@ -512,7 +512,7 @@ class Exporter {
       }
       l.curve = c.id;
       curves_.push_back(c);
-      reverse = f.Dir == -1;
+      reverse = f.Dir == kReverse;
       l.note = "FVH";
     } else {
       const Valfit& v = *p_.valfit[n];
@@ -524,14 +524,14 @@ class Exporter {
           l.kind = LinkKind::Valve;
           l.valveType = v.Code == kKindPrv ? "PRV" : "PSV";
           l.settingFt = v.Parm;
-          reverse = v.Dir == -1;
+          reverse = v.Dir == kReverse;
           l.note = l.valveType;
           break;
         case kKindFcv:
           l.kind = LinkKind::Valve;
           l.valveType = "FCV";
           l.settingGpm = v.Parm;
-          reverse = v.Dir == -1;
+          reverse = v.Dir == kReverse;
           l.note = "FCV";
           break;
         case kKindFixedLoss:
@@ -571,7 +571,7 @@ class Exporter {
           l.minorK = v.Coef;
           if (isDirectionalValfit(v.Code)) {
             l.checkValve = true;
-            reverse = v.Dir == -1;
+            reverse = v.Dir == kReverse;
             l.note = "check valve";
           } else {
             l.note = kind;

@@ -70,13 +70,13 @@ Valfit convertOldValfit(const uint8_t* b, OldLayout layout) {
   Valfit v;
   oldId(b, layout, v.ID);
   size_t o = layout == OldLayout::V10 ? 0 : 16;
-  v.Code = i16(b, 2 + o);
+  v.Code = at<ValfitCode>(b, 2 + o);
   v.Elev = f32(b, 4 + o);
   v.Coef = f32(b, 8 + o);
-  v.CoefMode = b[12 + o];
+  v.CoefMode = at<CoefficientMode>(b, 12 + o);
   v.Dia = f32(b, 16 + o);
   v.EqLength = f32(b, 20 + o);
-  v.Dir = i16(b, 24 + o);
+  v.Dir = at<FlowDirection>(b, 24 + o);
   v.Parm = f32(b, 28 + o);
   v.Flow = f32(b, 32 + o);
   v.HeadLoss = f32(b, 36 + o);
@@ -96,7 +96,7 @@ Pump convertOldPump(const uint8_t* b, OldLayout layout) {
   p.Speed = i16(b, 48 + o);
   p.Speed2 = i16(b, 50 + o);
   p.Speed3 = i16(b, 52 + o);
-  p.Dir = i16(b, 54 + o);
+  p.Dir = at<FlowDirection>(b, 54 + o);
   float* npsh[7] = {&p.NPSHR1, &p.NPSHR2, &p.NPSHR3, &p.NPSHR, &p.NpshBase, &p.NpshCoef, &p.NpshExp};
   for (size_t i = 0; i < 7; ++i) *npsh[i] = f32(b, 56 + o + 4 * i);
   p.DesignFlow = f32(b, 84 + o);
@@ -116,8 +116,8 @@ Node convertOldNode(const uint8_t* b, OldLayout layout) {
   n.Pressure = f32(b, 16 + o);
   n.Elev = f32(b, 20 + o);
   n.InletElev = f32(b, 24 + o);
-  n.SupplyType = i16(b, 28 + o);
-  n.InletExitType = i16(b, 30 + o);
+  n.SupplyType = at<SupplyKind>(b, 28 + o);
+  n.InletExitType = at<InletExitKind>(b, 30 + o);
   n.InletK = f32(b, 32 + o);
   n.InletHeadLoss = f32(b, 36 + o);
   n.InletDia = f32(b, 40 + o);
@@ -135,7 +135,7 @@ FVH convertOldFvh(const uint8_t* b, OldLayout layout, bool keepHeadLoss) {
   f.HeadLoss2 = f32(b, 16 + o);
   f.CoefA = f32(b, 20 + o);
   f.CoefB = f32(b, 24 + o);
-  f.Dir = i16(b, 28 + o);
+  f.Dir = at<FlowDirection>(b, 28 + o);
   f.Flow = f32(b, 32 + o);
   f.HeadLoss = keepHeadLoss ? f32(b, 36 + o) : 0.0f;
   oldDescription(b, 40 + o, f.Description);

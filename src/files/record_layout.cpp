@@ -96,13 +96,13 @@ PipeRecord toRecord(const Pipe& p) {
 Valfit fromRecord(const ValfitRecord& r) {
   Valfit v;
   readCommon(v, r);
-  v.Code = r.Code;
+  v.Code = static_cast<ValfitCode>(r.Code);
   v.Elev = r.Elev;
   v.Coef = r.Coef;
-  v.CoefMode = r.CoefMode;
+  v.CoefMode = static_cast<CoefficientMode>(r.CoefMode);
   v.Dia = r.Dia;
   v.EqLength = r.EqLength;
-  v.Dir = r.Dir;
+  v.Dir = static_cast<FlowDirection>(r.Dir);
   v.Parm = r.Parm;
   v.HeadLoss = r.HeadLoss;
   return v;
@@ -137,7 +137,7 @@ Pump fromRecord(const PumpRecord& r) {
   p.Speed = r.Speed;
   p.Speed2 = r.Speed2;
   p.Speed3 = r.Speed3;
-  p.Dir = r.Dir;
+  p.Dir = static_cast<FlowDirection>(r.Dir);
   p.NPSHR1 = r.NPSHR1;
   p.NPSHR2 = r.NPSHR2;
   p.NPSHR3 = r.NPSHR3;
@@ -188,8 +188,8 @@ Node fromRecord(const NodeRecord& r) {
   n.Pressure = r.Pressure;
   n.Elev = r.Elev;
   n.InletElev = r.InletElev;
-  n.SupplyType = r.SupplyType;
-  n.InletExitType = r.InletExitType;
+  n.SupplyType = static_cast<SupplyKind>(r.SupplyType);
+  n.InletExitType = static_cast<InletExitKind>(r.InletExitType);
   n.InletK = r.InletK;
   n.InletHeadLoss = r.InletHeadLoss;
   n.InletDia = r.InletDia;
@@ -220,7 +220,7 @@ FVH fromRecord(const FVHRecord& r) {
   f.HeadLoss2 = r.HeadLoss2;
   f.CoefA = r.CoefA;
   f.CoefB = r.CoefB;
-  f.Dir = r.Dir;
+  f.Dir = static_cast<FlowDirection>(r.Dir);
   f.HeadLoss = r.HeadLoss;
   return f;
 }

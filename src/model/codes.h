@@ -1,8 +1,9 @@
 // Coded integers of the settings and records, by name: the head-loss equation, the system type,
-// supply and inlet/exit types, fitting and valve kind codes and the coefficient mode. The enums are
-// unscoped with the width of the field they describe, so a field may hold a value outside the list
-// (a hostile or damaged file) and still be written back unchanged; ranges meant as one class of
-// codes are asked through the predicates below, each rule written once.
+// supply and inlet/exit types, fitting and valve kind codes, the coefficient mode and the allowed
+// flow direction. The enums are unscoped with the width of the field they describe, so a field may
+// hold a value outside the list (a hostile or damaged file) and still be written back unchanged;
+// ranges meant as one class of codes are asked through the predicates below, each rule written
+// once.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +27,7 @@ enum SystemType : int16_t {
 constexpr bool isKnownSystemType(int sysType) { return sysType >= kOpenSystem && sysType <= kClosedLoop; }
 
 // Supply types (Node::SupplyType); the position in the supply type table.
-enum SupplyType : int16_t {
+enum SupplyKind : int16_t {
   kOpenTank = 0,
   kClosedTank = 1,
   kForceMain = 2,
@@ -38,7 +39,7 @@ constexpr bool isTankSupply(int supplyType) { return supplyType == kOpenTank || 
 constexpr bool hasSupplyPressure(int supplyType) { return supplyType == kClosedTank || supplyType == kForceMain; }
 
 // Inlet and exit types (Node::InletExitType); the position in the inlet/exit table.
-enum InletExitType : int16_t {
+enum InletExitKind : int16_t {
   kNoInletExitLoss = 0,
   kInletInwardProjecting = 1,
   kInletSharpEdged = 2,
@@ -64,6 +65,8 @@ enum ValfitCode : int16_t {
   kKindEnlargeContract = 56,
   kKindNozzle = 57,  // nozzle or orifice
 };
+// The kind code of a row of the valve and fitting table: its ID there.
+constexpr ValfitCode tableKind(int row) { return static_cast<ValfitCode>(row); }
 // Check valves of the valve and fitting table.
 constexpr bool isTableCheckValve(int code) { return code >= kKindFirstCheck && code <= kKindLastCheck; }
 // Check valves: those of the table and the custom one.
@@ -82,5 +85,17 @@ enum CoefficientMode : uint8_t {
   kCoefK = 'K',
   kCoefCv = 'C',  // a flow coefficient Cv converted to K
 };
+
+// The allowed flow direction of a directional valve, a pump or an FVH (Dir), as the line is drawn:
+// the sign its head gain or loss takes when the walk goes from the line's start to its end.
+enum FlowDirection : int16_t {
+  kForward = 1,   // left to right
+  kReverse = -1,  // right to left
+};
+// The direction as the sign of a head gain or loss: 1 forward, -1 reverse.
+constexpr int directionSign(FlowDirection dir) { return dir; }
+// The direction turned round. A value that is neither (a damaged file) is negated as it stands,
+// so reversing twice gives back what the file held.
+constexpr FlowDirection opposite(FlowDirection dir) { return static_cast<FlowDirection>(-dir); }
 
 }  // namespace vt

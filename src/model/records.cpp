@@ -44,8 +44,8 @@ Pipe newPipe() {
 
 Valfit newValfit() {
   Valfit v;
-  v.CoefMode = 'K';
-  v.Dir = 1;
+  v.CoefMode = kCoefK;
+  v.Dir = kForward;
   return v;
 }
 
@@ -54,7 +54,7 @@ Pump newPump() {
   p.FlowIncr = kBlank;
   p.CurveCoef[0] = kBlank;
   p.Speed = p.Speed2 = p.Speed3 = kBlankSmall;
-  p.Dir = 1;
+  p.Dir = kForward;
   p.NPSHR1 = p.NPSHR2 = p.NPSHR3 = kBlank;
   p.NPSHR = p.NpshBase = kBlank;
   return p;
@@ -65,7 +65,7 @@ Node newNode() { return Node{}; }
 FVH newFvh() {
   FVH f;
   f.CoefA = kBlank;
-  f.Dir = 1;
+  f.Dir = kForward;
   return f;
 }
 

@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "model/codes.h"
+
 namespace vt {
 
 // Marks an input left blank or a value that cannot be formed.
@@ -47,13 +49,13 @@ struct Pipe : ElementCommon {
 
 // A fitting or an ordinary/control valve.
 struct Valfit : ElementCommon {
-  int16_t Code = 0;
+  ValfitCode Code{};
   float Elev = 0;            // in
   float Coef = 0;            // K or Cv, by CoefMode
-  uint8_t CoefMode = 0;      // 'K' or 'C'
+  CoefficientMode CoefMode{};
   float Dia = 0;             // in
   float EqLength = 0;        // in
-  int16_t Dir = 0;
+  FlowDirection Dir{};
   float Parm = 0;            // a control valve's setting
   float HeadLoss = 0;        // ft
 };
@@ -66,7 +68,7 @@ struct Pump : ElementCommon {
   float Head1 = 0, Head2 = 0, Head3 = 0;  // ft
   float CurveCoef[4] = {};
   int16_t Speed = 0, Speed2 = 0, Speed3 = 0;  // rpm
-  int16_t Dir = 0;
+  FlowDirection Dir{};
   float NPSHR1 = 0, NPSHR2 = 0, NPSHR3 = 0, NPSHR = 0;  // ft
   float NpshBase = 0, NpshCoef = 0, NpshExp = 0;
   float DesignFlow = 0;      // gpm
@@ -82,8 +84,8 @@ struct Node : ElementCommon {
   float Pressure = 0;        // ft of head
   float Elev = 0;            // in
   float InletElev = 0;       // in
-  int16_t SupplyType = 0;
-  int16_t InletExitType = 0;
+  SupplyKind SupplyType = kOpenTank;
+  InletExitKind InletExitType = kNoInletExitLoss;
   float InletK = 0;
   float InletHeadLoss = 0;   // ft
   float InletDia = 0;        // in
@@ -95,7 +97,7 @@ struct FVH : ElementCommon {
   float Elev = 0;            // in
   float HeadLoss1 = 0, HeadLoss2 = 0;  // ft
   float CoefA = 0, CoefB = 0;
-  int16_t Dir = 0;
+  FlowDirection Dir{};
   float HeadLoss = 0;        // ft
 };
 

@@ -389,7 +389,7 @@ bool Solution::Iteration::valveLoss(int r, size_t i, int iterNo) {
       routeHeadSum -= sg * w * loss;
     }
   }
-  if (iterNo >= 3 && !isPressureValve(code)) s.RunningHGL -= (dirForHgl(code) ? v.Dir : sg) * loss;
+  if (iterNo >= 3 && !isPressureValve(code)) s.RunningHGL -= (dirForHgl(code) ? directionSign(v.Dir) : sg) * loss;
   return true;
 }
 

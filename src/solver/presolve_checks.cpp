@@ -456,21 +456,21 @@ void Solution::DrawingChecks::checkForcedFlow() {
     if (e <= 0) continue;
     std::string id = p.ElemID(e);
     int t = p.ElemType[e];
-    if (t == kPump && p.pump[e] && p.pump[e]->Dir != 1) {
+    if (t == kPump && p.pump[e] && p.pump[e]->Dir != kForward) {
       addBlank();
       list.add(format("- Error, Forced flow direction (to right) opposes Pump %s  allowable direction.(click here)",
                       {id}),
                e);
       SolveErrors() = true;
     } else if ((t == kFitting || t == kValve) && p.valfit[e] && isDirectionalKind(p.valfit[e]->Code) &&
-               p.valfit[e]->Dir != 1) {
+               p.valfit[e]->Dir != kForward) {
       addBlank();
       list.add(format("- Error, Forced flow direction (to right) opposes Valve or Fitting %s  allowable "
                       "direction.(click here)",
                       {id}),
                e);
       SolveErrors() = true;
-    } else if (t == kFVH && p.fvh[e] && p.fvh[e]->Dir != 1) {
+    } else if (t == kFVH && p.fvh[e] && p.fvh[e]->Dir != kForward) {
       addBlank();
       list.add(format("- Error, Forced flow direction -> opposes FVH %s  allowable direction.(click here)", {id}),
                e);

@@ -61,7 +61,7 @@ void Solution::evaluateNpsh(int e, bool forcedFlow) {
   const bool liquidKnown = liq.LiqVP != kBlank && std::isfinite(liq.LiqVP) && liq.LiqSG > 0 &&
                            std::isfinite(liq.LiqSG) && std::isfinite(p.sys.AtmPress);
   if (liquidKnown) {
-    const double hs = pu.Dir == 1 ? H - pu.Head : H;
+    const double hs = pu.Dir == kForward ? H - pu.Head : H;
     const double npsha =
         pressureHeadFt(p.sys.AtmPress, liq.LiqSG) - pressureHeadFt(liq.LiqVP, liq.LiqSG) + hs - z;
     if (std::isfinite(npsha)) pu.NPSHA = static_cast<float>(npsha);
@@ -105,20 +105,20 @@ Solution::PressureWalk::Step Solution::PressureWalk::forwardStep(int e, int pos,
       const Valfit& v = *p.valfit[e];
       const bool dirValve = p.ElemType[e] == kValve && isDirectionalKind(v.Code);
       if (std::fabs(v.Flow) > tol && v.HeadLoss < 10000)
-        H -= (dirValve ? v.Dir : signOf(v.Flow)) * v.HeadLoss;
+        H -= (dirValve ? directionSign(v.Dir) : signOf(v.Flow)) * v.HeadLoss;
       else if (dirValve)
         return Step::Blocked;
       return Step::Walked;
     }
     case kFVH: {
       const FVH& f = *p.fvh[e];
-      H -= f.Dir * f.HeadLoss;
+      H -= directionSign(f.Dir) * f.HeadLoss;
       return Step::Walked;
     }
     case kPump: {
       const Pump& pu = *p.pump[e];
       if (!(std::fabs(pu.Flow) > tol)) return Step::Blocked;
-      H += pu.Dir * pu.Head;
+      H += directionSign(pu.Dir) * pu.Head;
       s.evaluateNpsh(e, false);
       return Step::Walked;
     }
@@ -164,20 +164,20 @@ Solution::PressureWalk::Step Solution::PressureWalk::backwardStep(int e, int pos
       const bool open = std::fabs(v.Flow) > tol && v.HeadLoss < 10000;
       if (!open && dirValve) return Step::EndBackward;
       H = B;
-      if (open) B = static_cast<float>(H + (dirValve ? v.Dir : signOf(v.Flow)) * v.HeadLoss);
+      if (open) B = static_cast<float>(H + (dirValve ? directionSign(v.Dir) : signOf(v.Flow)) * v.HeadLoss);
       return Step::Walked;
     }
     case kFVH: {
       const FVH& f = *p.fvh[e];
       H = B;
-      B = static_cast<float>(H + f.Dir * f.HeadLoss);
+      B = static_cast<float>(H + directionSign(f.Dir) * f.HeadLoss);
       return Step::Walked;
     }
     case kPump: {
       const Pump& pu = *p.pump[e];
       if (!(std::fabs(pu.Flow) > tol)) return Step::EndBackward;
       H = B;
-      B = static_cast<float>(H - pu.Dir * pu.Head);
+      B = static_cast<float>(H - directionSign(pu.Dir) * pu.Head);
       s.evaluateNpsh(e, false);
       return Step::Walked;
     }
@@ -341,7 +341,7 @@ void HeadWalk::valveOrFitting(int e) {
   if (std::fabs(v.Flow) > tol) {
     if (dirValve) {
       if (std::fabs(v.Flow) < 0.009f) skip = true;
-      H -= v.Dir * v.HeadLoss;
+      H -= directionSign(v.Dir) * v.HeadLoss;
     } else {
       H -= signOf(v.Flow) * v.HeadLoss;
     }
@@ -356,7 +356,7 @@ void HeadWalk::valveOrFitting(int e) {
 void HeadWalk::pump(int e) {
   const Pump& pu = *p.pump[e];
   if (!(std::fabs(pu.Flow) > tol)) return;
-  H += pu.Dir * pu.Head;
+  H += directionSign(pu.Dir) * pu.Head;
   if (pu.CurveDefined) {
     const std::string id = p.ElemID(e);
     if (pu.Flow < pu.FlowIncr) {
@@ -378,7 +378,7 @@ void HeadWalk::pump(int e) {
 
 void HeadWalk::fvh(int e) {
   const FVH& f = *p.fvh[e];
-  H -= f.Dir * f.HeadLoss;
+  H -= directionSign(f.Dir) * f.HeadLoss;
   L = std::max(L, f.HeadLoss);
   F = std::max(F, std::fabs(f.Flow));
 }

@@ -91,10 +91,10 @@ float signedFlow(const Project& p, int e) {
     case kFitting:
     case kValve:
       if (!p.valfit[e]) return 0.0f;
-      return isDirectionalKind(p.valfit[e]->Code) ? std::fabs(p.valfit[e]->Flow) * p.valfit[e]->Dir
+      return isDirectionalKind(p.valfit[e]->Code) ? std::fabs(p.valfit[e]->Flow) * directionSign(p.valfit[e]->Dir)
                                                    : p.valfit[e]->Flow;
-    case kPump: return p.pump[e] ? std::fabs(p.pump[e]->Flow) * p.pump[e]->Dir : 0.0f;
-    case kFVH: return p.fvh[e] ? std::fabs(p.fvh[e]->Flow) * p.fvh[e]->Dir : 0.0f;
+    case kPump: return p.pump[e] ? std::fabs(p.pump[e]->Flow) * directionSign(p.pump[e]->Dir) : 0.0f;
+    case kFVH: return p.fvh[e] ? std::fabs(p.fvh[e]->Flow) * directionSign(p.fvh[e]->Dir) : 0.0f;
     default: return 0.0f;
   }
 }

@@ -22,13 +22,13 @@ std::string trim(const std::string& s) {
 void flipDir(Project& pr, int n) {
   switch (pr.ElemType[n]) {
     case kValve:
-      if (pr.valfit[n] && valveHasDirection(pr.valfit[n]->Code)) pr.valfit[n]->Dir = static_cast<int16_t>(-pr.valfit[n]->Dir);
+      if (pr.valfit[n] && valveHasDirection(pr.valfit[n]->Code)) pr.valfit[n]->Dir = opposite(pr.valfit[n]->Dir);
       break;
     case kPump:
-      if (pr.pump[n]) pr.pump[n]->Dir = static_cast<int16_t>(-pr.pump[n]->Dir);
+      if (pr.pump[n]) pr.pump[n]->Dir = opposite(pr.pump[n]->Dir);
       break;
     case kFVH:
-      if (pr.fvh[n]) pr.fvh[n]->Dir = static_cast<int16_t>(-pr.fvh[n]->Dir);
+      if (pr.fvh[n]) pr.fvh[n]->Dir = opposite(pr.fvh[n]->Dir);
       break;
     default: break;
   }

@@ -200,7 +200,7 @@ class RowBuilder {
     if (!text.empty()) add(" Description = " + text);
   }
 
-  void direction(int dir) { add(dir == 1 ? " Allowable flow direction=-->" : " Allowable flow direction=<--"); }
+  void direction(FlowDirection dir) { add(dir == kForward ? " Allowable flow direction=-->" : " Allowable flow direction=<--"); }
 
   std::string arrow(double flow) const {
     if (std::fabs(flow) < pr_.sys.FlowTol) return "";

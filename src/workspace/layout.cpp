@@ -463,16 +463,16 @@ void Workspace::shapeOf(Project& pr, ElementGeom& g, double f) {
     case kValve:
       if (!pr.valfit[n]) break;
       g.valveCode = pr.valfit[n]->Code;
-      if (valveHasDirection(g.valveCode)) g.redArrow = pr.valfit[n]->Dir == 1 ? 1 : -1;
+      if (valveHasDirection(g.valveCode)) g.redArrow = pr.valfit[n]->Dir == kForward ? 1 : -1;
       break;
     case kPump:
       if (pr.pump[n]) {
-        g.pumpFacesRight = pr.pump[n]->Dir == 1;
+        g.pumpFacesRight = pr.pump[n]->Dir == kForward;
         g.redArrow = g.pumpFacesRight ? 1 : -1;
       }
       break;
     case kFVH:
-      if (pr.fvh[n]) g.redArrow = pr.fvh[n]->Dir == 1 ? 1 : -1;
+      if (pr.fvh[n]) g.redArrow = pr.fvh[n]->Dir == kForward ? 1 : -1;
       break;
     case kGauge:
     case kSupply:

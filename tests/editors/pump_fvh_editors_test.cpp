@@ -82,7 +82,7 @@ TEST(PumpEditor, CurvePumpIsConvertedFittedAndReopened) {
   EXPECT_EQ(r.NPSHR1, kBlank);
   EXPECT_EQ(r.CurveDefined, 1);
   EXPECT_NE(r.CurveCoef[0], kBlank);
-  EXPECT_EQ(r.Dir, 1);
+  EXPECT_EQ(r.Dir, kForward);
   EXPECT_EQ(f.p.ElemType[s.elem], kPump);
 
   PumpEditor again(f.p, f.existingSetup(s.elem));
@@ -195,7 +195,7 @@ TEST(FvhEditor, AcceptanceOrderFitAndStore) {
   ASSERT_TRUE(ed.accept());
   const FVH& r = *f.p.fvh[s.elem];
   EXPECT_NEAR(r.CoefB, 2.0, 1e-5);
-  EXPECT_EQ(r.Dir, -1);
+  EXPECT_EQ(r.Dir, kReverse);
   EXPECT_EQ(f.p.ElemType[s.elem], kFVH);
   FvhEditor clip(f.p, f.clipSetup(kFVH, f.p.fvh[s.elem]));
   EXPECT_EQ(clip.caption(), "Edit Clipboard FVH");

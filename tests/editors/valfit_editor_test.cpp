@@ -78,7 +78,7 @@ TEST(ValfitEditor, CvOnACustomFittingIsStoredAsK) {
   ASSERT_TRUE(ed.accept());
   const Valfit& r = *f.p.valfit[s.elem];
   EXPECT_NEAR(r.Coef, 1.4304, 1e-4);
-  EXPECT_EQ(r.CoefMode, 'C');
+  EXPECT_EQ(r.CoefMode, kCoefCv);
   EXPECT_EQ(r.Code, -1);
   EXPECT_FLOAT_EQ(f.p.last.LastValfitDia, 2.0f);
   EXPECT_EQ(f.p.ElemType[s.elem], kFitting);
@@ -95,11 +95,11 @@ TEST(ValfitEditor, ZeroKOnReopeningWarnsAndBecomesOneTenth) {
   EditorFixture f;
   int n = f.add(0, kFitting, "F1");
   Valfit& r = *f.p.valfit[n];
-  r.Code = -1;
+  r.Code = kKindCustom;
   r.Dia = 2;
   r.Coef = 0;
-  r.CoefMode = 'C';
-  r.Dir = 1;
+  r.CoefMode = kCoefCv;
+  r.Dir = kForward;
   ValfitEditor ed(f.p, f.existingSetup(n), kinds());
   ASSERT_EQ(f.prompt.shown.size(), 1u);
   EXPECT_EQ(f.prompt.shown[0].text, "K value is zero - temporarily setting to 0.1 - please fix!");
@@ -194,7 +194,7 @@ TEST(ValfitEditor, ControlValveParametersInDisplayUnits) {
   const Valfit& r = *f.p.valfit[s.elem];
   EXPECT_NEAR(r.Parm, 100.0, 1e-3);
   EXPECT_FLOAT_EQ(r.Elev, 120.0f);
-  EXPECT_EQ(r.Dir, -1);
+  EXPECT_EQ(r.Dir, kReverse);
   EXPECT_EQ(r.Code, -3);
 
   // While solved the solution's K is shown for reading, with "Convert to Custom".
@@ -229,11 +229,11 @@ TEST(ValfitEditor, UntouchedCoefficientKeepsItsStoredPrecision) {
   EditorFixture f;
   int n = f.add(0, kFitting, "F1");
   Valfit& r = *f.p.valfit[n];
-  r.Code = -1;
+  r.Code = kKindCustom;
   r.Dia = 2;
   r.Coef = 0.045f;
-  r.CoefMode = 'K';
-  r.Dir = 1;
+  r.CoefMode = kCoefK;
+  r.Dir = kForward;
   ValfitEditor ed(f.p, f.existingSetup(n), kinds());
   EXPECT_EQ(ed.coef, "0.05");
   ed.description = "only the text";

@@ -120,7 +120,7 @@ TEST_F(ProjectFileTest, CurrentVersionOpensWithTheValuesTheFileHolds) {
   EXPECT_FLOAT_EQ(p.node[10]->Pressure, 46.2f);
   EXPECT_EQ(p.node[4]->LineMembership, "1");
   EXPECT_EQ(p.valfit[5]->Code, -3);
-  EXPECT_EQ(p.valfit[8]->CoefMode, 'C');
+  EXPECT_EQ(p.valfit[8]->CoefMode, kCoefCv);
 
   EXPECT_EQ(p.IDList.size(), 10u);
   EXPECT_EQ(p.IDList.find("f1"), 9);
@@ -368,10 +368,10 @@ TEST_F(ProjectFileTest, Version20OpensConvertedAndUnsolved) {
   EXPECT_FLOAT_EQ(pu.NPSHA, 20);
   const Valfit& v1 = *p.valfit[7];
   EXPECT_EQ(v1.Code, -2);
-  EXPECT_EQ(v1.Dir, -1);
+  EXPECT_EQ(v1.Dir, kReverse);
   EXPECT_FLOAT_EQ(v1.Parm, 20);
   EXPECT_FLOAT_EQ(p.node[5]->Pressure, 0);
-  EXPECT_EQ(p.node[5]->SupplyType, 3);
+  EXPECT_EQ(p.node[5]->SupplyType, kFreeDischarge);
   EXPECT_FLOAT_EQ(p.node[1]->InletK, 0.5f);
   EXPECT_EQ(p.node[3]->Description, "node G1");
   EXPECT_FLOAT_EQ(p.fvh[8]->HeadLoss, 7.5f);
@@ -415,7 +415,7 @@ TEST_F(ProjectFileTest, Version10DropsDuplicatePlacementsAndNumbersTheIDs) {
   EXPECT_FALSE(p.proj.Solved);
   EXPECT_FLOAT_EQ(p.node[4]->Pressure, 40);
   EXPECT_FLOAT_EQ(p.node[5]->Pressure, 0);  // free discharge
-  EXPECT_EQ(p.node[1]->InletExitType, 3);
+  EXPECT_EQ(p.node[1]->InletExitType, kInletRounded02);
 }
 
 // ------------------------------------------------------------------ damaged input

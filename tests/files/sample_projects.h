@@ -36,7 +36,7 @@ inline void build(vt::Project& p, int mainOthers, int branches, int perBranch) {
       case kFitting:
       case kValve: {
         Valfit& r = *p.valfit[static_cast<size_t>(n)];
-        r.Code = type == kValve ? -1 : 12;
+        r.Code = type == kValve ? kKindCustom : tableKind(12);
         r.Coef = 0.25f;
         r.Dia = 6;
         break;
@@ -68,7 +68,7 @@ inline void build(vt::Project& p, int mainOthers, int branches, int perBranch) {
       case kSupply: {
         Node& r = *p.node[static_cast<size_t>(n)];
         r.Elev = 1000;
-        r.SupplyType = type == kSupply ? 0 : 0;
+        r.SupplyType = kOpenTank;
         break;
       }
       default: break;

@@ -41,8 +41,8 @@ int SystemBuilder::supply(int line, const std::string& id, double elevFt, double
   nd.Elev = static_cast<float>(elevFt * 12.0);
   nd.InletElev = nd.Elev;
   nd.Pressure = static_cast<float>(pressureFt);
-  nd.SupplyType = static_cast<int16_t>(supplyType);
-  nd.InletExitType = inletK != 0 ? 1 : 0;
+  nd.SupplyType = static_cast<SupplyKind>(supplyType);
+  nd.InletExitType = inletK != 0 ? kInletInwardProjecting : kNoInletExitLoss;
   nd.InletK = inletK;
   nd.InletDia = inletDiaIn;
   return place(line, n);
@@ -74,7 +74,7 @@ int SystemBuilder::pump(int line, const std::string& id, std::array<float, 4> he
   pu.Head3 = heads[3];
   pu.FlowIncr = incr;
   pu.Elev = static_cast<float>(elevFt * 12.0);
-  pu.Dir = static_cast<int16_t>(dir);
+  pu.Dir = static_cast<FlowDirection>(dir);
   pu.CurveDefined = 1;
   FitPumpCurve(pu);
   return place(line, n);
@@ -85,7 +85,7 @@ int SystemBuilder::undefinedPump(int line, const std::string& id, float designFl
   Pump& pu = *p_.pump[n];
   pu.DesignFlow = designFlow;
   pu.Elev = static_cast<float>(elevFt * 12.0);
-  pu.Dir = static_cast<int16_t>(dir);
+  pu.Dir = static_cast<FlowDirection>(dir);
   pu.CurveDefined = 0;
   return place(line, n);
 }
@@ -94,10 +94,10 @@ int SystemBuilder::valve(int line, const std::string& id, int code, float k, flo
                          double elevFt, int type) {
   int n = create(type, id);
   Valfit& v = *p_.valfit[n];
-  v.Code = static_cast<int16_t>(code);
+  v.Code = static_cast<ValfitCode>(code);
   v.Coef = k;
   v.Dia = diaIn;
-  v.Dir = static_cast<int16_t>(dir);
+  v.Dir = static_cast<FlowDirection>(dir);
   v.Parm = parm;
   v.Elev = static_cast<float>(elevFt * 12.0);
   return place(line, n);
@@ -110,7 +110,7 @@ int SystemBuilder::fvh(int line, const std::string& id, float incr, float h1, fl
   f.HeadLoss1 = h1;
   f.HeadLoss2 = h2;
   f.Elev = static_cast<float>(elevFt * 12.0);
-  f.Dir = static_cast<int16_t>(dir);
+  f.Dir = static_cast<FlowDirection>(dir);
   FitFvhCurve(f);
   return place(line, n);
 }

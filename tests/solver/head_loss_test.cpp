@@ -74,7 +74,7 @@ class HeadLossTest : public ::testing::Test {
   int valfit(int n, int16_t code, float k, float dIn, float parm = 0, float flow = 0, int type = kFitting) {
     p.createElement(n, type);
     Valfit& v = *p.valfit[n];
-    v.Code = code;
+    v.Code = static_cast<ValfitCode>(code);
     v.Coef = k;
     v.Dia = dIn;
     v.Parm = parm;
@@ -84,8 +84,8 @@ class HeadLossTest : public ::testing::Test {
   int supply(int n, int16_t supplyType, int16_t inletType, float k, float dIn, float flow = 0) {
     p.createElement(n, kSupply);
     Node& s = *p.node[n];
-    s.SupplyType = supplyType;
-    s.InletExitType = inletType;
+    s.SupplyType = static_cast<SupplyKind>(supplyType);
+    s.InletExitType = static_cast<InletExitKind>(inletType);
     s.InletK = k;
     s.InletDia = dIn;
     s.Flow = flow;

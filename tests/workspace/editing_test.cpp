@@ -174,7 +174,7 @@ TEST_F(EditingTest, PasteAsksForANewIdWhileTheCopiedOneExists) {
   EXPECT_EQ(lineIds(pr, 0), "PU1 pu2 F1");
   int n = id("PU2");
   EXPECT_FLOAT_EQ(pr.pump[n]->Elev, 33);
-  EXPECT_EQ(pr.pump[n]->Dir, -1);
+  EXPECT_EQ(pr.pump[n]->Dir, kReverse);
   EXPECT_EQ(prompter.prompts, (std::vector<std::string>{"ID \"PU1\" cannot be used again...",
                                                         "ID \"PU1\" cannot be used again..."}));
   // An empty answer cancels the paste.
@@ -332,10 +332,10 @@ TEST_F(EditingTest, ReverseFlipsDirectionsAndKeepsData) {
   ASSERT_TRUE(ed.reverseCaptured());
   EXPECT_EQ(lineIds(pr, 0), "A F FX GV CV PU");
   EXPECT_EQ(prompter.texts().back(), "Reverse the sequence of the selected elements?");
-  EXPECT_EQ(pr.pump[pu]->Dir, -1);
-  EXPECT_EQ(pr.valfit[cv]->Dir, -1);
-  EXPECT_EQ(pr.valfit[gate]->Dir, 1);  // no allowed direction to flip
-  EXPECT_EQ(pr.fvh[fx]->Dir, 1);
+  EXPECT_EQ(pr.pump[pu]->Dir, kReverse);
+  EXPECT_EQ(pr.valfit[cv]->Dir, kReverse);
+  EXPECT_EQ(pr.valfit[gate]->Dir, kForward);  // no allowed direction to flip
+  EXPECT_EQ(pr.fvh[fx]->Dir, kForward);
   EXPECT_FLOAT_EQ(pr.valfit[fit]->Coef, 0.75f);
   EXPECT_EQ(pr.elemspot[pu], 6);
   EXPECT_TRUE(pr.proj.Modified);
@@ -405,7 +405,7 @@ TEST_F(ClipDropTest, APrefixMakesTheIdsUniqueAndOrderFollowsTheSide) {
   ASSERT_TRUE(ed.dropClipEntries(clip, {0, 1}, id("T"), 1, false));
   EXPECT_EQ(lineIds(pr, 0), "A B T x-A x-B");
   EXPECT_EQ(prompter.prompts, std::vector<std::string>{"To avoid duplicates..."});
-  EXPECT_EQ(pr.pump[id("x-A")]->Dir, -1);
+  EXPECT_EQ(pr.pump[id("x-A")]->Dir, kReverse);
   EXPECT_TRUE(clip.empty());  // moved, not copied
   EXPECT_TRUE(pr.proj.Modified);
 }

@@ -82,7 +82,7 @@ class GroupEditTest : public ::testing::Test {
     s1 = addSupply(pr, 0, 1200, 0, "S1");
     p1 = addPipe(pr, 1200, "P1");
     f1 = addFitting(pr, "F1");
-    pr.valfit[f1]->Code = 1;
+    pr.valfit[f1]->Code = tableKind(1);
     pr.valfit[f1]->Dia = 2;
     v1 = addValve(pr, 10, 0, "V1");
     pr.valfit[v1]->Dia = 2;
@@ -442,7 +442,7 @@ TEST_F(GroupEditTest, EditValueIsNotCheckedForOtherActions) {
 TEST_F(GroupEditTest, AFilterKeepsOnlyKindsThatHaveItsProperty) {
   mixedLine();
   int nozzle = addFitting(pr, "FN");
-  pr.valfit[nozzle]->Code = 57;
+  pr.valfit[nozzle]->Code = kKindNozzle;
   pr.valfit[nozzle]->Dia = 1;
   int fixedLoss = addValve(pr, -6, 0, "VF");
   pr.valfit[fixedLoss]->Dia = 2;
@@ -553,9 +553,9 @@ TEST_F(GroupEditTest, ValvesAndFittingsOfSpecialKindsAreLeftOutAsTheEditRequires
   int enlarge = addFitting(pr, "FE");
   int nozzle = addFitting(pr, "FN");
   int elbow = addFitting(pr, "FL");
-  pr.valfit[enlarge]->Code = 56;
-  pr.valfit[nozzle]->Code = 57;
-  pr.valfit[elbow]->Code = 1;
+  pr.valfit[enlarge]->Code = kKindEnlargeContract;
+  pr.valfit[nozzle]->Code = kKindNozzle;
+  pr.valfit[elbow]->Code = tableKind(1);
   for (int n : {custom, check, gate, fixedLoss, enlarge, nozzle, elbow}) {
     pr.valfit[n]->Dia = 2;
     pr.valfit[n]->Coef = 1.5f;
@@ -755,7 +755,7 @@ TEST_F(GroupEditTest, InsideDiaOfAllElementsReachesSupplyInletsButNotGaugesOrFvh
 
 TEST_F(GroupEditTest, LookupSizeKTakesTheNominalSizeBelowTheDiameter) {
   int n = addFitting(pr, "F");
-  pr.valfit[n]->Code = 1;
+  pr.valfit[n]->Code = tableKind(1);
   const std::vector<ValfitKind> kinds{elbowKind(), nozzleKind()};
   struct Case {
     float dia;
@@ -767,17 +767,17 @@ TEST_F(GroupEditTest, LookupSizeKTakesTheNominalSizeBelowTheDiameter) {
     pr.valfit[n]->Dia = c.dia;
     EXPECT_DOUBLE_EQ(LookupSizeK(pr, n, kinds), c.k) << c.dia;
   }
-  pr.valfit[n]->Code = 57;
+  pr.valfit[n]->Code = kKindNozzle;
   EXPECT_EQ(LookupSizeK(pr, n, kinds), 0.0);
-  pr.valfit[n]->Code = 12;  // no such row
+  pr.valfit[n]->Code = tableKind(12);  // no such row
   EXPECT_EQ(LookupSizeK(pr, n, kinds), 0.0);
 }
 
 TEST_F(GroupEditTest, ANewDiameterLooksUpTheTableKButACustomKKeepsItsValue) {
   int elbow = addFitting(pr, "FL");
   int custom = addFitting(pr, "FC");
-  pr.valfit[elbow]->Code = 1;
-  pr.valfit[custom]->Code = -1;
+  pr.valfit[elbow]->Code = tableKind(1);
+  pr.valfit[custom]->Code = kKindCustom;
   for (int n : {elbow, custom}) {
     pr.valfit[n]->Dia = 2;
     pr.valfit[n]->Coef = 1.7f;

@@ -132,7 +132,7 @@ TEST_F(InspectorFixture, CvValveWithKZeroWarnsOnceAndIsGivenKOfOneTenth) {
   const int n = addValve(pr, 10, 0, "V1");
   Valfit& v = *pr.valfit[n];
   v.Dia = 2;
-  v.CoefMode = 'C';
+  v.CoefMode = kCoefCv;
   v.Coef = 0;
   Lines first = inspectElement(pr, n, tables).lines;
   ASSERT_EQ(prompter.shown.size(), 1u);
@@ -146,7 +146,7 @@ TEST_F(InspectorFixture, CvValveWithKZeroWarnsOnceAndIsGivenKOfOneTenth) {
   EXPECT_EQ(inspectElement(pr, n, tables).lines, (Lines{"", " Diameter = 2.000 in", " Cv coef = 378.2"}));
   EXPECT_EQ(prompter.shown.size(), 1u);
 
-  v.CoefMode = 'K';
+  v.CoefMode = kCoefK;
   v.Coef = 0.75f;
   EXPECT_EQ(inspectElement(pr, n, tables).lines.back(), " K coef = 0.75");
 }
@@ -175,7 +175,7 @@ TEST_F(InspectorFixture, PressureReducingValveRowsAndItsResultsWithoutArrow) {
   // The set pressure follows the pressure unit: 115.5 ft of water at 0.4335 psi/ft = 50.07 psi.
   pr.units.SHead = {"psi", 0.4335, "Pounds per square inch", "psi"};
   pr.units.SHeadFactor = 0.4335;
-  v.Dir = 2;
+  v.Dir = static_cast<FlowDirection>(2);
   Lines rows = inspectElement(pr, n, tables).lines;
   EXPECT_EQ(rows[2], " Allowable flow direction=<--");
   EXPECT_EQ(rows[3], " Max pressure = 50.07 psi");
@@ -208,17 +208,17 @@ TEST_F(InspectorFixture, ValveAndFittingRowsFollowTheirCode) {
   Valfit& v = *pr.valfit[n];
   v.Dia = 2;
   v.Coef = 1.5f;
-  v.CoefMode = 'K';
+  v.CoefMode = kCoefK;
   v.Flow = 30;
   v.HeadLoss = 4.25f;
   solve();
   for (const auto& c : cases) {
-    v.Code = static_cast<int16_t>(c.code);
+    v.Code = static_cast<ValfitCode>(c.code);
     v.Parm = c.parm;
     EXPECT_EQ(inspectElement(pr, n, tables).lines, c.expected) << "code " << c.code;
   }
   // Under Darcy-Weisbach with equivalent lengths a plain valve shows its equivalent length.
-  v.Code = 10;
+  v.Code = tableKind(10);
   v.EqLength = 240;
   pr.sys.HeadCalc = kDarcyWeisbach;
   pr.sys.EqLen = true;
@@ -262,7 +262,7 @@ TEST_F(InspectorFixture, EachSupplyKindShowsItsOwnInputs) {
   };
   const int n = addSupply(pr, 0, 60, 24, "S1");
   for (const auto& c : cases) {
-    pr.node[n]->SupplyType = static_cast<int16_t>(c.type);
+    pr.node[n]->SupplyType = static_cast<SupplyKind>(c.type);
     pr.node[n]->Pressure = c.type == 3 ? 0.0f : 23.1f;
     EXPECT_EQ(inspectElement(pr, n, tables).lines, c.expected) << "type " << c.type;
   }
@@ -270,7 +270,7 @@ TEST_F(InspectorFixture, EachSupplyKindShowsItsOwnInputs) {
 
 TEST_F(InspectorFixture, CustomKindsAreNamedByTheirElementKind) {
   const int fit = test::addFitting(pr, "F1");
-  pr.valfit[fit]->Code = -1;
+  pr.valfit[fit]->Code = kKindCustom;
   pr.valfit[fit]->Dia = 3;
   pr.valfit[fit]->Coef = 0.5f;
   const int valve = addValve(pr, -1, 0, "V1");
@@ -416,7 +416,7 @@ TEST_F(BranchFixture, SupplyAtTheStartOfTheMainLineSaysWhereItsNetFlowGoes) {
   };
   solve();
   for (const auto& c : cases) {
-    pr.node[s1]->SupplyType = static_cast<int16_t>(c.supplyType);
+    pr.node[s1]->SupplyType = static_cast<SupplyKind>(c.supplyType);
     pr.node[s1]->Flow = c.flow;
     InspectorView v = inspectElement(pr, s1, tables);
     EXPECT_EQ(v.caption, "SUPPLY ID: S1");
@@ -430,13 +430,13 @@ TEST_F(BranchFixture, SupplyAtTheEndOfALineTakesTheOppositeWords) {
   solve();
   pr.node[s2]->Flow = 50;
   EXPECT_EQ(inspectElement(pr, s2, tables).lines.back(), " Flow = 50.00 gpm into tank");
-  pr.node[s2]->SupplyType = 3;
+  pr.node[s2]->SupplyType = kFreeDischarge;
   EXPECT_EQ(inspectElement(pr, s2, tables).lines.back(), " Flow = 50.00 gpm out of system");
 }
 
 TEST_F(BranchFixture, OpenTankRowsWithItsInletAndTheGradeOfItsSurface) {
   Node& s = *pr.node[s1];
-  s.InletExitType = 2;
+  s.InletExitType = kInletSharpEdged;
   s.InletDia = 4;
   s.InletHeadLoss = 0.75f;
   s.Description = fitText("Sump", kDescLen);

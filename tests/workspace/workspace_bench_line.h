@@ -17,7 +17,7 @@ inline int appendElem(Project& pr, int type, int i) {
 inline void buildLine(Project& pr, int count, bool solved) {
   const int cycle[] = {kPipe, kFitting, kPipe, kValve, kPipe, kGauge, kPipe, kFVH};
   int n = appendElem(pr, kSupply, 0);
-  pr.node[n]->SupplyType = 0;
+  pr.node[n]->SupplyType = kOpenTank;
   pr.node[n]->Elev = pr.node[n]->InletElev = 1200;
   for (int i = 1; i < count - 1; ++i) {
     int type = cycle[i % 8];
@@ -26,7 +26,7 @@ inline void buildLine(Project& pr, int count, bool solved) {
     if (type == kGauge) pr.node[n]->Elev = static_cast<float>((i * 53) % 900);
   }
   n = appendElem(pr, kSupply, count - 1);
-  pr.node[n]->SupplyType = 3;
+  pr.node[n]->SupplyType = kFreeDischarge;
   if (solved) {
     float grade = 100;
     for (int p = 1; p <= pr.LineEnd[0]; ++p) {

@@ -20,7 +20,7 @@ int addPipe(Project& pr, float length, const std::string& id) {
 
 int addSupply(Project& pr, int supplyType, float elev, float inletElev, const std::string& id) {
   int n = appendElement(pr, kSupply, id);
-  pr.node[n]->SupplyType = static_cast<int16_t>(supplyType);
+  pr.node[n]->SupplyType = static_cast<SupplyKind>(supplyType);
   pr.node[n]->Elev = elev;
   pr.node[n]->InletElev = inletElev;
   return n;
@@ -36,15 +36,15 @@ int addGauge(Project& pr, float elev, const std::string& id, float demand) {
 int addPump(Project& pr, float elev, const std::string& id, int dir) {
   int n = appendElement(pr, kPump, id);
   pr.pump[n]->Elev = elev;
-  pr.pump[n]->Dir = static_cast<int16_t>(dir);
+  pr.pump[n]->Dir = static_cast<FlowDirection>(dir);
   return n;
 }
 
 int addValve(Project& pr, int code, float elev, const std::string& id, int dir) {
   int n = appendElement(pr, kValve, id);
-  pr.valfit[n]->Code = static_cast<int16_t>(code);
+  pr.valfit[n]->Code = static_cast<ValfitCode>(code);
   pr.valfit[n]->Elev = elev;
-  pr.valfit[n]->Dir = static_cast<int16_t>(dir);
+  pr.valfit[n]->Dir = static_cast<FlowDirection>(dir);
   return n;
 }
 
@@ -52,7 +52,7 @@ int addFitting(Project& pr, const std::string& id) { return appendElement(pr, kF
 
 int addFvh(Project& pr, const std::string& id, int dir) {
   int n = appendElement(pr, kFVH, id);
-  pr.fvh[n]->Dir = static_cast<int16_t>(dir);
+  pr.fvh[n]->Dir = static_cast<FlowDirection>(dir);
   return n;
 }
 

@@ -162,7 +162,7 @@ void ElementDialogsTest::fvhAccepts() {
   QCOMPARE(child<QLabel>(&d, "DirArrow")->text(), QString("<-"));
   press(&d, "ApplyChanges");
   QCOMPARE(d.result(), int(QDialog::Accepted));
-  QCOMPARE(f.p.fvh[s.elem]->Dir, int16_t(-1));
+  QCOMPARE(f.p.fvh[s.elem]->Dir, kReverse);
 }
 
 void ElementDialogsTest::gaugeReusesAMainLineGauge() {
@@ -216,7 +216,7 @@ void ElementDialogsTest::supplyHidesInletFieldsForAForceMain() {
   type(&d, "EditPres", "43.3");
   press(&d, "ApplyChanges");
   QCOMPARE(d.result(), int(QDialog::Accepted));
-  QCOMPARE(f.p.node[s.elem]->SupplyType, int16_t(2));
+  QCOMPARE(f.p.node[s.elem]->SupplyType, kForceMain);
   QCOMPARE(f.p.node[s.elem]->InletK, 0.0f);
   QVERIFY(std::abs(f.p.node[s.elem]->Pressure - 100.0f) < 1e-3f);
 }

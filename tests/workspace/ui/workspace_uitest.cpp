@@ -74,32 +74,32 @@ class WorkspaceUiTest : public QObject {
       ed.fill.push_back(std::move(f));
     };
     set("TANK-A", [&](int n) {
-      pr.node[n]->SupplyType = 0;
+      pr.node[n]->SupplyType = kOpenTank;
       pr.node[n]->Elev = 240;
       pr.node[n]->InletElev = 180;
     });
     set("P-1", [&](int n) { pr.pipe[n]->Length = 1200; });
-    set("GV-1", [&](int n) { pr.valfit[n]->Code = 1; });
+    set("GV-1", [&](int n) { pr.valfit[n]->Code = tableKind(1); });
     set("P-2", [&](int n) { pr.pipe[n]->Length = 600; });
     set("PUMP-1", [&](int n) {
       pr.pump[n]->Elev = 0;
-      pr.pump[n]->Dir = 1;
+      pr.pump[n]->Dir = kForward;
     });
     set("P-3", [&](int n) { pr.pipe[n]->Length = 2400; });
     set("CV-1", [&](int n) {
-      pr.valfit[n]->Code = -2;
-      pr.valfit[n]->Dir = 1;
+      pr.valfit[n]->Code = kKindCustomCheck;
+      pr.valfit[n]->Dir = kForward;
     });
     set("G-1", [&](int n) {
       pr.node[n]->Elev = 600;
       pr.node[n]->Flow = -20;
     });
     set("P-4", [&](int n) { pr.pipe[n]->Length = 1800; });
-    set("HX-1", [&](int n) { pr.fvh[n]->Dir = 1; });
-    set("EL-1", [&](int n) { pr.valfit[n]->Code = 12; });
+    set("HX-1", [&](int n) { pr.fvh[n]->Dir = kForward; });
+    set("EL-1", [&](int n) { pr.valfit[n]->Code = tableKind(12); });
     set("P-5", [&](int n) { pr.pipe[n]->Length = 900; });
     set("TANK-B", [&](int n) {
-      pr.node[n]->SupplyType = 1;
+      pr.node[n]->SupplyType = kClosedTank;
       pr.node[n]->Elev = 1080;
       pr.node[n]->InletElev = 960;
     });
