@@ -18,10 +18,6 @@ constexpr size_t kSmallestEntry30 = kEntryHead30 + sizeof(FVHRecord);
 constexpr size_t kEntryHead20 = 15 + 40 + 40;
 constexpr size_t kSmallestEntry20 = kEntryHead20 + 100;
 
-bool recordFitsKind(const ElementRecord& r, int kind) {
-  return std::visit([kind](const auto& rec) { return kindHolds<std::decay_t<decltype(rec)>>(kind); }, r);
-}
-
 // The count of a section, checked against what the rest of the file can hold, and the heavy-use
 // question. Throws on a count that cannot be right; false when the user declines.
 bool acceptCount(int32_t count, size_t remaining, size_t smallestEntry, Project& project, const std::string& question) {
@@ -98,7 +94,7 @@ constexpr const char* kClipFilter = "Clipboard files (*.clip)";
 
 int ClipEntry::kind() const { return TypeOfAbbrev(typeName); }
 
-bool ClipEntry::hasData() const { return recordFitsKind(data, kind()); }
+bool ClipEntry::hasData() const { return recordHoldsKind(data, kind()); }
 
 std::string recordID(const ElementRecord& record) {
   const ElementCommon* c = commonOf(record);

@@ -170,8 +170,7 @@ void Project::createElement(int n, int type) {
 
 bool Project::setElement(int n, int type, ElementRecord record) {
   if (n < 1 || n > kMaxElem) return false;
-  const bool fits = std::visit(
-      [type](const auto& r) { return kindHolds<std::decay_t<decltype(r)>>(type); }, record);
+  const bool fits = recordHoldsKind(record, type);
   if (type == kNone && std::holds_alternative<std::monostate>(record)) {
     releaseElement(n);
     return true;

@@ -47,6 +47,11 @@ inline constexpr bool kindHolds(int kind) {
   else return false;
 }
 
+// Whether `record` is the record kind element kind `kind` is stored as (monostate never is).
+inline bool recordHoldsKind(const ElementRecord& record, int kind) {
+  return std::visit([kind](const auto& r) { return kindHolds<std::decay_t<decltype(r)>>(kind); }, record);
+}
+
 // A typed view of the element table: view[n] is element n's record when n holds that kind of
 // record, else nullptr (also for numbers outside 0..999). The solver reads records this way in its
 // inner loops, so it is a bounds check and a variant tag test, nothing more.
