@@ -4,7 +4,8 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build qt6-base-dev libgl1-mesa-dev libpugixml-dev libgtest-dev libgmock-dev qt6-svg-dev
           libbenchmark-dev xvfb xauth imagemagick poppler-utils clang libclang-rt-14-dev
-          desktop-file-utils appstream shared-mime-info dpkg-dev file)
+          desktop-file-utils appstream shared-mime-info dpkg-dev file ccache libcli11-dev
+          python3-fluids python3-iapws xdotool)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -15,4 +16,12 @@ if ((${#missing[@]})); then
   [ "$(id -u)" -eq 0 ] || SUDO="sudo"
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+# Node runs the reference network solver of the differential tests. A machine may already carry a
+# newer Node with its own npm; Debian's npm is installed only where no npm is found.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends nodejs npm >/dev/null
 fi
