@@ -97,6 +97,28 @@ double colebrook(double eps, double D, double Re) {
   return 1.0 / (x * x);
 }
 
+// Between Re 2000 and 4000 the flow is neither laminar nor fully turbulent. A jump from 64/Re to
+// Colebrook at 2000 leaves some heads with no flow that balances them, and the iteration hunts across
+// the jump for ever. The cubic in R = Re/2000 that public network solvers use bridges the two: it
+// meets 64/Re with its slope at 2000 and the Colebrook value with its slope at 4000.
+double transitionFriction(double eps, double D, double Re) {
+  const double FA = colebrook(eps, D, 4000.0);
+  const double dFdR = (colebrook(eps, D, 4000.5) - colebrook(eps, D, 3999.5)) * 2000.0;
+  const double FB = 2.0 * (FA + dFdR);
+  const double R = Re / 2000.0;
+  const double X1 = 7.0 * FA - FB;
+  const double X2 = 0.128 - 17.0 * FA + 2.5 * FB;
+  const double X3 = -0.128 + 13.0 * FA - 2.0 * FB;
+  const double X4 = R * (0.032 - 3.0 * FA + 0.5 * FB);
+  return X1 + R * (X2 + R * (X3 + X4));
+}
+
+double frictionFactor(double eps, double D, double Re) {
+  if (Re <= 2000.0) return 64.0 / Re;
+  if (Re < 4000.0) return transitionFriction(eps, D, Re);
+  return colebrook(eps, D, Re);
+}
+
 }  // namespace
 
 float HazenWilliamsLoss(Project& p, int n, int w, float Q, LoopSums& sums, unsigned* issues) {
@@ -160,11 +182,9 @@ float DarcyWeisbachLoss(Project& p, int n, int w, float Q, LoopSums& sums, unsig
       k = p.valfit[n]->Coef;
       dIn = p.valfit[n]->Dia;
     } else if (type == kSupply && p.node[n]) {
-      Node& s = *p.node[n];
-      if (sharedSupply(s) || s.InletK == 0.0f) {
-        s.InletK = 0.0f;
-        return 0.0f;
-      }
+      const Node& s = *p.node[n];
+      // A supply standing in two lines has no loss of its own here; its K stays the user's.
+      if (sharedSupply(s) || s.InletK == 0.0f) return 0.0f;
       k = s.InletK;
       dIn = s.InletDia;
     } else {
@@ -188,7 +208,7 @@ float DarcyWeisbachLoss(Project& p, int n, int w, float Q, LoopSums& sums, unsig
   if (!(nu > 0.0) || !finite(nu)) return raise(issues, kLossBadViscosity), 0.0f;
 
   const double Re = 4.0 * std::fabs(q) / (std::numbers::pi * D * nu);
-  const double f = Re > 2000.0 ? colebrook(eps, D, Re) : 64.0 / Re;
+  const double f = frictionFactor(eps, D, Re);
   if (!finite(f) || !(f > 0.0)) return raise(issues, kLossBadFriction), 0.0f;
   const double R = 0.8108 * f * L / (D * D * D * D * D * kGravity);
   return static_cast<float>(powerLaw(R, q, 2.0, w, sums, issues));
@@ -201,11 +221,8 @@ double KValueLoss(Project& p, int n, int w, float Q, LoopSums& sums, unsigned* i
   bool nozzle = false;
   double pipeDia = 0.0;
   if (p.ElemType[n] == kSupply && p.node[n]) {
-    Node& s = *p.node[n];
-    if (sharedSupply(s)) {
-      s.InletK = 0.0f;
-      return 0.0;
-    }
+    const Node& s = *p.node[n];
+    if (sharedSupply(s)) return 0.0;
     k = s.InletK;
     d = s.InletDia;
   } else if (isFittingOrValve(p, n) && p.valfit[n]) {

@@ -47,8 +47,20 @@ struct Solution::Iteration {
     bool memoPipe;
   };
   std::array<std::vector<RouteStep>, kLines> plan;
+  // Loops that leave out a stretch two routes share: route k's own part after its junction, back
+  // along its parent's own part. A shut check valve or an idle pump on the shared stretch holds both
+  // routes at zero, yet the liquid may still run from one route's end to the other's; only such a
+  // loop can carry it. Walked like the routes, without adjusting control valves.
+  struct AuxLoop {
+    std::vector<int16_t> seq;  // ends with -1
+    std::vector<RouteStep> steps;
+    double prevDq = 0.0;
+  };
+  std::vector<AuxLoop> aux;
+  std::array<double, kLines> prevDq{};  // cfs, each route's last correction
   std::array<PipeFactorMemo, kMaxElem + 1> pipeFactors{};  // resistance factors, checked on use
   std::array<int16_t, kMaxElem + 1> undefinedTreatments{};
+  std::array<double, kMaxElem + 1> psvStep{};  // each PSV's last change of K
 
   // One route pass.
   LoopSums sums;
@@ -73,31 +85,36 @@ struct Solution::Iteration {
   bool runIteration();
   void endOfIteration();
   void summaryOfSolve1();
-  int weightOf(int r, size_t i) const;
-  bool passedForward(int r, size_t i) const;
+  int weightOf(const std::vector<int16_t>& route, size_t i) const;
+  bool passedForward(const std::vector<int16_t>& route, size_t i) const;
+  void planAuxiliaryLoops();
+  void planSteps(const std::vector<int16_t>& route, std::vector<RouteStep>& steps);
 
   // A route pass: the losses and heads at the present flows, then the correction of the route's flow.
-  bool routePass(int r);
+  bool routePass(const std::vector<int16_t>& route, const std::vector<RouteStep>& steps, double& prev,
+                 bool auxiliary);
   void startRoute();
-  bool accumulateRoute(int r, int iterNo);
+  bool accumulateRoute(const std::vector<int16_t>& route, const std::vector<RouteStep>& steps, int iterNo,
+                       bool auxiliary);
   void referenceGaugeHead(int e);
   void supplyLoss(const RouteStep& step, bool first, int iterNo);
   void pipeLoss(const RouteStep& step, double exponent, int iterNo);
-  void pumpHead(int e, int iterNo);
-  void fvhLoss(int e, int iterNo);
-  bool valveLoss(int r, size_t i, int iterNo);
-  void addStaticHead(int r);
+  void pumpHead(const RouteStep& step, int iterNo);
+  void fvhLoss(const RouteStep& step, int iterNo);
+  bool valveLoss(const std::vector<int16_t>& route, const std::vector<RouteStep>& steps, size_t i, int iterNo,
+                 bool auxiliary);
+  void addStaticHead(const std::vector<int16_t>& route, const std::vector<RouteStep>& steps);
   double routeCorrection();
-  bool applyCorrection(int r, double dQ);
-  bool undefinedPumpNotNeeded(int e);
+  bool applyCorrection(const std::vector<RouteStep>& steps, double dQ, bool auxiliary, bool& moved);
+  bool undefinedPumpNotNeeded(int e, int d);
   bool runaway();
 
   // The control valves' K between iterations.
   void fcvRule(Valfit& v, float Q, int iterNo);
-  void prvRule(Valfit& v, int e, float Q, int iterNo);
+  void prvRule(Valfit& v, int e, int d, float Q, int iterNo);
   void prvPressureAndExcess(int d, double set, double z, double h, double aim, double& pr, double& r);
   void reportPrvAtMaximum(int e);
-  bool psvRule(Valfit& v, int e, float Q, int iterNo);
+  bool psvRule(Valfit& v, int e, int d, float Q, int iterNo);
 };
 
 void Solution::IterationDeleter::operator()(Iteration* it) const { std::default_delete<Iteration>()(it); }
@@ -109,25 +126,31 @@ double Solution::convergencePercent() const {
 
 // The element at route index i is passed in its line's drawn direction when the next route entry is
 // its NextElem (in a closed loop the last entry is compared with the route's first).
-bool Solution::Iteration::passedForward(int r, size_t i) const {
-  const auto& route = s.Routes[r];
+bool Solution::Iteration::passedForward(const std::vector<int16_t>& route, size_t i) const {
   const int e = route[i];
   int next = route[i + 1];
   if (p.sys.SysType == kClosedLoop && next == -1) next = route[0];
   return p.NextElem[e] == next;
 }
 
-int Solution::Iteration::weightOf(int r, size_t i) const {
-  const int e = s.Routes[r][i];
+// The weight turns the route's correction into the element's own flow. A supply's Flow is the flow
+// it delivers, except at the main line's end where it is the flow it receives; this holds wherever
+// else the supply also stands, so both ends of every route agree on it. Pumps, FVHs and directional
+// valves count their flow in their own direction, the rest in the line's drawn direction.
+int Solution::Iteration::weightOf(const std::vector<int16_t>& route, size_t i) const {
+  const int e = route[i];
   const int t = p.ElemType[e];
-  if (t == kPump) return -p.pump[e]->Dir;
-  if (t == kFVH) return -p.fvh[e]->Dir;
-  const bool fwd = passedForward(r, i);
-  if ((t == kFitting || t == kValve) && isDirectionalKind(p.valfit[e]->Code)) {
-    const int d = p.valfit[e]->Dir;
-    return fwd ? -d : d;
+  if (t == kSupply && p.sys.SysType != kClosedLoop) {
+    const int mainLast = p.MainEnd > 1 ? p.ElemSeq[p.MainEnd - 1] : 0;
+    const int base = i == 0 ? -1 : 1;
+    return e == mainLast ? -base : base;
   }
-  return fwd ? -1 : 1;
+  const bool fwd = passedForward(route, i);
+  int d = 1;
+  if (t == kPump) d = p.pump[e]->Dir;
+  else if (t == kFVH) d = p.fvh[e]->Dir;
+  else if ((t == kFitting || t == kValve) && isDirectionalKind(p.valfit[e]->Code)) d = p.valfit[e]->Dir;
+  return fwd ? -d : d;
 }
 
 void Solution::Iteration::startSolve1() {
@@ -151,42 +174,110 @@ void Solution::Iteration::startSolve1() {
   s.lastRelAdjust = 0.0;
   lastCorrectedFlow = 0.0f;
   undefinedTreatments.fill(0);
+  psvStep.fill(0.0);
   s.SolvingMain() = true;
 }
 
-void Solution::Iteration::planRoutes() {
+void Solution::Iteration::planSteps(const std::vector<int16_t>& route, std::vector<RouteStep>& steps) {
   const int equation = p.sys.HeadCalc;
-  for (int r = 0; r < kLines; ++r) {
-    auto& steps = plan[r];
-    steps.clear();
-    const auto& route = s.Routes[r];
-    for (size_t i = 0; i < route.size() && route[i] != -1; ++i) {
-      const int e = route[i];
-      bool memoPipe = false;
-      if (p.ElemType[e] == kPipe && p.pipe[e] && (equation == kHazenWilliams || equation == kChezyManning)) {
-        // A trial evaluation fills the memo; any issue leaves the pipe to the full routine, which
-        // raises it again on every pass as before.
-        LoopSums unused;
-        unsigned issues = kLossOk;
-        if (equation == kHazenWilliams)
-          HazenWilliamsLoss(p, e, 0, 1.0f, unused, &issues, &pipeFactors[e]);
-        else
-          ManningLoss(p, e, 0, 1.0f, unused, &issues, &pipeFactors[e]);
-        memoPipe = issues == kLossOk && pipeFactors[e].equation == equation;
-      }
-      float* flow = nullptr;
-      switch (p.ElemType[e]) {
-        case kSupply: flow = &p.node[e]->Flow; break;
-        case kPipe: flow = &p.pipe[e]->Flow; break;
-        case kFitting:
-        case kValve: flow = &p.valfit[e]->Flow; break;
-        case kPump: flow = &p.pump[e]->Flow; break;
-        case kFVH: flow = &p.fvh[e]->Flow; break;
-        default: break;
-      }
-      steps.push_back({flow, static_cast<int16_t>(e),
-                       static_cast<int8_t>(i + 1 < route.size() ? weightOf(r, i) : 0), memoPipe});
+  steps.clear();
+  for (size_t i = 0; i < route.size() && route[i] != -1; ++i) {
+    const int e = route[i];
+    bool memoPipe = false;
+    if (p.ElemType[e] == kPipe && p.pipe[e] && (equation == kHazenWilliams || equation == kChezyManning)) {
+      // A trial evaluation fills the memo; any issue leaves the pipe to the full routine, which
+      // raises it again on every pass as before.
+      LoopSums unused;
+      unsigned issues = kLossOk;
+      if (equation == kHazenWilliams)
+        HazenWilliamsLoss(p, e, 0, 1.0f, unused, &issues, &pipeFactors[e]);
+      else
+        ManningLoss(p, e, 0, 1.0f, unused, &issues, &pipeFactors[e]);
+      memoPipe = issues == kLossOk && pipeFactors[e].equation == equation;
     }
+    float* flow = nullptr;
+    switch (p.ElemType[e]) {
+      case kSupply: flow = &p.node[e]->Flow; break;
+      case kPipe: flow = &p.pipe[e]->Flow; break;
+      case kFitting:
+      case kValve: flow = &p.valfit[e]->Flow; break;
+      case kPump: flow = &p.pump[e]->Flow; break;
+      case kFVH: flow = &p.fvh[e]->Flow; break;
+      default: break;
+    }
+    steps.push_back({flow, static_cast<int16_t>(e),
+                     static_cast<int8_t>(i + 1 < route.size() ? weightOf(route, i) : 0), memoPipe});
+  }
+}
+
+void Solution::Iteration::planRoutes() {
+  for (int r = 0; r < kLines; ++r) planSteps(s.Routes[r], plan[r]);
+  prevDq.fill(0.0);
+  planAuxiliaryLoops();
+}
+
+namespace {
+
+bool holdsFlowBack(const Project& p, int e) {
+  const int t = p.ElemType[e];
+  if (t == kPump || t == kFVH) return true;
+  return (t == kValve || t == kFitting) && p.valfit[e] && isDirectionalKind(p.valfit[e]->Code);
+}
+
+bool undefinedPumpAt(const Project& p, int e) {
+  return p.ElemType[e] == kPump && p.pump[e] && !p.pump[e]->CurveDefined;
+}
+
+}  // namespace
+
+// For each branch route, the route it shares the longest start with is its parent. Only a shared
+// stretch with an element that can hold the flow back (a check valve, a control valve, a pump or an
+// FVH) needs the loop around it; an undefined pump in the loop would be driven twice to its design
+// flow, so such a loop is left out.
+void Solution::Iteration::planAuxiliaryLoops() {
+  aux.clear();
+  if (p.sys.SysType != kOpenSystem) return;
+  auto length = [](const std::vector<int16_t>& r) {
+    size_t n = 0;
+    while (n < r.size() && r[n] != -1) ++n;
+    return n;
+  };
+  for (int k = 1; k < kLines; ++k) {
+    if (p.LineLen[k] == 0) continue;
+    const auto& rk = s.Routes[k];
+    const size_t nk = length(rk);
+    if (nk < 2) continue;
+    int parent = -1;
+    size_t best = 0;
+    for (int j = 0; j < kLines; ++j) {
+      if (j == k || (j > 0 && p.LineLen[j] == 0)) continue;
+      const auto& rj = s.Routes[j];
+      const size_t nj = length(rj);
+      size_t m = 0;
+      while (m < nk && m < nj && rk[m] == rj[m]) ++m;
+      if (m > best) best = m, parent = j;
+    }
+    if (parent < 0 || best < 2) continue;
+    const auto& rp = s.Routes[parent];
+    const size_t np = length(rp);
+    size_t t = 0;
+    while (t < nk - best && t < np - best && rk[nk - 1 - t] == rp[np - 1 - t]) ++t;
+    bool shutCanHold = false;
+    for (size_t i = 0; i < best; ++i) shutCanHold = shutCanHold || holdsFlowBack(p, rk[i]);
+    for (size_t i = nk - (t > 0 ? t - 1 : 0); i < nk; ++i) shutCanHold = shutCanHold || holdsFlowBack(p, rk[i]);
+    if (!shutCanHold) continue;
+    // From the parent's far end (or the rejoining gauge) back to the junction, then route k onward.
+    AuxLoop loop;
+    const size_t upTo = t > 0 ? np - t : np - 1;
+    for (size_t i = upTo + 1; i-- > best - 1;) loop.seq.push_back(rp[i]);
+    const size_t endK = t > 0 ? nk - t : nk - 1;
+    for (size_t i = best; i <= endK; ++i) loop.seq.push_back(rk[i]);
+    loop.seq.push_back(-1);
+    bool undefined = false;
+    for (int e : loop.seq) undefined = undefined || (e > 0 && undefinedPumpAt(p, e));
+    if (undefined || loop.seq.size() < 3) continue;
+    planSteps(loop.seq, loop.steps);
+    aux.push_back(std::move(loop));
   }
 }
 
@@ -213,33 +304,49 @@ bool Solution::Iteration::iterationGoesOn() {
   return !s.SolveErrors() && (s.SolvingMain() || s.FcvIterating || s.PrvIterating || !converged);
 }
 
-// Every line in use gets its pass; a failed pass ends the iteration. False: the user halted between
-// two passes.
+// Every line in use gets its pass, then every loop around a shared stretch; a failed pass ends the
+// iteration. False: the user halted between two passes. Only the losses of the last iteration count
+// as the run's findings: a control valve may pass through a resistance too large to form on its way
+// to a sound one.
 bool Solution::Iteration::runIteration() {
   fcvSettled = s.FcvIterating = s.HasFCV;
   prvSettled = s.PrvIterating = s.HasPRV || s.HasPSV;
   curTotal = 0;
   zeroLimit = false;
+  s.lossIssues_.fill(0);
   for (int r = 0; r < kLines; ++r) {
     if ((r > 0 && p.LineLen[r] == 0) || s.Routes[r].size() < 2) continue;
     host.processPendingInput();
     if (s.SolveErrors()) return false;
-    if (!routePass(r)) break;
+    if (!routePass(s.Routes[r], plan[r], prevDq[r], false)) return true;
   }
+  const double grade = s.RunningHGL;
+  for (AuxLoop& loop : aux)
+    if (!routePass(loop.seq, loop.steps, loop.prevDq, true)) break;
+  s.RunningHGL = grade;
   return true;
 }
 
-bool Solution::Iteration::routePass(int r) {
+bool Solution::Iteration::routePass(const std::vector<int16_t>& route, const std::vector<RouteStep>& steps,
+                                    double& prev, bool auxiliary) {
   startRoute();
-  if (!accumulateRoute(r, s.iterations + 1)) return false;
-  addStaticHead(r);
-  const double dQ = routeCorrection();
+  if (!accumulateRoute(route, steps, s.iterations + 1, auxiliary)) return false;
+  addStaticHead(route, steps);
+  double dQ = routeCorrection();
   if (!std::isfinite(dQ)) return runaway();
-  if (!applyCorrection(r, dQ)) return false;
-  curTotal += std::fabs(dQ);
+  // A correction that comes back reversed and no smaller is an overshoot: routes that share elements
+  // can push each other to and fro; half the step breaks the swing.
+  if (dQ * prev < 0 && std::fabs(dQ) >= 0.9 * std::fabs(prev) && undefinedMarker == 0) dQ *= 0.5;
+  prev = dQ;
+  bool moved = false;
+  if (!applyCorrection(steps, dQ, auxiliary, moved)) return false;
+  // A correction below the single-precision resolution of every flow it would change changes
+  // nothing: the route is as balanced as its flows can be written.
+  if (moved) curTotal += std::fabs(dQ);
+  if (auxiliary) return true;
   lastDq = dQ;
   const double dq = cfsToGpm(dQ);
-  const float lastFlow = p.ElemFlow(s.Routes[r][plan[r].size() - 1]);
+  const float lastFlow = p.ElemFlow(route[steps.size() - 1]);
   if (lastFlow != 0) s.lastRelAdjust = (std::fabs(dq / lastFlow) + s.lastRelAdjust) / 2.0;
   return true;
 }
@@ -254,9 +361,10 @@ void Solution::Iteration::startRoute() {
 }
 
 // The losses, heads, slopes and limits of the route's elements at their present flows. From the
-// third iteration on, RunningHGL follows the grade along the route for the pressure valves.
-bool Solution::Iteration::accumulateRoute(int r, int iterNo) {
-  const auto& steps = plan[r];
+// third iteration on, RunningHGL follows the grade along the route, in the route's direction, for
+// the pressure valves.
+bool Solution::Iteration::accumulateRoute(const std::vector<int16_t>& route, const std::vector<RouteStep>& steps,
+                                          int iterNo, bool auxiliary) {
   const double exponent = p.sys.HeadCalc == kHazenWilliams ? 1.85 : 2.0;  // of the memo pipes
   for (size_t i = 0; i < steps.size(); ++i) {
     const int e = steps[i].elem;
@@ -264,11 +372,11 @@ bool Solution::Iteration::accumulateRoute(int r, int iterNo) {
       case kGauge: referenceGaugeHead(e); break;
       case kSupply: supplyLoss(steps[i], i == 0, iterNo); break;
       case kPipe: pipeLoss(steps[i], exponent, iterNo); break;
-      case kPump: pumpHead(e, iterNo); break;
-      case kFVH: fvhLoss(e, iterNo); break;
+      case kPump: pumpHead(steps[i], iterNo); break;
+      case kFVH: fvhLoss(steps[i], iterNo); break;
       case kFitting:
       case kValve:
-        if (!valveLoss(r, i, iterNo)) return false;
+        if (!valveLoss(route, steps, i, iterNo, auxiliary)) return false;
         break;
       default: break;
     }
@@ -297,8 +405,10 @@ void Solution::Iteration::supplyLoss(const RouteStep& step, bool first, int iter
       routeHeadSum -= sg * w * res.loss;
     }
   }
+  // Leaving the supply along the route the liquid loses the inlet loss; coming in against it, it
+  // gains it back (w is -1 where the supply's Flow runs along the route).
   if (first && iterNo >= 3 && s.PrvIterating)
-    s.RunningHGL = inchesToFeet(nd.Elev) + nd.Pressure - sg * nd.InletHeadLoss;
+    s.RunningHGL = inchesToFeet(nd.Elev) + nd.Pressure + w * sg * nd.InletHeadLoss;
 }
 
 void Solution::Iteration::pipeLoss(const RouteStep& step, double exponent, int iterNo) {
@@ -318,14 +428,15 @@ void Solution::Iteration::pipeLoss(const RouteStep& step, double exponent, int i
   if (res.hasLoss) {
     pp.HeadLoss = static_cast<float>(res.loss);
     routeHeadSum -= sg * w * res.loss;
-    if (iterNo >= 3 && s.PrvIterating) s.RunningHGL -= sg * res.loss;
+    if (iterNo >= 3 && s.PrvIterating) s.RunningHGL += w * sg * res.loss;
   }
 }
 
-// An undefined pump gives the head the route needs; its design flow drives the correction.
-void Solution::Iteration::pumpHead(int e, int iterNo) {
+// An undefined pump gives the head the route needs; its design flow drives the correction. The
+// weight u is the pump's direction as the route sees it, negated.
+void Solution::Iteration::pumpHead(const RouteStep& step, int iterNo) {
+  const int e = step.elem, u = step.weight;
   Pump& pu = *p.pump[e];
-  const int d = pu.Dir, u = -d;
   const float Q = pu.Flow;
   HeadSlope hs = PumpOperatingHead(pu, Q);
   if (!pu.CurveDefined) {
@@ -333,21 +444,21 @@ void Solution::Iteration::pumpHead(int e, int iterNo) {
     s.undefinedDeficit = pu.DesignFlow - Q;
   }
   pu.Head = static_cast<float>(hs.head);
-  if (iterNo >= 3) s.RunningHGL += d * hs.head;
+  if (iterNo >= 3) s.RunningHGL -= u * hs.head;
   sums.LoopHeadSum -= u * hs.head;
   sums.LoopSlopeSum -= hs.slope;
   if (pu.CurveDefined) routeHeadSum += u * hs.head;
   applyLimit(u, Q, fwdLimit, bwdLimit);
 }
 
-void Solution::Iteration::fvhLoss(int e, int iterNo) {
+void Solution::Iteration::fvhLoss(const RouteStep& step, int iterNo) {
+  const int e = step.elem, u = step.weight;
   FVH& fv = *p.fvh[e];
-  const int d = fv.Dir, u = -d;
   const float Q = fv.Flow;
   if (Q == 0) return;
   const float h = FvhLoss(fv, std::fabs(Q));
   fv.HeadLoss = h;
-  if (iterNo >= 3) s.RunningHGL -= d * h;
+  if (iterNo >= 3) s.RunningHGL += u * h;
   routeHeadSum -= u * h;
   sums.LoopHeadSum += u * h;
   sums.LoopSlopeSum += FvhSlope(fv, Q);
@@ -356,9 +467,10 @@ void Solution::Iteration::fvhLoss(int e, int iterNo) {
 
 // Fittings and valves; the control valves first adjust their K by their rules. False: a pressure
 // valve stopped the run.
-bool Solution::Iteration::valveLoss(int r, size_t i, int iterNo) {
-  const auto& route = s.Routes[r];
-  const int e = plan[r][i].elem, w = plan[r][i].weight;
+bool Solution::Iteration::valveLoss(const std::vector<int16_t>& route, const std::vector<RouteStep>& steps, size_t i,
+                                    int iterNo, bool auxiliary) {
+  (void)route;
+  const int e = steps[i].elem, w = steps[i].weight;
   Valfit& v = *p.valfit[e];
   const float Q = v.Flow;
   if (Q == 0) return true;
@@ -372,15 +484,20 @@ bool Solution::Iteration::valveLoss(int r, size_t i, int iterNo) {
     v.HeadLoss = static_cast<float>(loss);
     routeHeadSum -= sg * w * loss;
   } else {
-    if (code == kKindFcv) fcvRule(v, Q, iterNo);
-    if (isPressureValve(code) && iterNo >= 3 && s.PrvIterating) {
+    if (code == kKindFcv && !auxiliary) fcvRule(v, Q, iterNo);
+    if (isPressureValve(code) && iterNo >= 3 && s.PrvIterating && !auxiliary) {
+      // The valve's direction as the route walks it: its rules read the grade on the side the
+      // route reaches first.
+      const int d = -w;
       if (code == kKindPrv)
-        prvRule(v, e, Q, iterNo);
-      else if (!psvRule(v, e, Q, iterNo))
+        prvRule(v, e, d, Q, iterNo);
+      else if (!psvRule(v, e, d, Q, iterNo))
         return false;
       if (s.SolveErrors()) return false;  // the PRV reached its maximum friction
     }
-    Neighbours around{i > 0 ? route[i - 1] : 0, route[i + 1] > 0 ? route[i + 1] : 0, true};
+    // An enlargement or contraction is told by its drawn neighbours and the flow's sign, whichever
+    // way the route passes it.
+    Neighbours around{p.PrevElem[e], p.NextElem[e], true};
     LossResult res = ElementHeadLoss(p, e, w, Q, sums, code == kKindEnlargeContract ? &around : nullptr);
     s.lossIssues_[e] |= res.issues;
     if (res.hasLoss) {
@@ -389,19 +506,19 @@ bool Solution::Iteration::valveLoss(int r, size_t i, int iterNo) {
       routeHeadSum -= sg * w * loss;
     }
   }
-  if (iterNo >= 3 && !isPressureValve(code)) s.RunningHGL -= (dirForHgl(code) ? directionSign(v.Dir) : sg) * loss;
+  if (iterNo >= 3 && !isPressureValve(code)) s.RunningHGL += (dirForHgl(code) ? 1.0f : sg) * w * loss;
   return true;
 }
 
 // An open route runs from one grade to another; the difference drives its flow like a pump.
-void Solution::Iteration::addStaticHead(int r) {
+void Solution::Iteration::addStaticHead(const std::vector<int16_t>& route, const std::vector<RouteStep>& steps) {
   if (!(bwdLimit < fwdLimit) || p.sys.SysType == kClosedLoop) return;
   auto grade = [&](int e) -> double {
     if (e <= 0 || !p.node[e]) return 0.0;
     return inchesToFeet(p.node[e]->Elev) + p.node[e]->Pressure;
   };
-  const auto& route = s.Routes[r];
-  const double stat = grade(route[0]) - grade(route[plan[r].size() - 1]);
+  const int first = route[0], last = route[steps.size() - 1];
+  const double stat = first == last ? 0.0 : grade(first) - grade(last);
   sums.LoopHeadSum += stat;
   routeHeadSum -= stat;
 }
@@ -429,22 +546,24 @@ double Solution::Iteration::routeCorrection() {
 }
 
 // Adds the correction to every element's flow along the route with its direction weight, and
-// watches the pumps' operating points.
-bool Solution::Iteration::applyCorrection(int r, double dQ) {
+// watches the pumps' operating points. `moved`: some flow took a new value.
+bool Solution::Iteration::applyCorrection(const std::vector<RouteStep>& steps, double dQ, bool auxiliary,
+                                          bool& moved) {
   const double dq = cfsToGpm(dQ);
-  for (const RouteStep& step : plan[r]) {
+  for (const RouteStep& step : steps) {
     float* flow = step.flow;
     if (!flow) continue;  // a gauge
     const int e = step.elem;
     const int t = p.ElemType[e];
-    const float updated = static_cast<float>(*flow + step.weight * dq);  // for a pump or FVH, -Dir
+    const float updated = static_cast<float>(*flow + step.weight * dq);
     if (!std::isfinite(updated)) return runaway();
+    moved = moved || updated != *flow;
     *flow = updated;
-    lastCorrectedFlow = updated;
+    if (!auxiliary) lastCorrectedFlow = updated;
     if (t == kPump) {
       if (p.pump[e]->CurveDefined) {
         if (watchPumpCurve(s.offCurve, p, e, s.iterations)) host.setErrorLabel(s.offCurve.visible ? s.offCurve.label : "");
-      } else if (undefinedPumpNotNeeded(e)) {
+      } else if (undefinedPumpNotNeeded(e, -step.weight)) {
         return false;
       }
     } else if (t == kFVH) {
@@ -457,9 +576,8 @@ bool Solution::Iteration::applyCorrection(int r, double dQ) {
 
 // An undefined pump gives the head the route lacks; once the route has head to spare in the pump's
 // direction for the third time, the pump only holds the flow back.
-bool Solution::Iteration::undefinedPumpNotNeeded(int e) {
+bool Solution::Iteration::undefinedPumpNotNeeded(int e, int d) {
   Pump& pu = *p.pump[e];
-  const int d = pu.Dir;
   if (++undefinedTreatments[e] >= 3 && ((routeHeadSum < 0 && d == 1) || (routeHeadSum > 0 && d == -1))) {
     s.list.add(" ");
     s.list.add(format("  Error - Pump ID: \"%s\" not needed to push the design flow!(click here)", {p.ElemID(e)}), e);
@@ -491,7 +609,8 @@ void Solution::Iteration::fcvRule(Valfit& v, float Q, int iterNo) {
     } else if (iterNo > 4 && K == 0 && aQ > S) {
       K = 0.01;
     } else if (aQ > 0) {
-      const double ratio = (aQ + tol) / S;
+      // At the valve's fixed point the flow equals its setting.
+      const double ratio = aQ / S;
       const double k2 = K * ratio * ratio;
       if (k2 > 1e34)
         K = 1e34;
@@ -502,14 +621,15 @@ void Solution::Iteration::fcvRule(Valfit& v, float Q, int iterNo) {
     }
     if (K < 0.01) K = 0;
   }
-  if ((std::fabs(cfsToGpm(aQ - S)) > 500.0 * tol && Q > S) || (K != 0 && 1.05 * aQ < S)) fcvSettled = false;
+  // Settled within the tolerance of its setting, or wide open below it.
+  const double band = std::max<double>(tol, 1e-6 * S);  // no finer than a single-precision flow
+  if (aQ - S > band || (K != 0 && S - aQ > band)) fcvSettled = false;
   v.Coef = static_cast<float>(K);
 }
 
-void Solution::Iteration::prvRule(Valfit& v, int e, float Q, int iterNo) {
+void Solution::Iteration::prvRule(Valfit& v, int e, int d, float Q, int iterNo) {
   const double set = v.Parm;
   const double z = inchesToFeet(v.Elev);
-  const int d = v.Dir;
   double h = v.HeadLoss;
   const float K0 = v.Coef;
   double K = v.Coef;
@@ -535,7 +655,10 @@ void Solution::Iteration::prvRule(Valfit& v, int e, float Q, int iterNo) {
     K = (K + k2) / 2.0;
   if (iterNo > 1000 && k2 > 1e20) reportPrvAtMaximum(e);
   if (K < 0) K = 0;
-  if (!(iterNo > 5 && K == 0 && pr < set)) {
+  // A valve already wide open with the pressure below its setting is idle and settled. One that was
+  // throttling and dips just below its setting is settled too, at the K it had: opening it fully
+  // there would only start its whole approach again.
+  if (!(iterNo > 5 && K == 0 && K0 == 0 && pr < set)) {
     if (s.iterations < 20 || pr > 1.001 * set || std::fabs(pr - set) > band)
       prvSettled = false;
     else
@@ -581,16 +704,17 @@ void Solution::Iteration::reportPrvAtMaximum(int e) {
   s.PrvIterating = false;
 }
 
-bool Solution::Iteration::psvRule(Valfit& v, int e, float Q, int iterNo) {
+bool Solution::Iteration::psvRule(Valfit& v, int e, int d, float Q, int iterNo) {
   const double set = v.Parm;
   const double z = inchesToFeet(v.Elev);
-  const int d = v.Dir;
   const double h = v.HeadLoss;
   if (d == -1 && iterNo >= 3) s.RunningHGL += h;
   const double pr = s.RunningHGL - z;
   const double D = v.Dia;
   double dK = (set - pr) * D * D * D * D / (0.00259 * static_cast<double>(Q) * Q);
-  if (dK > 0 && dK < 0.01) dK = 0.01;
+  // The least step only starts a valve that is wide open: once throttling, a fixed step of 0.01 would
+  // swing it about its setting by more than the flow tolerance for ever.
+  if (dK > 0 && dK < 0.01 && v.Coef == 0) dK = 0.01;
   const std::string id = p.ElemID(e);
   if (dK > 1e20 || !std::isfinite(dK)) {
     s.list.add(" ");
@@ -612,8 +736,15 @@ bool Solution::Iteration::psvRule(Valfit& v, int e, float Q, int iterNo) {
     s.PrvIterating = false;
     return false;
   }
+  // A step that undoes the last one and is no smaller overshoots: the flows answer the valve's K
+  // within the same iteration, so half the step lets the valve settle instead of swinging.
+  if (dK * psvStep[e] < 0 && std::fabs(dK) >= 0.5 * std::fabs(psvStep[e])) dK *= 0.5;
+  psvStep[e] = dK;
   v.Coef = static_cast<float>(std::max(0.0, v.Coef + dK));
-  if (pr < set) prvSettled = false;
+  // Settled within the same band as a PRV: a pressure a hair below the setting may need a change
+  // of K finer than single precision can hold.
+  const double band = std::max(15.0 * p.sys.FlowTol, 0.001 * std::fabs(set));
+  if (set - pr > band) prvSettled = false;
   if (d == 1 && iterNo >= 3) s.RunningHGL -= h;
   return true;
 }
@@ -624,9 +755,11 @@ void Solution::Iteration::endOfIteration() {
   host.showIteration(s.iterations);
   host.showConvergence(s.convergencePercent());
   if (s.iterations >= 3 && curTotal >= prevTotal) ++s.nonImproving;
+  // The tolerance is a flow in gpm: the corrections are compared with it as flows too.
+  const double total = cfsToGpm(curTotal);
   const double change = std::fabs(cfsToGpm(prevTotal - curTotal));
-  if (s.iterations > 1 && curTotal < tol && change < tol) s.SolvingMain() = false;
-  converged = s.iterations > 1 && curTotal < tol;
+  if (s.iterations > 1 && total < tol && change < tol) s.SolvingMain() = false;
+  converged = s.iterations > 1 && total < tol;
   if (s.HasFCV && fcvSettled) s.FcvIterating = false;
   if ((s.HasPRV || s.HasPSV) && prvSettled) s.PrvIterating = false;
   s.smallestFlowChange = std::min(s.smallestFlowChange, change * p.units.Flow.factor);
@@ -658,7 +791,7 @@ void Solution::Iteration::endOfIteration() {
     stopAll();
   }
   if (s.iterations > kMaxIterations) {
-    if (curTotal < tol && change < tol) {
+    if (total < tol && change < tol) {
       s.list.add(" ");
       s.list.add("  Error - flow tolerance met, but...");
       if (s.FcvIterating) s.list.add("    still working on flow control valves...");
@@ -669,7 +802,11 @@ void Solution::Iteration::endOfIteration() {
       auto cmd = s.newCommand("Edit flow tolerance?");
       s.list.add(" ");
       s.list.add("  Error - system did not reach flow tolerance!");
-      s.list.add(format(" Suggestion - Raise flow tolerance to %-.8f (click here)", {s.smallestFlowChange}), cmd);
+      // A raise is above the tolerance in use: a smallest change at or below it says only that the
+      // corrections themselves stayed too large, so a tenfold tolerance is offered instead.
+      const double shownTol = tol * p.units.Flow.factor;
+      const double raise = s.smallestFlowChange > shownTol ? s.smallestFlowChange : 10.0 * shownTol;
+      s.list.add(format(" Suggestion - Raise flow tolerance to %-.8f (click here)", {raise}), cmd);
       s.list.add(" ");
     }
     stopAll();

@@ -22,18 +22,16 @@ int lineAt(const Project& p, int pos) {
 
 bool lastOfLine(const Project& p, int pos) { return pos + 1 > p.SeqLen || p.ElemSeq[pos + 1] < 0; }
 
-// The grade just inside the line at a supply carrying flow. A supply's Flow is signed by the node
-// balance: positive when it delivers into the line it starts, and at the main line's end positive
-// when it receives; a supply that ends a branch receives with a negative Flow. Turned into the
-// line's drawn direction, the flow leaves through an inlet loss at a line's start (the grade is the
-// surface less the loss) and arrives through an exit loss at a line's end (the surface plus it).
-double supplyLineGrade(const Project& p, const Node& nd, int pos) {
+// The grade just inside the line at a supply carrying flow. A supply's Flow is what it delivers,
+// except for the main line's last element, whose Flow is what it receives, wherever else it also
+// stands. Liquid leaving through an inlet loss is below the surface by it; liquid arriving through an
+// exit loss is above it.
+double supplyLineGrade(const Project& p, int e) {
+  const Node& nd = *p.node[e];
   const double top = inchesToFeet(nd.Elev) + nd.Pressure;
-  const bool lineStart = pos == 1 || (pos > 1 && p.ElemSeq[pos - 1] < 0);
-  if (lineStart) return top - signOf(nd.Flow) * nd.InletHeadLoss;
-  const bool mainEnd = pos == p.MainEnd - 1;
-  const float drawn = mainEnd ? signOf(nd.Flow) : -signOf(nd.Flow);
-  return top + drawn * nd.InletHeadLoss;
+  const bool mainLast = p.MainEnd > 1 && e == p.ElemSeq[p.MainEnd - 1] && p.sys.SysType != kClosedLoop;
+  const float delivered = mainLast ? -signOf(nd.Flow) : signOf(nd.Flow);
+  return top - delivered * nd.InletHeadLoss;
 }
 
 }  // namespace
@@ -123,8 +121,7 @@ Solution::PressureWalk::Step Solution::PressureWalk::forwardStep(int e, int pos,
       return Step::Walked;
     }
     case kSupply: {
-      const Node& nd = *p.node[e];
-      H = supplyLineGrade(p, nd, pos);
+      H = supplyLineGrade(p, e);
       return Step::Walked;
     }
     case kGauge: {
@@ -182,8 +179,7 @@ Solution::PressureWalk::Step Solution::PressureWalk::backwardStep(int e, int pos
       return Step::Walked;
     }
     case kSupply: {
-      const Node& nd = *p.node[e];
-      H = supplyLineGrade(p, nd, pos);
+      H = supplyLineGrade(p, e);
       B = static_cast<float>(H);
       return Step::Walked;
     }
@@ -317,12 +313,14 @@ void HeadWalk::walk(int from, int to, bool closedPass1) {
 void HeadWalk::supply(int e, int pos, bool branchStart) {
   const Node& nd = *p.node[e];
   if (!(std::fabs(nd.Flow) > tol)) return;
-  if (pos == 1 || (type == kOpenSystem && branchStart)) {
-    H = supplyLineGrade(p, nd, pos);
+  if (pos == 1 || (type == kOpenSystem && branchStart) || reBase) {
+    // a line's start, or the far side of a shut valve or an idle pump: the grade starts afresh
+    H = supplyLineGrade(p, e);
+    reBase = false;
   } else if (type == kForcedFlow && pos == p.MainEnd - 1) {
     return;
   } else {
-    E = std::max(E, static_cast<float>(std::fabs(H - supplyLineGrade(p, nd, pos))));
+    E = std::max(E, static_cast<float>(std::fabs(H - supplyLineGrade(p, e))));
   }
   F = std::max(F, std::fabs(nd.Flow));
 }
@@ -355,7 +353,11 @@ void HeadWalk::valveOrFitting(int e) {
 // A defined pump working outside its three head points runs on an extrapolated curve.
 void HeadWalk::pump(int e) {
   const Pump& pu = *p.pump[e];
-  if (!(std::fabs(pu.Flow) > tol)) return;
+  if (!(std::fabs(pu.Flow) > tol)) {
+    // An idle pump holds its line like a shut check valve: its head is not carried across it.
+    reBase = true;
+    return;
+  }
   H += directionSign(pu.Dir) * pu.Head;
   if (pu.CurveDefined) {
     const std::string id = p.ElemID(e);

@@ -1,5 +1,6 @@
 // Initial flows, routing of gauge demands to supplies, the routes the iteration walks, and the
 // continuity checks of a result.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -147,7 +148,12 @@ int16_t Solution::elem_sum() {
       default: break;
     }
     if (!compare) continue;
-    if (q != signedFlow(p, before) || q != signedFlow(p, after)) return static_cast<int16_t>(e);
+    // Flows in series agree to within the tolerance the iteration worked to (and no closer than
+    // single precision can hold them): a shut valve keeps a residue of that order beside it.
+    auto differs = [&](float other) {
+      return std::fabs(q - other) > std::max(tol, 1e-6f * std::max(std::fabs(q), std::fabs(other)));
+    };
+    if (differs(signedFlow(p, before)) || differs(signedFlow(p, after))) return static_cast<int16_t>(e);
   }
   return 0;
 }
@@ -338,10 +344,22 @@ bool buildBranchRoute(Project& p, std::array<std::vector<int16_t>, kLines>& rout
     ok = false;
   }
   if (ok && going && otherEnd > 0 && p.ElemType[otherEnd] != kSupply) {
-    size_t j = 0;
-    while (j < par.size() && par[j] != -1 && par[j] != otherEnd) ++j;
-    if (j < par.size() && par[j] == otherEnd)
-      for (++j; j < par.size() && par[j] != -1 && going; ++j) going = push(par[j]);
+    // The branch rejoins at a gauge: the route goes on from there to the end of a route that holds
+    // that gauge, its parent's when it stands there, else any other one built so far (a branch that
+    // rejoins another branch).
+    auto follow = [&](const std::vector<int16_t>& from) {
+      size_t j = 0;
+      while (j < from.size() && from[j] != -1 && from[j] != otherEnd) ++j;
+      if (j >= from.size() || from[j] != otherEnd) return false;
+      for (++j; j < from.size() && from[j] != -1 && going; ++j) going = push(from[j]);
+      return true;
+    };
+    if (!follow(par)) {
+      for (int j = 0; j < kLines; ++j) {
+        if (j == k || j == parent || routes[j].empty()) continue;
+        if (follow(routes[j])) break;
+      }
+    }
   }
   route.push_back(-1);
   return ok;
@@ -380,8 +398,13 @@ bool anyBranchLeft(const std::array<bool, kLines>& pending) {
 }
 
 // Builds the route of every pending branch whose junction stands on route r.
+struct BuiltFrom {
+  std::array<int, kLines> parent{}, at{};
+  std::vector<int> order;  // branches in the order their routes were built
+};
+
 void routeBranchesOnRoute(Project& p, std::array<std::vector<int16_t>, kLines>& routes,
-                          std::array<bool, kLines>& pending, int r, SolveHost& host) {
+                          std::array<bool, kLines>& pending, int r, SolveHost& host, BuiltFrom& built) {
   for (size_t i = 0; i < routes[r].size() && routes[r][i] != -1 && anyBranchLeft(pending); ++i) {
     int e = routes[r][i];
     if (e <= 0 || !isNodeType(p.ElemType[e]) || !p.node[e]) continue;
@@ -390,6 +413,8 @@ void routeBranchesOnRoute(Project& p, std::array<std::vector<int16_t>, kLines>& 
       if (p.node[e]->LineMembership.find(static_cast<char>('0' + k)) == std::string::npos) continue;
       if (!buildBranchRoute(p, routes, k, r, static_cast<int>(i)))
         host.errorBox("Branch #" + std::to_string(k) + " route was not processed successfully!");
+      else
+        built.parent[k] = r, built.at[k] = static_cast<int>(i), built.order.push_back(k);
       pending[k] = false;
     }
   }
@@ -422,6 +447,7 @@ bool Solution::BuildPars3() {
   // Scan the routes built so far for junctions of pending branches. A branch hanging off a branch
   // with a higher number is found on a later sweep, so the drawing order of branches never matters.
   std::array<bool, kLines> scanned{};
+  BuiltFrom built;
   bool progress = true;
   while (anyBranchLeft(pending) && progress) {
     progress = false;
@@ -429,13 +455,16 @@ bool Solution::BuildPars3() {
       if (Routes[r].empty() || scanned[r]) continue;
       scanned[r] = true;
       progress = true;
-      routeBranchesOnRoute(p, Routes, pending, r, host_);
+      routeBranchesOnRoute(p, Routes, pending, r, host_, built);
     }
   }
   if (anyBranchLeft(pending)) {
     host_.errorBox(unroutedBranchesText(pending));
     return false;
   }
+  // A branch that rejoins a gauge on a branch routed after it could not be followed on from there
+  // yet; now that every route exists, each is built once more in the same order.
+  for (int k : built.order) buildBranchRoute(p, Routes, k, built.parent[k], built.at[k]);
   return true;
 }
 

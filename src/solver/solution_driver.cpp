@@ -84,6 +84,7 @@ struct Solution::RunSteps {
   void walkPressures();
   void checkHeadClosure();
   void checkContinuity();
+  void warnPumpsThatCannotLift();
   void reportOutcome();
   void suggestTighterTolerance();
   void collectSupplies();
@@ -110,6 +111,7 @@ void Solution::RunSolution() {
   }
   run.checkHeadClosure();
   run.checkContinuity();
+  run.warnPumpsThatCannotLift();
   run.reportOutcome();
 }
 
@@ -272,6 +274,37 @@ void Solution::RunSteps::checkContinuity() {
     addBlank();
     list().add(format("  Error - flows at element %s do not total zero!", {p.ElemID(e)}));
     s.SolveErrors() = true;
+  }
+}
+
+// A defined pump left without flow because its shut-off head is below the head across it is a
+// finding the engineer must see, not a quiet 0 gpm. The grades on its two sides come from the
+// elements beside it in its line, which carry no flow either.
+void Solution::RunSteps::warnPumpsThatCannotLift() {
+  if (type != kOpenSystem && type != kClosedLoop) return;
+  const float tol = p.sys.FlowTol;
+  std::array<uint8_t, kMaxElem + 1> seen{};
+  for (int pos = 1; pos <= p.SeqLen; ++pos) {
+    const int e = p.ElemSeq[pos];
+    if (e <= 0 || seen[e] || p.ElemType[e] != kPump || !p.pump[e]) continue;
+    seen[e] = 1;
+    if (p.LineLen[p.LineOf(e)] == 0) continue;
+    const Pump& pu = *p.pump[e];
+    if (!pu.CurveDefined || std::fabs(pu.Flow) > tol) continue;
+    const int before = p.ElemSeq[pos - 1], after = pos + 1 <= p.SeqLen ? p.ElemSeq[pos + 1] : 0;
+    const int suction = pu.Dir == kForward ? before : after, discharge = pu.Dir == kForward ? after : before;
+    if (suction <= 0 || discharge <= 0 || p.ElemHGL[suction] == kNoGrade || p.ElemHGL[discharge] == kNoGrade)
+      continue;
+    const double needed = static_cast<double>(p.ElemHGL[discharge]) - p.ElemHGL[suction];
+    const double shutOff = PumpHead(pu, 0.0f);
+    if (!(shutOff < needed)) continue;
+    const double f = p.units.PHeadFactor;
+    const std::string& unit = p.units.PHead.abbrev;
+    addBlank();
+    list().add(format(" Warning! Pump ID: \"%s\" cannot lift: shut-off head %.2f %s is below the %.2f %s "
+                      "needed!(click here)",
+                      {p.ElemID(e), shutOff * f, unit, needed * f, unit}),
+               e);
   }
 }
 

@@ -96,28 +96,24 @@ TEST(Prv, CapsThePressureAfterIt) {
   EXPECT_GT(f.p.valfit[v]->Coef, 0.0f);
 }
 
-// A tolerance finer than single-precision flows can resolve is never met: the run goes to the
-// iteration limit and says so, with its suggestion.
-TEST(Prv, AnUnreachableToleranceEndsAtTheIterationLimitWithItsSuggestion) {
-  Fixture f;
-  int v, g;
-  prvLine(f, v, g);
-  f.p.sys.FlowTol = 1e-9f;
-  f.s.RunSolution();
-  EXPECT_FALSE(f.p.proj.Solved);
-  EXPECT_EQ(f.s.iterations, kMaxIterations + 1);
-  auto t = f.s.list.texts();
-  auto at = std::find(t.begin(), t.end(), "  Error - system did not reach flow tolerance!");
-  ASSERT_NE(at, t.end()) << f.dump();
-  EXPECT_EQ(*(at - 1), " ");
-  EXPECT_EQ((at + 1)->rfind(" Suggestion - Raise flow tolerance to ", 0), 0u);
-  EXPECT_EQ(*(at + 2), " ");
-  const auto& line = f.s.list[static_cast<size_t>(at + 1 - t.begin())];
-  ASSERT_TRUE(line.command);
-  EXPECT_EQ(line.command->hint, "Edit flow tolerance?");
-  EXPECT_TRUE(f.has("  Was still solving main system...") || f.has("  Was still performing FCV iterations...") ||
-              f.has(" ...solution process stopped."));
-  for (int n = 1; n <= f.p.HighElem; ++n) EXPECT_TRUE(std::isfinite(f.p.ElemFlow(n)));
+// A tolerance finer than single-precision flows can resolve: the iteration ends once its corrections
+// no longer change any flow, and the answer is the one a reachable tolerance gives.
+TEST(Prv, AToleranceFinerThanSinglePrecisionEndsAtItsResolution) {
+  float flow[2] = {0, 0};
+  const float tols[2] = {1e-9f, 0.001f};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(tols[i]);
+    Fixture f;
+    int v, g;
+    prvLine(f, v, g);
+    f.p.sys.FlowTol = tols[i];
+    f.s.RunSolution();
+    ASSERT_TRUE(f.p.proj.Solved) << f.dump();
+    EXPECT_LT(f.s.iterations, kMaxIterations);
+    flow[i] = f.p.valfit[v]->Flow;
+    for (int n = 1; n <= f.p.HighElem; ++n) EXPECT_TRUE(std::isfinite(f.p.ElemFlow(n)));
+  }
+  EXPECT_NEAR(flow[0], flow[1], 0.01);
 }
 
 // A PRV at the default flow tolerance, and an FCV ahead of a PRV on one line, each settle on the

@@ -204,20 +204,33 @@ TEST_F(HeadLossTest, DarcyWeisbachTurbulentAgreesWithColebrook) {
   }
 }
 
-TEST_F(HeadLossTest, DarcyWeisbachLaminarIsHagenPoiseuilleAndSwitchesAtReynolds2000) {
+TEST_F(HeadLossTest, DarcyWeisbachLaminarIsHagenPoiseuilleAndBridgesToColebrookWithoutAJump) {
   // Oil of 200 cSt in a 1 in pipe.
   p.liquid.LiqKVis = 200.0;
   pipe(1, 100, 1.0, 0.00015);
-  const double gpmAt2000 = 2000.0 * (200.0 / 92903.04) * kPi * (1.0 / 12.0) / 4.0 * 448.831;
-  const float below = static_cast<float>(gpmAt2000 * 0.999), above = static_cast<float>(gpmAt2000 * 1.001);
+  const double gpmPerRe = (200.0 / 92903.04) * kPi * (1.0 / 12.0) / 4.0 * 448.831;
+  auto at = [&](double Re) { return DarcyWeisbachLoss(p, 1, 0, static_cast<float>(gpmPerRe * Re), sums); };
   // Laminar: h = 32 ν L V / (g D²).
   const double nu = 200.0 / 92903.04, D = 1.0 / 12.0;
+  const float below = static_cast<float>(gpmPerRe * 1998);
   const double hLam = 32 * nu * 100 * velocity(below, 1.0) / (g * D * D);
-  EXPECT_NEAR(DarcyWeisbachLoss(p, 1, 0, below, sums), hLam, hLam * 1e-3);
-  // Just above 2000 the turbulent friction factor, far above 64/Re.
-  const double hTurb = darcyHead(above, 1.0, 100, 0.00015, 200.0);
-  EXPECT_NEAR(DarcyWeisbachLoss(p, 1, 0, above, sums), hTurb, hTurb * 2e-3);
-  EXPECT_GT(hTurb, 1.3 * hLam);
+  EXPECT_NEAR(at(1998), hLam, hLam * 1e-3);
+  // Across both ends of the transition zone the loss moves no more than the flow does, and above it
+  // is Colebrook's.
+  for (double Re : {2000.0, 4000.0}) {
+    SCOPED_TRACE(Re);
+    const double lo = at(Re * 0.9999), hi = at(Re * 1.0001);
+    EXPECT_NEAR(hi / lo, 1.0, 1e-3);
+  }
+  const double hTurb = darcyHead(gpmPerRe * 4100, 1.0, 100, 0.00015, 200.0);
+  EXPECT_NEAR(at(4100), hTurb, hTurb * 2e-3);
+  // Inside the zone the loss rises with the flow.
+  double last = 0;
+  for (double Re = 2000; Re <= 4000; Re += 100) {
+    const double h = at(Re);
+    EXPECT_GT(h, last) << Re;
+    last = h;
+  }
 }
 
 // ---------------------------------------------------------------- the loop sums
@@ -429,7 +442,7 @@ TEST_F(HeadLossTest, SupplyInletExitLossOnlyForTanksWithAnInletType) {
   }
 }
 
-TEST_F(HeadLossTest, SharedSupplyHasNoInletLossAndItsKReadsZero) {
+TEST_F(HeadLossTest, SharedSupplyHasNoInletLossAndKeepsItsK) {
   for (bool eqLen : {false, true}) {
     p.sys.HeadCalc = eqLen ? kDarcyWeisbach : kHazenWilliams;
     p.sys.EqLen = eqLen;
@@ -439,7 +452,7 @@ TEST_F(HeadLossTest, SharedSupplyHasNoInletLossAndItsKReadsZero) {
     sums.clear();
     const LossResult r = ElementHeadLoss(p, 1, 1, 100.0f, sums);
     EXPECT_EQ(r.loss, 0.0);
-    EXPECT_EQ(p.node[1]->InletK, 0.0f);
+    EXPECT_EQ(p.node[1]->InletK, 0.5f);  // the user's K, for when the supply stands in one line again
     EXPECT_EQ(sums.LoopHeadSum, 0.0);
   }
   // Not shared, under equivalent lengths: a pipe of length K·d/fT with the inlet's size; nothing stored.

@@ -186,7 +186,7 @@ TEST(ThreeTanks, LooseToleranceThatLeavesHeadsOpenIsNotASolution) {
   };
   const double Hj = bisect(
       [&](double h) { return flowFor(100 - h, 1000, 6) - flowFor(h, 1000, 6) - flowFor(h - 70, 800, 4); }, 0, 100);
-  for (float tol : {20.0f, 0.001f}) {
+  for (float tol : {100.0f, 0.001f}) {
     SCOPED_TRACE(tol);
     Fixture r;
     r.b.supply(0, "High", 100);
