@@ -25,3 +25,11 @@ if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends nodejs npm >/dev/null
 fi
+# The reference network solver of the differential tests, at the version its lock file pins.
+# Installed again only when the lock file is newer than what was installed from it.
+reference_dir="$(cd "$(dirname "$0")/.." && pwd)/tests/solver/differential"
+if [ ! -f "$reference_dir/node_modules/.package-lock.json" ] ||
+   [ "$reference_dir/package-lock.json" -nt "$reference_dir/node_modules/.package-lock.json" ]; then
+  echo "Installing the reference network solver (npm ci in tests/solver/differential)"
+  npm ci --prefix "$reference_dir" --no-audit --no-fund --loglevel=error >/dev/null
+fi

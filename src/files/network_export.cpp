@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "solver/curves.h"
+#include "solver/equivalent_length.h"
 #include "solver/head_loss.h"
 #include "units/hydraulics.h"
 #include "units/number_format.h"
@@ -63,6 +64,14 @@ constexpr size_t kMaxIdLen = 31;
 constexpr double kShortLength = 0.01;  // ft or m, as the file's units
 // General-purpose valves and pressure breakers need a diameter; an FVH has none of its own.
 constexpr double kNominalValveDiaIn = 12.0;
+// Roughness (ft) the program's equivalent lengths are worked out with.
+constexpr double kEqLenRoughnessFt = 0.00015;
+// Pump curve tail: points 3 % apart in flow follow the 1/Q fall within 0.03 % between them.
+constexpr double kTailStep = 1.03;
+// Smallest fall (ft) from one pump curve point to the next, where the format needs one.
+constexpr double kMinHeadStep = 1e-4;
+// The format's viscosity is relative to its base of 1.1e-5 ft²/s (water near 20 °C, 1.022 cSt).
+constexpr double kFormatBaseViscosityCst = 1.1e-5 * 92903.04;
 
 bool isDirectionalValfit(int16_t code) { return isCheckValve(code); }
 
@@ -283,6 +292,7 @@ class Exporter {
         l.diaIn = nd.InletDia > 0 ? nd.InletDia : kNominalValveDiaIn;
         l.minorK = nd.InletK;
         l.note = "inlet/exit loss of supply " + idOf(n);
+        asEquivalentLength(l);
         links_.push_back(l);
       }
     }
@@ -440,6 +450,20 @@ class Exporter {
     }
   }
 
+  // Under Darcy-Weisbach with the equivalent-length option the program takes a fitting's, valve's or
+  // tank entrance's loss as the friction of a pipe of its equivalent length, at the element's own
+  // Reynolds number: written as that pipe (K = 0 keeps no loss, as there).
+  void asEquivalentLength(XLink& l) const {
+    if (p_.sys.HeadCalc != kDarcyWeisbach || !p_.sys.EqLen || !(l.minorK > 0)) return;
+    const double d = std::max(inchesToFeet(l.diaIn), kMinEqLenDia);
+    l.shortPipe = false;
+    l.lengthIn = equivalentLengthFt(l.minorK, d) * kInchesPerFoot;
+    l.diaIn = d * kInchesPerFoot;
+    l.friction = kEqLenRoughnessFt;
+    l.minorK = 0;
+    l.note += " as its equivalent length";
+  }
+
   void addConnector(const std::string& from, const std::string& to) {
     XLink l;
     l.id = generated("C", connectorCount_, linkNames_);
@@ -449,6 +473,27 @@ class Exporter {
     l.diaIn = kNominalValveDiaIn;
     l.note = "joins two points that are one in the drawing";
     links_.push_back(l);
+  }
+
+  // The pump's operating curve as the format's points, which it joins by straight lines: shut-off
+  // and the first point (a straight line there too), the cubic to the third point closely, then the
+  // head falling as 1/Q beyond it, out to 20 increments or half again the solved flow when that is
+  // more. The format wants heads that fall from point to point; where ours rise (a curve that
+  // climbs from shut-off) they are held just below the previous point.
+  std::vector<std::pair<double, double>> pumpCurvePoints(const Pump& pu) const {
+    const double delta = pu.FlowIncr;
+    std::vector<double> flows{0.0};
+    constexpr int kCubicSteps = 24;
+    for (int j = 0; j <= kCubicSteps; ++j) flows.push_back(delta * (1.0 + 2.0 * j / kCubicSteps));
+    const double last = std::max(20.0 * delta, 1.5 * std::fabs(static_cast<double>(pu.Flow)));
+    for (double q = 3.0 * delta * kTailStep; q < last * kTailStep; q *= kTailStep) flows.push_back(q);
+    std::vector<std::pair<double, double>> out;
+    for (double q : flows) {
+      double h = PumpOperatingHead(pu, static_cast<float>(q)).head;
+      if (!out.empty() && h >= out.back().second - kMinHeadStep) h = out.back().second - kMinHeadStep;
+      out.emplace_back(q, h);
+    }
+    return out;
   }
 
   // K of an enlargement or contraction from the diameters before and after it in the drawn order
@@ -491,8 +536,7 @@ class Exporter {
       XCurve c;
       c.id = uniqueName(l.id, curveNames_);
       c.label = "PUMP";
-      const float heads[4] = {pu.ShutoffHead, pu.Head1, pu.Head2, pu.Head3};
-      for (int j = 0; j < 4; ++j) c.points.emplace_back(j * static_cast<double>(pu.FlowIncr), heads[j]);
+      c.points = pumpCurvePoints(pu);
       l.curve = c.id;
       curves_.push_back(c);
       reverse = pu.Dir == kReverse;
@@ -576,6 +620,7 @@ class Exporter {
           } else {
             l.note = kind;
           }
+          asEquivalentLength(l);
       }
     }
     if (reverse) {
@@ -665,7 +710,8 @@ class Exporter {
     o += "; Fittings and valves are short pipes (" + num(kShortLength) + " " + lenU +
          ") carrying their K as minor loss; junctions J<n> stand between line elements.\n";
     if (p_.sys.HeadCalc == kDarcyWeisbach && p_.sys.EqLen)
-      o += "; The equivalent-length option is written as K (the format has no equivalent lengths).\n";
+      o += "; Equivalent lengths: fittings, valves and tank entrances with a K are pipes of their equivalent\n"
+           ";   length (roughness " + num(roughness(kEqLenRoughnessFt)) + ").\n";
     if (p_.sys.SysType == kClosedLoop)
       o += "; The loop's reference pressure is not written: the reservoirs fix the grade here.\n";
     if (skippedBranches_) o += "; Branches are not part of a forced-flow solution and are left out.\n";
@@ -719,8 +765,10 @@ class Exporter {
                                               : "C-M") +
          "\n";
     o += " " + pad("Specific Gravity", 20) + num(specificGravity()) + "\n";
-    // Relative to water at 20 °C, which the format takes as 1.0 centistoke.
-    o += " " + pad("Viscosity", 20) + num(p_.liquid.LiqKVis > 0 ? static_cast<double>(p_.liquid.LiqKVis) : 1.0) + "\n";
+    o += " " + pad("Viscosity", 20) +
+         num((p_.liquid.LiqKVis > 0 ? static_cast<double>(p_.liquid.LiqKVis) : kFormatBaseViscosityCst) /
+             kFormatBaseViscosityCst) +
+         "\n";
     o += "\n[COORDINATES]\n";
     o += ";" + pad("Node", 31) + pad("X", 12) + "Y\n";
     for (const XNode& x : nodes_) o += " " + pad(x.id, 31) + pad(num(x.x), 12) + num(x.y) + "\n";

@@ -7,12 +7,14 @@
 //   gauge              junction at its elevation; demand = -(gauge flow), since a gauge's positive
 //                      flow enters the system and the format's positive demand leaves it
 //   pipe               pipe with the project's head-loss equation and friction value
-//   fitting, valve     short pipe (0.01 ft / 0.01 m) with K as minor loss at the element's diameter;
+//   fitting, valve     short pipe (0.01 ft / 0.01 m) with K as minor loss at the element's diameter
+//                      (Darcy-Weisbach with equivalent lengths: a pipe of the equivalent length);
 //                      check valves as check-valve pipes; PRV, PSV, FCV as those valves (settings
 //                      as pressure at the valve's elevation, or flow); fixed head loss as a
 //                      pressure-breaker valve; enlarge/contract with K of the drawn order; nozzle
 //                      or orifice with the K that gives the same loss at its bore
-//   pump               pump with a head curve through its four entered points
+//   pump               pump with a head curve sampled from the operating curve: straight to the
+//                      first point, the cubic to the third, falling as 1/Q beyond
 //   FVH                general-purpose valve with a head-loss curve through its entered points
 // Between two consecutive line elements a junction "J<n>" stands, its elevation carried along the
 // pipe lengths between the elements that have one. Elements drawn against their allowed direction
