@@ -105,7 +105,7 @@ struct Solution::Iteration {
                  bool auxiliary);
   void addStaticHead(const std::vector<int16_t>& route, const std::vector<RouteStep>& steps);
   double routeCorrection();
-  bool applyCorrection(const std::vector<RouteStep>& steps, double dQ, bool auxiliary, bool& moved);
+  bool applyCorrection(const std::vector<RouteStep>& steps, double dQ, bool auxiliary, bool& moved, float& largest);
   bool undefinedPumpNotNeeded(int e, int d);
   bool runaway();
 
@@ -339,10 +339,13 @@ bool Solution::Iteration::routePass(const std::vector<int16_t>& route, const std
   if (dQ * prev < 0 && std::fabs(dQ) >= 0.9 * std::fabs(prev) && undefinedMarker == 0) dQ *= 0.5;
   prev = dQ;
   bool moved = false;
-  if (!applyCorrection(steps, dQ, auxiliary, moved)) return false;
-  // A correction below the single-precision resolution of every flow it would change changes
-  // nothing: the route is as balanced as its flows can be written.
-  if (moved) curTotal += std::fabs(dQ);
+  float largest = 0.0f;
+  if (!applyCorrection(steps, dQ, auxiliary, moved, largest)) return false;
+  // A correction within the single-precision resolution of the route's largest flow cannot be
+  // written into that flow: the route is as balanced as its flows can be held, and counting such a
+  // correction would hold a tolerance finer than that resolution out of reach for ever.
+  const double resolution = 2.5e-7 * largest;  // about two units in the last place, gpm
+  if (moved && std::fabs(cfsToGpm(dQ)) > resolution) curTotal += std::fabs(dQ);
   if (auxiliary) return true;
   lastDq = dQ;
   const double dq = cfsToGpm(dQ);
@@ -548,7 +551,7 @@ double Solution::Iteration::routeCorrection() {
 // Adds the correction to every element's flow along the route with its direction weight, and
 // watches the pumps' operating points. `moved`: some flow took a new value.
 bool Solution::Iteration::applyCorrection(const std::vector<RouteStep>& steps, double dQ, bool auxiliary,
-                                          bool& moved) {
+                                          bool& moved, float& largest) {
   const double dq = cfsToGpm(dQ);
   for (const RouteStep& step : steps) {
     float* flow = step.flow;
@@ -558,6 +561,7 @@ bool Solution::Iteration::applyCorrection(const std::vector<RouteStep>& steps, d
     const float updated = static_cast<float>(*flow + step.weight * dq);
     if (!std::isfinite(updated)) return runaway();
     moved = moved || updated != *flow;
+    largest = std::max(largest, std::fabs(updated));
     *flow = updated;
     if (!auxiliary) lastCorrectedFlow = updated;
     if (t == kPump) {
