@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test: the whole suite in an optimised
-# build (core tests and the Qt tests on the offscreen platform), then the core tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer; between them the install and package check
+# build (core tests and the Qt tests on the offscreen platform), then every test again, the Qt ones
+# included, under AddressSanitizer and UndefinedBehaviorSanitizer (the sanitizer options and the
+# suppressions of leaks inside the system's Qt and font libraries are in the asan test preset); between them the install and package check
 # (scripts/install_check.sh). Exits non-zero when anything fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,4 +21,4 @@ bash scripts/install_check.sh build/release
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan -j "$jobs"
+ctest --preset asan -j "$jobs"

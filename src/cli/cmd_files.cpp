@@ -1,5 +1,6 @@
 // check, resave and dump: reading project and clipboard files of every version from the command line.
 #include <array>
+#include <memory>
 #include <iostream>
 
 #include "cli/command.h"
@@ -28,16 +29,12 @@ std::array<int, 8> clipboardCounts(const ElementClipboard& clip) {
   return counts;
 }
 
-int runCheck(const std::vector<std::string>& args) {
-  if (args.size() != 1) {
-    std::cerr << "usage: vortelan-cli check FILE\n";
-    return kExitRefused;
-  }
+int runCheck(const std::string& file) {
   StderrPrompter prompter;
   Project project;
   project.setPrompter(&prompter);
   ElementClipboard clip;
-  InputFile l = readInput(args[0], project, clip, Accept::ProjectOrClipboard);
+  InputFile l = readInput(file, project, clip, Accept::ProjectOrClipboard);
   if (!l.ok) return kExitRefused;
   if (l.clipboardFile) {
     std::cout << "clipboard " << l.version << ": " << clip.count() << " entries: " << typeCounts(clipboardCounts(clip))
@@ -59,46 +56,57 @@ int runCheck(const std::vector<std::string>& args) {
   return kExitOk;
 }
 
-int runResave(const std::vector<std::string>& args) {
-  if (args.size() != 2 || args[0].empty() || args[1].empty()) {
-    std::cerr << "usage: vortelan-cli resave IN OUT\n";
-    return kExitRefused;
-  }
+int runResave(const std::string& in, const std::string& out) {
+  if (outputIsInput(in, out)) return kExitRefused;
   StderrPrompter prompter;
   Project project;
   project.setPrompter(&prompter);
   ElementClipboard clip;
-  InputFile l = readInput(args[0], project, clip, Accept::ProjectOrClipboard);
+  InputFile l = readInput(in, project, clip, Accept::ProjectOrClipboard);
   if (!l.ok) return kExitRefused;
   bool written = l.clipboardFile
-                     ? writeClipboardFile(args[1], clip, prompter)
-                     : saveProjectFile(project, clip, args[1], SaveOptions{l.slider, ClipboardChoice::Always});
+                     ? writeClipboardFile(out, clip, prompter)
+                     : saveProjectFile(project, clip, out, SaveOptions{l.slider, ClipboardChoice::Always});
   return written ? kExitOk : kExitFailed;
 }
 
-int runDump(const std::vector<std::string>& args) {
-  if (args.size() != 1) {
-    std::cerr << "usage: vortelan-cli dump FILE\n";
-    return kExitRefused;
-  }
+int runDump(const std::string& file) {
   StderrPrompter prompter;
   Project project;
   project.setPrompter(&prompter);
   ElementClipboard clip;
-  InputFile l = readInput(args[0], project, clip, Accept::ProjectOrClipboard);
+  InputFile l = readInput(file, project, clip, Accept::ProjectOrClipboard);
   if (!l.ok) return kExitRefused;
-  std::cout << (l.clipboardFile ? clipboardToJson(clip, l.version) : projectToJson(project, clip, "project", l.version))
+  std::cout << withUnitsBlock(l.clipboardFile ? clipboardToJson(clip, l.version)
+                                              : projectToJson(project, clip, "project", l.version))
             << "\n";
   return kExitOk;
 }
 
 const Register checkCommand("check", {"check FILE",
                                       "read a project (any version) or clipboard file and print a one-line summary",
-                                      runCheck});
+                                      [](CLI::App& app) {
+                                        auto file = std::make_shared<std::string>();
+                                        addText(app, "FILE", *file, "project or clipboard file");
+                                        return [file] { return runCheck(*file); };
+                                      }});
 const Register resaveCommand("resave", {"resave IN OUT",
                                         "read a project or clipboard file and save it in the current version",
-                                        runResave});
-const Register dumpCommand("dump", {"dump FILE", "print the model of a project or clipboard file as JSON", runDump});
+                                        [](CLI::App& app) {
+                                          auto in = std::make_shared<std::string>();
+                                          auto out = std::make_shared<std::string>();
+                                          addText(app, "IN", *in, "project or clipboard file to read");
+                                          addText(app, "OUT", *out, "file to write");
+                                          return [in, out] { return runResave(*in, *out); };
+                                        }});
+const Register dumpCommand("dump", {"dump FILE",
+                                    "print the model of a project or clipboard file as JSON (internal units, named "
+                                    "in its \"units\" member)",
+                                    [](CLI::App& app) {
+                                      auto file = std::make_shared<std::string>();
+                                      addText(app, "FILE", *file, "project or clipboard file");
+                                      return [file] { return runDump(*file); };
+                                    }});
 
 }  // namespace
 

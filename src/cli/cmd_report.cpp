@@ -3,84 +3,57 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <utility>
 #include <iostream>
 #include <memory>
 #include <optional>
 
 #include "cli/command.h"
+#include "cli/drawing.h"
 #include "cli/solve_support.h"
 #include "cli/stderr_prompter.h"
 #include "data/table.h"
 #include "editors/pipe_schedule_db.h"
 #include "files/atomic_write.h"
 #include "files/element_clipboard.h"
-#include "files/project_file.h"
 #include "output/report.h"
 #include "output/report_sources.h"
 #include "output/results_csv.h"
 #include "output/text_page_writer.h"
 #include "solver/solution.h"
 #include "cli/input_files.h"
-#include "units/units_catalogue.h"
 #include "vortelan_version.h"
-#ifdef VORTELAN_CLI_PDF
-#include "output/ui/pump_report_page.h"
-#include "output/ui/report_pdf.h"
-#endif
 
 namespace vt::cli {
 
 namespace {
 
-const char* const kUsage =
-    "usage: vortelan-cli report FILE [--kind type|sequence|id|complete|line[=N]] [--solve] [--landscape] "
-    "[--pdf OUT.pdf | --csv]\n";
-
 struct Options {
-  std::string file, pdf;
+  std::string file, pdf, out, units, kindText = "type";
   ReportKind kind = ReportKind::ByType;
   int line = 0;
   bool solve = false, landscape = false, csv = false;
 };
 
-std::optional<Options> parse(const std::vector<std::string>& args) {
-  Options o;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--solve") {
-      o.solve = true;
-    } else if (a == "--csv") {
-      o.csv = true;
-    } else if (a == "--landscape") {
-      o.landscape = true;
-    } else if (a == "--pdf" && i + 1 < args.size()) {
-      o.pdf = args[++i];
-    } else if (a == "--kind" && i + 1 < args.size()) {
-      const std::string k = args[++i];
-      if (k == "type")
-        o.kind = ReportKind::ByType;
-      else if (k == "sequence")
-        o.kind = ReportKind::InSequence;
-      else if (k == "id")
-        o.kind = ReportKind::ById;
-      else if (k == "complete")
-        o.kind = ReportKind::Complete;
-      else if (k == "line")
-        o.kind = ReportKind::LinePlot;
-      else if (k.size() == 6 && k.rfind("line=", 0) == 0 && k[5] >= '0' && k[5] <= '9') {
-        o.kind = ReportKind::LinePlot;
-        o.line = k[5] - '0';
-      } else {
-        return std::nullopt;
-      }
-    } else if (o.file.empty() && !a.empty() && a[0] != '-') {
-      o.file = a;
-    } else {
-      return std::nullopt;
+// "type", "sequence", "id", "complete", "line" or "line=N" (N a line 0..9).
+bool parseKind(const std::string& k, ReportKind& kind, int& line) {
+  static const std::pair<const char*, ReportKind> names[] = {{"type", ReportKind::ByType},
+                                                             {"sequence", ReportKind::InSequence},
+                                                             {"id", ReportKind::ById},
+                                                             {"complete", ReportKind::Complete},
+                                                             {"line", ReportKind::LinePlot}};
+  for (const auto& [name, value] : names)
+    if (k == name) {
+      kind = value;
+      line = 0;
+      return true;
     }
+  if (k.size() == 6 && k.rfind("line=", 0) == 0 && k[5] >= '0' && k[5] <= '9') {
+    kind = ReportKind::LinePlot;
+    line = k[5] - '0';
+    return true;
   }
-  if (o.file.empty() || (o.csv && !o.pdf.empty())) return std::nullopt;
-  return o;
+  return false;
 }
 
 std::string nowText() {
@@ -125,83 +98,89 @@ void loadReportTables(ReportTables& t, ReportInput& in) {
   }
 }
 
-#ifdef VORTELAN_CLI_PDF
-int writePdf(Project& project, const Options& opts, ReportInput& in, const Solution* solution,
-             Prompter& prompter, int exitCode) {
-  PumpReportPages pumpPages(solution);
-  in.pumpPages = &pumpPages;
-  std::string error;
-  if (!writeReportPdf(project, opts.kind, in, opts.pdf, prompter, error)) {
-    std::cerr << error << "\n";
-    return kExitRefused;
-  }
-  return exitCode;
-}
-#endif
-
-int report(const std::vector<std::string>& args) {
-  auto opts = parse(args);
-  if (!opts) {
-    std::cerr << kUsage;
-    return kExitRefused;
-  }
-  if (!std::filesystem::is_regular_file(opts->file)) {
-    std::cerr << opts->file << " does not exist!\n";
-    return kExitRefused;
-  }
+int report(Options& o) {
 #ifndef VORTELAN_CLI_PDF
-  if (!opts->pdf.empty()) {
+  if (!o.pdf.empty()) {
     std::cerr << "this vortelan-cli was built without the Qt library: no PDF output\n";
     return kExitRefused;
   }
 #endif
+  const std::string& output = !o.pdf.empty() ? o.pdf : o.out;
+  if (!output.empty() && outputIsInput(o.file, output)) return kExitRefused;
   Project project;
   ElementClipboard clipboard;
   StderrPrompter prompter;
   project.setPrompter(&prompter);
-  if (getProjData(project, clipboard, opts->file).status != ProjReadResult::Status::Read) return kExitRefused;
-  useEnglishUnits(project);
+  if (!readInput(o.file, project, clipboard, Accept::ProjectOnly).ok) return kExitRefused;
+  if (!applyUnits(project, o.units)) return kExitRefused;
 
-  ReportInput in = reportInput(*opts);
+  ReportInput in = reportInput(o);
 
   int exitCode = kExitOk;
   CliHost host;
   std::unique_ptr<Solution> solution;
-  if (opts->solve) {
+  if (o.solve) {
     solution = std::make_unique<Solution>(project, host);
     const bool ran = solution->solveCommand(prompter);
     if (!ran || !project.proj.Solved) exitCode = kExitFailed;
     in.totalStaticHead = solution->StaticHeadDiff;
   }
 
-  if (opts->csv) {
-    std::cout << resultsCsv(project);
-    return exitCode;
-  }
+  auto emit = [&](const std::string& text) {
+    if (o.out.empty()) {
+      std::cout << text;
+      return exitCode;
+    }
+    return writeOutput(o.out, text) ? exitCode : kExitFailed;
+  };
+  if (o.csv) return emit(resultsCsv(project));
 
   ReportTables tables;
   loadReportTables(tables, in);
 
-  if (!opts->pdf.empty()) {
+  if (!o.pdf.empty()) {
 #ifdef VORTELAN_CLI_PDF
-    return writePdf(project, *opts, in, solution.get(), prompter, exitCode);
+    return writeReportPdfFile(project, o.kind, in, solution.get(), prompter, o.pdf) ? exitCode : kExitFailed;
 #endif
-    return exitCode;
   }
   LayoutPictureProvider pictures;
   in.pictures = &pictures;
-  TextPageWriter writer(opts->landscape);
-  runReport(project, writer, opts->kind, in, prompter);
-  std::cout << writer.text();
-  return exitCode;
+  TextPageWriter writer(o.landscape);
+  runReport(project, writer, o.kind, in, prompter);
+  return emit(writer.text());
 }
 
-const Register kReport("report",
-                       {"report FILE [--kind type|sequence|id|complete|line[=N]] [--solve] [--landscape] "
-                        "[--pdf OUT.pdf | --csv]",
-                        "prints a report as text (pages separated by a form feed), writes it as PDF, or "
-                        "prints the results as CSV; --solve solves first (exit 1 when it ends unsolved)",
-                        report});
+const Register kReport(
+    "report", {"report FILE [--kind type|sequence|id|complete|line[=N]] [--solve] [--landscape] "
+               "[--pdf OUT.pdf | --csv] [--out OUT] [--units us|si|FILE]",
+               "prints a report as text (pages separated by a form feed), writes it as PDF, or prints the results "
+               "as CSV, in the user's display units (or those of --units); --out writes the text or CSV to a file; "
+               "--solve solves first (exit 1 when it ends unsolved)",
+               [](CLI::App& app) {
+                 auto o = std::make_shared<Options>();
+                 addText(app, "FILE", o->file, "project file");
+                 addOptionalText(app, "--kind", o->kindText, "type, sequence, id, complete, line or line=N")
+                     ->check(CLI::Validator(
+                         [](std::string& k) {
+                           ReportKind kind;
+                           int line = 0;
+                           return parseKind(k, kind, line) ? std::string()
+                                                           : "unknown kind " + k +
+                                                                 " (type, sequence, id, complete, line or line=N)";
+                         },
+                         "", "kind"));
+                 app.add_flag("--solve", o->solve, "solve before reporting");
+                 app.add_flag("--landscape", o->landscape, "landscape pages");
+                 CLI::Option* pdf = addOptionalText(app, "--pdf", o->pdf, "write the report as PDF to OUT.pdf");
+                 CLI::Option* csv = app.add_flag("--csv", o->csv, "the results as CSV");
+                 CLI::Option* out = addOptionalText(app, "--out", o->out, "write the text or CSV to OUT");
+                 pdf->excludes(csv)->excludes(out);
+                 addUnitsOption(app, o->units);
+                 return [o] {
+                   parseKind(o->kindText, o->kind, o->line);
+                   return report(*o);
+                 };
+               }});
 
 }  // namespace
 

@@ -3,10 +3,12 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 
 #include "app/data_location.h"
 #include "app/sample_builder.h"
 #include "cli/command.h"
+#include "cli/input_files.h"
 
 namespace vt::cli {
 
@@ -28,20 +30,6 @@ struct SampleOptions {
   bool check = false, verbose = false;
   fs::path data;
 };
-
-SampleOptions parseSampleOptions(const std::vector<std::string>& args) {
-  SampleOptions o;
-  o.data = shippedDataDir();
-  for (const std::string& a : args) {
-    if (a == "--check")
-      o.check = true;
-    else if (a == "--verbose")
-      o.verbose = true;
-    else
-      o.data = a;
-  }
-  return o;
-}
 
 // Builds one sample from its description, writes its file (or compares it with the shipped one)
 // and solves it; the number of failures met on the way.
@@ -65,12 +53,7 @@ int makeSample(const fs::path& d, SampleTables& tables, const SampleOptions& o) 
       ++failures;
     }
   } else {
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-      std::cerr << "Cannot write " << target.string() << "\n";
-      return failures + 1;
-    }
+    if (!writeOutput(target.string(), std::string(bytes.begin(), bytes.end()))) return failures + 1;
   }
   std::string messages, results;
   bool solved = solveSample(bytes, messages, &results);
@@ -83,8 +66,7 @@ int makeSample(const fs::path& d, SampleTables& tables, const SampleOptions& o) 
   return failures;
 }
 
-int runMakeSamples(const std::vector<std::string>& args) {
-  const SampleOptions o = parseSampleOptions(args);
+int runMakeSamples(const SampleOptions& o) {
   std::vector<fs::path> descriptions = sampleDescriptions(o.data);
   if (descriptions.empty()) {
     std::cerr << "No sample descriptions in " << (o.data / "Projects" / "src").string() << "\n";
@@ -104,7 +86,17 @@ int runMakeSamples(const std::vector<std::string>& args) {
 const Register makeSamplesCommand(
     "make-samples", {"make-samples [DATA_DIR] [--check] [--verbose]",
                      "build data/Projects/*.pzn from data/Projects/src/*.txt (or check them) and solve each",
-                     runMakeSamples});
+                     [](CLI::App& app) {
+                       auto o = std::make_shared<SampleOptions>();
+                       auto data = std::make_shared<std::string>();
+                       addOptionalText(app, "DATA_DIR", *data, "the data folder (default: the shipped one)");
+                       app.add_flag("--check", o->check, "compare instead of writing");
+                       app.add_flag("--verbose", o->verbose, "print each sample's messages and results");
+                       return [o, data] {
+                         o->data = data->empty() ? shippedDataDir() : fs::path(*data);
+                         return runMakeSamples(*o);
+                       };
+                     }});
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 // to standard output, one line per message line; the program's own messages go to standard error.
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <sstream>
 
 #include "cli/command.h"
 #include "cli/solve_support.h"
@@ -22,77 +24,79 @@ struct Loaded {
   ElementClipboard clipboard;
   StderrPrompter prompter;
   CliHost host;
-  bool ok = false;
 };
 
-bool load(const std::string& path, Loaded& l) {
+bool load(const std::string& path, const std::string& units, Loaded& l) {
   l.project.setPrompter(&l.prompter);
   if (!readInput(path, l.project, l.clipboard, Accept::ProjectOnly).ok) return false;
-  useEnglishUnits(l.project);
-  return true;
+  return applyUnits(l.project, units);
 }
 
 void printList(const MessageList& list) {
   for (const auto& line : list.lines()) std::cout << line.text << "\n";
 }
 
-int analyze(const std::vector<std::string>& args) {
-  if (args.size() != 1) {
-    std::cerr << "usage: vortelan-cli analyze FILE\n";
-    return kExitRefused;
-  }
+struct AnalyzeArgs {
+  std::string file, units;
+};
+
+int analyze(const AnalyzeArgs& a) {
   Loaded l;
-  if (!load(args[0], l)) return kExitRefused;
+  if (!load(a.file, a.units, l)) return kExitRefused;
   Solution s(l.project, l.host);
   if (!s.analyzeCommand(l.prompter)) return kExitFailed;
   printList(s.list);
   return s.SolveErrors() ? kExitFailed : kExitOk;
 }
 
-int solve(const std::vector<std::string>& args) {
-  std::string file, out;
+struct SolveArgs {
+  std::string file, save, units;
   bool json = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--json") {
-      json = true;
-    } else if (args[i] == "--save" && i + 1 < args.size() && !args[i + 1].empty()) {
-      out = args[++i];
-    } else if (file.empty() && !args[i].empty() && args[i][0] != '-') {
-      file = args[i];
-    } else {
-      std::cerr << "usage: vortelan-cli solve FILE [--json] [--save OUT]\n";
-      return kExitRefused;
-    }
-  }
-  if (file.empty()) {
-    std::cerr << "usage: vortelan-cli solve FILE [--json] [--save OUT]\n";
-    return kExitRefused;
-  }
+};
+
+int solve(const SolveArgs& a) {
+  if (!a.save.empty() && outputIsInput(a.file, a.save)) return kExitRefused;
   Loaded l;
-  if (!load(file, l)) return kExitRefused;
+  if (!load(a.file, a.units, l)) return kExitRefused;
   Solution s(l.project, l.host);
   const bool ran = s.solveCommand(l.prompter);
-  if (json)
-    writeSolutionJson(std::cout, l.project, s.list);
-  else
+  if (a.json) {
+    std::ostringstream doc;
+    writeSolutionJson(doc, l.project, s.list);
+    std::cout << withUnitsBlock(doc.str());
+  } else {
     printList(s.list);
+  }
   const bool solved = ran && l.project.proj.Solved;
-  if (!out.empty()) {
+  if (!a.save.empty()) {
     SaveOptions options;
     options.clipboard = ClipboardChoice::Always;
-    if (!saveProjectFile(l.project, l.clipboard, out, options)) return kExitFailed;
+    if (!saveProjectFile(l.project, l.clipboard, a.save, options)) return kExitFailed;
   }
   return solved ? kExitOk : kExitFailed;
 }
 
-const Register kAnalyze("analyze", {"analyze FILE",
+const Register kAnalyze("analyze", {"analyze FILE [--units us|si|FILE]",
                                     "runs the pre-solve checks and prints the message list (exit 1 when a problem "
                                     "would stop a solution)",
-                                    analyze});
-const Register kSolve("solve", {"solve FILE [--json] [--save OUT]",
-                                "solves the project and prints the message list, or the results as JSON; --save "
-                                "writes the solved project (exit 0 solved, 1 not solved)",
-                                solve});
+                                    [](CLI::App& app) {
+                                      auto a = std::make_shared<AnalyzeArgs>();
+                                      addText(app, "FILE", a->file, "project file");
+                                      addUnitsOption(app, a->units);
+                                      return [a] { return analyze(*a); };
+                                    }});
+const Register kSolve("solve", {"solve FILE [--json] [--save OUT] [--units us|si|FILE]",
+                                "solves the project and prints the message list, or the results as JSON (always in "
+                                "the internal units its \"units\" member names); --save writes the solved project "
+                                "(exit 0 solved, 1 not solved)",
+                                [](CLI::App& app) {
+                                  auto a = std::make_shared<SolveArgs>();
+                                  addText(app, "FILE", a->file, "project file");
+                                  app.add_flag("--json", a->json, "print the results as JSON");
+                                  addOptionalText(app, "--save", a->save, "write the solved project to OUT");
+                                  addUnitsOption(app, a->units);
+                                  return [a] { return solve(*a); };
+                                }});
 
 }  // namespace
 

@@ -1,6 +1,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 
@@ -8,15 +11,59 @@
 #include "vortelan_version.h"
 
 namespace vt::cli {
+
 std::map<std::string, CommandInfo>& registry() {
   static std::map<std::string, CommandInfo> commands;
   return commands;
 }
+
+namespace {
+
+// Refuses an empty value with words instead of taking it.
+const CLI::Validator kNotEmpty(
+    [](std::string& s) { return s.empty() ? std::string("an empty name or value is not allowed") : std::string(); }, "",
+    "not empty");
+
+}  // namespace
+
+CLI::Option* addOptionalText(CLI::App& app, const std::string& name, std::string& value, const std::string& what) {
+  CLI::Option* o = app.add_option(name, value, what)->check(kNotEmpty)->type_name("");
+  if (name[0] == '-') o->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+  return o;
+}
+
+CLI::Option* addText(CLI::App& app, const std::string& name, std::string& value, const std::string& what) {
+  return addOptionalText(app, name, value, what)->required();
+}
+
+CLI::Option* addUnitsOption(CLI::App& app, std::string& value) {
+  return addOptionalText(app, "--units", value,
+                         "display units: us, si, or a configuration file to take them from (default: the user's "
+                         "configuration, else the shipped defaults)");
+}
+
 }  // namespace vt::cli
 
-static void usage() {
-  std::cerr << "usage: vortelan-cli COMMAND [ARGS]\n       vortelan-cli help COMMAND\n       vortelan-cli --version\n\n"
-               "commands:\n";
+namespace {
+
+using vt::cli::CommandInfo;
+
+// The help of one command: our usage line and summary, then CLI11's list of its arguments.
+class CommandFormatter : public CLI::Formatter {
+ public:
+  explicit CommandFormatter(const CommandInfo& info) : info_(info) {}
+  std::string make_usage(const CLI::App*, std::string) const override {
+    return "usage: vortelan-cli " + info_.usage + "\n\n" + info_.summary + "\n\n";
+  }
+  std::string make_description(const CLI::App*) const override { return ""; }
+
+ private:
+  const CommandInfo& info_;
+};
+
+void usage() {
+  std::cerr << "usage: vortelan-cli COMMAND [ARGS]\n       vortelan-cli COMMAND --help\n"
+               "       vortelan-cli help COMMAND\n       vortelan-cli --version\n\ncommands:\n";
   for (const auto& [name, info] : vt::cli::registry())
     std::cerr << "  " << info.usage << "\n      " << info.summary << "\n";
 #ifndef VORTELAN_CLI_DRAWING
@@ -24,8 +71,17 @@ static void usage() {
 #endif
 }
 
-// help COMMAND: the one command's usage and summary on standard output, so it can be piped.
-static int helpFor(const std::string& name) {
+// Builds the command's argument parser; the formatter must outlive it.
+std::function<int()> declare(CLI::App& app, const CommandInfo& info) {
+  app.formatter(std::make_shared<CommandFormatter>(info));
+  app.set_help_flag("-h,--help", "show this help");
+  app.allow_extras(false);
+  app.positionals_at_end(false);
+  return info.setup(app);
+}
+
+// help COMMAND: the command's usage, summary and arguments on standard output, so it can be piped.
+int helpFor(const std::string& name) {
   auto& commands = vt::cli::registry();
   auto it = commands.find(name);
   if (it == commands.end()) {
@@ -33,21 +89,59 @@ static int helpFor(const std::string& name) {
     usage();
     return vt::cli::kExitRefused;
   }
-  std::cout << "usage: vortelan-cli " << it->second.usage << "\n\n" << it->second.summary << "\n";
+  CLI::App app(it->second.summary, "vortelan-cli " + name);
+  declare(app, it->second);
+  std::cout << app.help();
   return vt::cli::kExitOk;
+}
+
+int runCommand(const std::string& name, const CommandInfo& info, int argc, char** argv) {
+  CLI::App app(info.summary, "vortelan-cli " + name);
+  std::function<int()> run = declare(app, info);
+  try {
+    // argv[0] stands for the program name in CLI11's eyes: here the command's own name.
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << app.help();
+    return vt::cli::kExitOk;
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "vortelan-cli " << name << ": " << e.what() << "\nusage: vortelan-cli " << info.usage << "\n";
+    return vt::cli::kExitRefused;
+  }
+  return run();
+}
+
+// Output that did not reach standard output is a failure, whatever the command made of its work:
+// a script reading a truncated result must not be told it succeeded.
+int finishStandardOutput(int code) {
+  std::cout.flush();
+  errno = 0;
+  const bool streamOk = static_cast<bool>(std::cout);
+  const int flushed = std::fflush(stdout);
+  if (streamOk && flushed == 0 && !std::ferror(stdout)) return code;
+  const int err = errno;
+  std::cerr << "vortelan-cli: cannot write standard output"
+            << (err != 0 ? std::string(": ") + std::strerror(err) : std::string()) << "\n";
+  return code == vt::cli::kExitOk ? vt::cli::kExitFailed : code;
 }
 
 #ifndef VORTELAN_CLI_DRAWING
 // Drawing (report --pdf, plot) needs Qt; this program does not load it, so such a request is handed
 // whole to the drawing companion beside this program, which answers it with the same commands.
-static bool needsDrawing(int argc, char** argv) {
+bool needsDrawing(int argc, char** argv) {
   const std::string name = argv[1];
   if (name == "plot") return true;
   if (name == "help" && argc == 3) return std::string(argv[2]) == "plot";
-  return name == "report" && std::any_of(argv + 2, argv + argc, [](const char* a) { return std::string(a) == "--pdf"; });
+  if (name != "report") return false;
+  for (int i = 2; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--") return false;
+    if (a == "--pdf" || a.rfind("--pdf=", 0) == 0) return true;
+  }
+  return false;
 }
 
-static int runDrawingCompanion(char** argv) {
+int runDrawingCompanion(char** argv) {
   std::error_code ec;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
   const auto companion = (ec ? std::filesystem::path(argv[0]) : self).parent_path() / "vortelan-cli-draw";
@@ -58,12 +152,12 @@ static int runDrawingCompanion(char** argv) {
 }
 #endif
 
-int main(int argc, char** argv) {
+int dispatch(int argc, char** argv) {
   if (argc < 2) {
     usage();
     return vt::cli::kExitRefused;
   }
-  std::string name = argv[1];
+  const std::string name = argv[1];
   if (name == "--version" || name == "-V") {
     std::cout << "vortelan-cli " << VORTELAN_VERSION << "\n";
     return vt::cli::kExitOk;
@@ -75,10 +169,14 @@ int main(int argc, char** argv) {
   auto& commands = vt::cli::registry();
   auto it = commands.find(name);
   if (it == commands.end()) {
-    if (name != "--help" && name != "-h" && name != "help") std::cerr << "unknown command: " << name << "\n";
+    const bool asked = name == "--help" || name == "-h" || name == "help";
+    if (!asked) std::cerr << "unknown command: " << name << "\n";
     usage();
-    return name == "--help" || name == "-h" || name == "help" ? vt::cli::kExitOk : vt::cli::kExitRefused;
+    return asked ? vt::cli::kExitOk : vt::cli::kExitRefused;
   }
-  std::vector<std::string> args(argv + 2, argv + argc);
-  return it->second.run(args);
+  return runCommand(name, it->second, argc - 1, argv + 1);
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return finishStandardOutput(dispatch(argc, argv)); }

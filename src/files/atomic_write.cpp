@@ -96,6 +96,12 @@ FileKind fileKind(const std::string& path) {
   return kindOf(st.st_mode);
 }
 
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  if (a.empty() || b.empty() || ::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 std::string fileKindText(FileKind kind) {
   switch (kind) {
     case FileKind::Folder: return "a folder";

@@ -63,6 +63,10 @@ FileReadResult readWholeFile(const std::string& path, uint64_t maxBytes, std::ve
 // Up to `n` first bytes of a regular file; empty for anything else or on failure.
 std::vector<uint8_t> readFileHead(const std::string& path, size_t n);
 
+// Whether two names stand for one existing file (the same device and inode, links followed), so
+// that an output can be refused before it could replace the input it is made from.
+bool sameFile(const std::string& a, const std::string& b);
+
 // The file name without its folder.
 std::string bareFileName(const std::string& path);
 

@@ -162,7 +162,7 @@ ClipReadResult ReadClipboard(ByteReader& in, Project& project, ElementClipboard&
     try {
       descUnits = in.wide(40);
     } catch (const FileFormatError&) {
-      project.prompter().message(MsgKind::Error, "Error Reading Clipboard Buffer" + fileName);
+      project.prompter().message(MsgKind::Error, "Error Reading Clipboard Buffer: " + fileName);
       throw;
     }
     int32_t count = in.i32();

@@ -229,6 +229,10 @@ void readOldRecords(ByteReader& in, Project& pr, const StoreTables& t, OldLayout
       case kPump: {
         Pump rec = convertOldPump(b, layout);
         refreshPump(rec, solved);
+        // The project opens unsolved, and an unsolved pump has no NPSHR at an operating point:
+        // the value a read of the re-saved file would blank is blanked now, so that saving the
+        // converted project again gives the same bytes.
+        if (rec.CurveDefined) rec.NPSHR = kBlank;
         pr.setElement(n, type, std::move(rec));
         break;
       }
@@ -476,7 +480,9 @@ ProjReadResult getProjData(Project& pr, ElementClipboard& clip, const std::strin
     case FileReadResult::Status::Unreadable:
       // Unreadable: the same outcome as a damaged file.
       pr.ClearProject();
-      pr.prompter().message(MsgKind::Error, "Error reading file: " + res.bareName);
+      // The system's reason (a loop of links, a name too long, no permission) says what to fix.
+      pr.prompter().message(MsgKind::Error,
+                            "Error reading file: " + res.bareName + (f.error.empty() ? "" : " (" + f.error + ")"));
       res.status = ProjReadResult::Status::Damaged;
       return res;
     case FileReadResult::Status::Read: break;

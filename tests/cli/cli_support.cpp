@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace vt::test {
@@ -13,6 +14,9 @@ std::string cliPath() {
 }
 
 ShellRun runShell(const std::string& command) {
+  // The runs speak the shipped default units, not whatever the machine's user has configured; a
+  // test that wants a configuration names its own home.
+  ::setenv("VORTELAN_HOME", "/nonexistent/vortelan-test-home", 0);
   ShellRun r;
   FILE* f = popen(command.c_str(), "r");
   if (!f) return r;

@@ -13,7 +13,9 @@ struct ShellRun {
   std::string out;  // what it wrote to standard output (redirect inside `command` for more)
 };
 
-// Runs `command` through the shell and collects its standard output and exit code.
+// Runs `command` through the shell and collects its standard output and exit code. Unless the
+// environment already names one, the run has no user configuration (VORTELAN_HOME points nowhere),
+// so it speaks the shipped default units.
 ShellRun runShell(const std::string& command);
 
 }  // namespace vt::test

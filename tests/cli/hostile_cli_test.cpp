@@ -26,9 +26,10 @@ struct CliRun {
 
 std::string q(const std::string& s) { return "'" + s + "'"; }
 
-CliRun run(const std::string& args, const ScratchDir& dir) {
+// `before` runs first in the same shell (e.g. "cd FOLDER && ").
+CliRun run(const std::string& args, const ScratchDir& dir, const std::string& before = "") {
   std::string errFile = dir / "stderr.txt";
-  std::string cmd = q(cliPath()) + " " + args + " 2>" + q(errFile) + " </dev/null";
+  std::string cmd = before + "QT_QPA_PLATFORM=offscreen " + q(cliPath()) + " " + args + " 2>" + q(errFile) + " </dev/null";
   CliRun r;
   const vt::test::ShellRun shell = runShell(cmd);
   r.out = shell.out;
@@ -95,28 +96,59 @@ TEST_F(HostileCli, EveryCommandRefusesTheSameInputsAlikeAndWritesNothing) {
   }
 }
 
-TEST_F(HostileCli, EmptyOrMissingOutputNamesAreRefused) {
+TEST_F(HostileCli, BadArgumentsAreRefusedWithTheReasonAndTheUsage) {
   std::string in = put("in.pzn", fx::project30());
-  const std::string usageResave = "usage: vortelan-cli resave IN OUT\n";
-  const std::string usageSolve = "usage: vortelan-cli solve FILE [--json] [--save OUT]\n";
+  const std::string resave = "usage: vortelan-cli resave IN OUT\n";
+  const std::string solve = "usage: vortelan-cli solve FILE [--json] [--save OUT] [--units us|si|FILE]\n";
+  const std::string report = "usage: vortelan-cli report FILE";
+  const std::string exportInp = "usage: vortelan-cli export-inp FILE OUT.inp [--flow UNIT]\n";
+  const std::string empty = "an empty name or value is not allowed";
   struct Case {
     std::string args;
-    std::string err;
+    std::string reason, usage;
   };
   std::vector<Case> cases = {
-      {"resave " + q(in) + " ''", usageResave},
-      {"resave '' " + q(dir / "out.pzn"), usageResave},
-      {"resave " + q(in), usageResave},
-      {"solve " + q(in) + " --save ''", usageSolve},
-      {"solve " + q(in) + " --save", usageSolve},
+      {"resave " + q(in) + " ''", empty, resave},
+      {"resave '' " + q(dir / "out.pzn"), empty, resave},
+      {"resave " + q(in), "OUT is required", resave},
+      {"solve " + q(in) + " --save ''", empty, solve},
+      {"solve " + q(in) + " --save", "--save", solve},
+      {"solve " + q(in) + " --save " + q(dir / "a.pzn") + " --save " + q(dir / "b.pzn"), "--save", solve},
+      {"solve " + q(in) + " --save --json", "--save", solve},
+      {"solve --frobnicate " + q(in), "--frobnicate", solve},
+      {"report " + q(in) + " --pdf ''", empty, report},
+      {"report " + q(in) + " --kind pie", "unknown kind pie", report},
+      {"report " + q(in) + " --csv --pdf x.pdf", "--pdf excludes --csv", report},
+      {"export-inp " + q(in) + " " + q(dir / "x.inp") + " --flow ''", empty, exportInp},
+      {"check", "FILE is required", "usage: vortelan-cli check FILE\n"},
   };
   for (const auto& c : cases) {
     CliRun r = run(c.args, dir);
     EXPECT_EQ(r.exit, 2) << c.args;
-    EXPECT_EQ(r.err, c.err) << c.args;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.args << ": " << r.err;
+    EXPECT_NE(r.err.find(c.usage), std::string::npos) << c.args << ": " << r.err;
+    EXPECT_EQ(r.out, "") << c.args;
   }
   EXPECT_EQ(fs::directory_iterator(dir.path())->path().filename(), "in.pzn");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(HostileCli, EveryCommandAnswersHelpAndTakesWhatFollowsDoubleDashAsNames) {
+  const std::string dash = put("-dash.pzn", fx::project30());
+  for (const char* command : {"check", "dump", "resave", "analyze", "solve", "report", "export-inp", "make-samples",
+                              "plot"}) {
+    for (const std::string& asked : {std::string(command) + " --help", std::string("help ") + command}) {
+      CliRun r = run(asked, dir);
+      EXPECT_EQ(r.exit, 0) << asked << ": " << r.err;
+      EXPECT_EQ(r.out.rfind(std::string("usage: vortelan-cli ") + command + " ", 0), 0u) << asked << ": " << r.out;
+    }
+  }
+  // Within the folder, "-dash.pzn" would read as an option; after "--" it is a name.
+  CliRun r = run("check -- -dash.pzn", dir, "cd " + q(dir.path().string()) + " && ");
+  EXPECT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("project 3.0: ", 0), 0u) << r.out;
+  EXPECT_EQ(run("check -dash.pzn", dir, "cd " + q(dir.path().string()) + " && ").exit, 2);
+  (void)dash;
 }
 
 TEST_F(HostileCli, OlderFilesTakeTheScheduleKeyOfTheirCodeFromTheShippedTable) {

@@ -51,13 +51,27 @@ struct CliRun {
   std::string out, err;
 };
 
+// The units a script reads the values in: fixed, whatever the user's display units.
+const std::string kUnitsMember =
+    ", \"units\": {\"flow\": \"USgpm\", \"headloss\": \"ft liq\", \"head\": \"ft liq\", \"pressure\": "
+    "\"ft liq\", \"npsha\": \"ft liq\", \"npshr\": \"ft liq\", \"hgl\": \"ft\", \"length\": \"in\", "
+    "\"elevation\": \"in\", \"diameter\": \"in\", \"velocity\": \"ft/s\", \"viscosity\": \"cSt\", "
+    "\"temperature\": \"F\", \"vapour pressure\": \"psia\", \"atmospheric pressure\": \"psia\"}";
+
+// The kept files hold the document without its units member, which is checked on its own: the
+// figures and the units are guarded separately, so a change to one leaves the other's files alone.
 CliRun solveJson(const fs::path& project, const fs::path& errFile) {
   CliRun r;
-  std::string cmd = "'" + cliPath() + "' solve '" + project.string() + "' --json 2>'" + errFile.string() + "'";
+  // The messages speak the display units; the kept ones are in standard English units.
+  std::string cmd =
+      "'" + cliPath() + "' solve '" + project.string() + "' --json --units us 2>'" + errFile.string() + "'";
   const test::ShellRun shell = test::runShell(cmd);
   r.out = shell.out;
   r.exit = shell.exit;
   r.err = readAll(errFile);
+  const size_t units = r.out.rfind(kUnitsMember);
+  EXPECT_NE(units, std::string::npos) << "no units member in the output of " << project;
+  if (units != std::string::npos) r.out.erase(units, kUnitsMember.size());
   return r;
 }
 

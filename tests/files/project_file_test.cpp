@@ -404,12 +404,13 @@ TEST_F(ProjectFileTest, Version10DropsDuplicatePlacementsAndNumbersTheIDs) {
   EXPECT_EQ(pipe.Description, "v1 pipe");
 
   // The file was saved solved: its pump and FVH results are recomputed at their flows from the
-  // refitted curves (cubic through 100, 95, 85, 70 ft at 0..300 gpm: 90.625 ft at 150 gpm; NPSHR
-  // through 5, 6, 8 ft: 5 + 1/3 at 150 gpm; FVH 2·1.5² = 4.5 ft), and the project then opens unsolved.
+  // refitted curves (cubic through 100, 95, 85, 70 ft at 0..300 gpm: 90.625 ft at 150 gpm; FVH
+  // 2·1.5² = 4.5 ft), and the project then opens unsolved, so the pump shows no NPSHR at an
+  // operating point, as the same project read back from the current version does not.
   const Pump& pu = *p.pump[3];
   EXPECT_EQ(pu.Reserved, 9);
   EXPECT_NEAR(pu.Head, 90.625, 1e-3);
-  EXPECT_NEAR(pu.NPSHR, 5.0 + 1.0 / 3.0, 1e-4);
+  EXPECT_FLOAT_EQ(pu.NPSHR, kBlank);
   EXPECT_FLOAT_EQ(pu.NPSHA, 30);
   EXPECT_NEAR(p.fvh[6]->HeadLoss, 4.5, 1e-4);
   EXPECT_FALSE(p.proj.Solved);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "files/record_layout.h"
 #include "model/utf16.h"
@@ -178,12 +179,12 @@ TEST(ProjectStore, ClearProjectEmptiesEverything) {
   p.sys.SysFlowPress = 12;
   p.SetModified(true);
   int cleared = 0, alsoCleared = 0;
-  p.cleared.subscribe([&] { ++cleared; });
-  const int second = p.cleared.subscribe([&] { ++alsoCleared; });
+  Subscription first = p.cleared.subscribe([&] { ++cleared; });
+  Subscription second = p.cleared.subscribe([&] { ++alsoCleared; });
   p.ClearProject();
   EXPECT_EQ(cleared, 1);
   EXPECT_EQ(alsoCleared, 1);
-  p.cleared.unsubscribe(second);
+  second.reset();
   p.ClearProject();
   EXPECT_EQ(cleared, 2);
   EXPECT_EQ(alsoCleared, 1);
@@ -198,6 +199,26 @@ TEST(ProjectStore, ClearProjectEmptiesEverything) {
   EXPECT_EQ(p.ElemSeq[1], -1);
 }
 
+TEST(ProjectStore, ASubscriptionEndsSafelyWhicheverOfItAndTheProjectGoesFirst) {
+  int calls = 0;
+  Subscription outlives;
+  {
+    auto p = std::make_unique<Project>();
+    outlives = p->cleared.subscribe([&] { ++calls; });
+    EXPECT_TRUE(outlives.active());
+    p->ClearProject();
+  }
+  EXPECT_FALSE(outlives.active());
+  outlives.reset();  // the project is gone: nothing to cancel, nothing touched
+  Project p;
+  {
+    Subscription ends = p.cleared.subscribe([&] { ++calls; });
+  }
+  p.ClearProject();
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(p.cleared.empty());
+}
+
 TEST(ProjectStore, ModifiedClearsSolvedAndLabelsFollow) {
   Project p;
   p.SetSolved(true);
@@ -209,7 +230,7 @@ TEST(ProjectStore, ModifiedClearsSolvedAndLabelsFollow) {
   EXPECT_EQ(p.solvedLabel(), "");
   EXPECT_EQ(p.solutionCaption(), "Last solution...");
   int started = 0;
-  p.solutionRequested.subscribe([&] { ++started; });
+  Subscription sub = p.solutionRequested.subscribe([&] { ++started; });
   p.SetAnalyzing(true);
   p.SetAnalyzing(false);
   EXPECT_EQ(started, 1);

@@ -1,7 +1,7 @@
 #include "output/ui/pump_plot_painter.h"
 
+#include <QBuffer>
 #include <QDateTime>
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
@@ -10,7 +10,10 @@
 #include <QPdfWriter>
 #include <QPolygon>
 #include <QSvgGenerator>
+#include <cctype>
+#include <vector>
 
+#include "files/atomic_write.h"
 #include "output/ui/qt_picture.h"
 
 namespace vt {
@@ -166,19 +169,41 @@ std::unique_ptr<Picture> QtPumpPlotPictures::npshrChart(const PumpPlotInput& inp
   return std::make_unique<QtPicture>(std::move(image));
 }
 
-bool writePumpPlotFile(const PumpPlotInput& input, const QString& path, QSize size, QString* error,
+namespace {
+
+// The file name's extension in lower case: the name is taken as bytes, whatever their encoding.
+std::string lowerExtension(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  std::string ext = path.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+}  // namespace
+
+bool writePumpPlotFile(const PumpPlotInput& input, const std::string& path, QSize size, QString* error,
                        std::string* warning) {
   if (warning) warning->clear();
   auto note = [&](const PumpPlotScene& scene) {
     if (warning) *warning = scene.warning;
   };
-  const QString ext = QFileInfo(path).suffix().toLower();
+  const std::string ext = lowerExtension(path);
+  const QString shownName = QString::fromLocal8Bit(path.c_str());
   auto fail = [&](const QString& text) {
     if (error) *error = text;
     return false;
   };
   if (size.width() < 50 || size.height() < 50 || size.width() > 20000 || size.height() > 20000)
     return fail("The picture size must be between 50 and 20000 pixels each way.");
+  if (ext != "png" && ext != "svg" && ext != "pdf") return fail("The picture file must end in .png, .svg or .pdf.");
+  // Drawn in memory and handed whole to the file writer, which checks every write and replaces
+  // the file only with a complete picture.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  const QString drawFailed = "Cannot write " + shownName + ": the drawing could not be made";
   if (ext == "png") {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     // 96 dots per inch, as a screen, so the font points come out as they do in the window.
@@ -189,38 +214,35 @@ bool writePumpPlotFile(const PumpPlotInput& input, const QString& path, QSize si
       QPainter painter(&image);
       note(paintPumpPlotPage(painter, QRectF(QPointF(0, 0), QSizeF(size)), input, PlotTarget::Screen));
     }
-    if (!image.save(path, "PNG")) return fail("Cannot write " + path);
-    return true;
-  }
-  if (ext == "svg") {
+    if (!image.save(&buffer, "PNG")) return fail(drawFailed);
+  } else if (ext == "svg") {
     QSvgGenerator svg;
-    svg.setFileName(path);
+    svg.setOutputDevice(&buffer);
     svg.setSize(size);
     svg.setViewBox(QRect(QPoint(0, 0), size));
     svg.setResolution(96);
     svg.setTitle("VORTELAN - Pump Plot");
     QPainter painter;
-    if (!painter.begin(&svg)) return fail("Cannot write " + path);
+    if (!painter.begin(&svg)) return fail(drawFailed);
     note(paintPumpPlotPage(painter, QRectF(QPointF(0, 0), QSizeF(size)), input, PlotTarget::Screen));
-    painter.end();
-    if (!QFileInfo::exists(path)) return fail("Cannot write " + path);
-    return true;
-  }
-  if (ext == "pdf") {
-    QPdfWriter pdf(path);
+    if (!painter.end()) return fail(drawFailed);
+  } else {
+    QPdfWriter pdf(&buffer);
     pdf.setResolution(300);
     pdf.setPageSize(QPageSize(QPageSize::Letter));
     pdf.setPageOrientation(QPageLayout::Landscape);
     pdf.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
     pdf.setTitle("VORTELAN - Pump Plot");
     QPainter painter;
-    if (!painter.begin(&pdf)) return fail("Cannot write " + path);
+    if (!painter.begin(&pdf)) return fail(drawFailed);
     const QRect page(QPoint(0, 0), QSize(pdf.width(), pdf.height()));
     note(paintPumpPlotPage(painter, page, input, PlotTarget::Printer));
-    painter.end();
-    return true;
+    if (!painter.end()) return fail(drawFailed);
   }
-  return fail("The picture file must end in .png, .svg or .pdf.");
+  buffer.close();
+  const WriteResult w = writeFileAtomically(path, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  if (!w.ok) return fail("Cannot write " + shownName + ": " + QString::fromStdString(w.error));
+  return true;
 }
 
 }  // namespace vt

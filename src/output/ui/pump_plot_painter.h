@@ -48,9 +48,10 @@ class QtPumpPlotPictures : public PumpPlotPictures {
 
 // Picture files of the plot: ".png" and ".svg" are drawn as the window shows them at `size`
 // pixels, ".pdf" as the printed page on a Letter sheet. False with a message in *error when the
-// extension is not one of these or the file cannot be written. `warning`, when given, receives the
+// extension is not one of these or the file cannot be written. The file is written whole through the
+// one writer of every output (files/atomic_write.h); `path` is taken as bytes. `warning`, when given, receives the
 // drawing's warning (the static head above a single pump's head), empty when there was none.
-bool writePumpPlotFile(const PumpPlotInput& input, const QString& path, QSize size, QString* error,
+bool writePumpPlotFile(const PumpPlotInput& input, const std::string& path, QSize size, QString* error,
                        std::string* warning = nullptr);
 
 }  // namespace vt

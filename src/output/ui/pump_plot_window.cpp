@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMouseEvent>
@@ -194,7 +195,7 @@ void PumpPlotWindow::ReportClick() {
 
 bool PumpPlotWindow::savePicture(const QString& path, QString* error) {
   const QSize size = isVisible() ? this->size() : QSize(1600, 1000);
-  return writePumpPlotFile(input_, path, size, error);
+  return writePumpPlotFile(input_, QFile::encodeName(path).toStdString(), size, error);
 }
 
 void PumpPlotWindow::SavePictureClick() {

@@ -1,14 +1,15 @@
 #include "output/ui/report_pdf.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <filesystem>
 #include <memory>
-#include <system_error>
+#include <vector>
 
+#include "files/atomic_write.h"
 #include "model/project.h"
 #include "output/ui/painter_page_writer.h"
 #include "output/ui/qt_picture.h"
@@ -57,9 +58,13 @@ bool writeReportPdf(Project& project, ReportKind kind, const ReportInput& input,
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     app = std::make_unique<QGuiApplication>(argc, argv);
   }
-  const std::string temp = path + ".part";
+  // Drawn in memory and handed whole to the file writer: the file is replaced only by a complete
+  // report, and every write, flush and rename is checked there.
+  QByteArray bytes;
   {
-    QPdfWriter pdf(QString::fromStdString(temp));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
     pdf.setResolution(300);
     pdf.setTitle(QStringLiteral("VORTELAN report"));
     pdf.setCreator(QStringLiteral("VORTELAN"));
@@ -68,9 +73,7 @@ bool writeReportPdf(Project& project, ReportKind kind, const ReportInput& input,
                                   QMarginsF()));
     QPainter painter;
     if (!painter.begin(&pdf)) {
-      error = "Cannot write " + path;
-      std::error_code ec;
-      std::filesystem::remove(temp, ec);
+      error = "Cannot write " + path + ": the PDF could not be started";
       return false;
     }
     Workspace ws = headlessWorkspace();
@@ -78,13 +81,14 @@ bool writeReportPdf(Project& project, ReportKind kind, const ReportInput& input,
     ReportInput in = input;
     if (!in.pictures) in.pictures = &pictures;
     paintReport(painter, pdf, project, kind, in, prompter);
-    painter.end();
+    if (!painter.end()) {
+      error = "Cannot write " + path + ": the PDF could not be finished";
+      return false;
+    }
   }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    error = "Cannot write " + path + ": " + ec.message();
-    std::filesystem::remove(temp, ec);
+  const WriteResult w = writeFileAtomically(path, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  if (!w.ok) {
+    error = "Cannot write " + path + ": " + w.error;
     return false;
   }
   return true;

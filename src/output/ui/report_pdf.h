@@ -36,8 +36,8 @@ Workspace headlessWorkspace();
 void paintReport(QPainter& painter, QPagedPaintDevice& device, Project& project, ReportKind kind,
                  const ReportInput& input, Prompter& prompter, const std::function<void(int)>& onPage = {});
 
-// Writes the report as a Letter PDF through a temporary file beside `path`, renamed over it at the
-// end, so a failure never leaves a half-written file. Line pictures come from input.pictures, or,
+// Writes the report as a Letter PDF through the one file writer of every output (files/atomic_write.h):
+// a failure never leaves a half-written file, and an existing file keeps its permissions. Line pictures come from input.pictures, or,
 // when it is null, from a headless workspace. False with a reason when the file cannot be written.
 bool writeReportPdf(Project& project, ReportKind kind, const ReportInput& input, const std::string& path,
                     Prompter& prompter, std::string& error);

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDrag>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QHBoxLayout>
@@ -24,6 +25,7 @@
 #include "app/edit_commands.h"
 #include "app/history.h"
 #include "editors/ui/element_editors.h"
+#include "files/atomic_write.h"
 #include "files/element_clipboard.h"
 #include "model/project.h"
 #include "workspace/editing.h"
@@ -140,7 +142,6 @@ WorkspaceWidget::WorkspaceWidget(Project& project, QWidget* parent)
 }
 
 WorkspaceWidget::~WorkspaceWidget() {
-  project_.cleared.unsubscribe(clearedSubscription_);
   // The element bar is ours until a main window takes it.
   if (elementBar_ && !elementBar_->parent()) delete elementBar_.data();
 }
@@ -416,11 +417,18 @@ void WorkspaceWidget::saveWorkspaceAsJpg() {
   auto name = project_.prompter().saveFileName("Save workspace graphic as jpg:", "jpg files (*.jpg)",
                                                projectFolder_.toStdString(), "");
   if (!name || name->empty()) return;
-  QString path = QString::fromStdString(*name);
-  if (QFileInfo(path).suffix().isEmpty()) path += ".jpg";
+  std::string path = *name;
+  if (QFileInfo(QString::fromStdString(path)).suffix().isEmpty()) path += ".jpg";
   QImage img = renderImage(1.0);
-  if (!img.save(path, "JPG", 92))
-    project_.prompter().message(MsgKind::Error, "Cannot write the picture to \"" + path.toStdString() + "\"!");
+  // Encoded in memory, then written whole by the writer every output shares.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  const WriteResult w = img.save(&buffer, "JPG", 92)
+                            ? writeFileAtomically(path, std::vector<uint8_t>(bytes.begin(), bytes.end()))
+                            : WriteResult{false, "the picture could not be encoded"};
+  if (!w.ok)
+    project_.prompter().message(MsgKind::Error, "Cannot write the picture to \"" + path + "\"! (" + w.error + ")");
 }
 
 void WorkspaceWidget::setShowElementIDs(bool on) {

@@ -188,7 +188,7 @@ class WorkspaceWidget : public QWidget {
   QWidget* pipeBox_ = nullptr;
   bool updatingScroll_ = false;
   bool rangeErrorShown_ = false;
-  int clearedSubscription_ = 0;
+  Subscription clearedSubscription_;  // ends itself, whether the project or this widget goes first
   QFont idFont_;
   QColor idColor_{0x80, 0x80, 0x80};
   QString projectFolder_;

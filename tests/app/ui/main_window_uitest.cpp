@@ -380,6 +380,21 @@ class MainWindowTest : public QObject {
     }
   }
 
+  // Run under AddressSanitizer (scripts/test.sh) this is the check that leaving the program with a
+  // project open and a solution standing frees nothing twice and reads
+  // nothing freed, whatever order the windows and the project go in.
+  void exitWithASolutionStandingEndsCleanly() {
+    trigger(MainWindow::Command::Solve);
+    QVERIFY(w_->project().proj.Solved);
+    QVERIFY(!w_->project().cleared.empty());  // the workspace listens to the project
+    answer({Answer::Yes});
+    trigger(MainWindow::Command::Exit);
+    QCOMPARE(texts().back(), std::string("Exit VORTELAN?"));
+    QVERIFY(!w_->isVisible());
+    program_.reset();
+    w_ = nullptr;
+  }
+
   void exitAsksAndWritesTheConfiguration() {
     answer({Answer::No});
     QVERIFY(!w_->close());
