@@ -222,6 +222,9 @@ GroupEditHooks groupEditHooks(MainWindow& w) {
     e.cancelCapture();
     for (int* n : {&e.cur_elem, &e.PendingElem, &e.MarkedElem})
       if (!w.project().isPlaced(*n)) *n = 0;
+    // The inspector shows what the element held before the commit: it is built afresh next time.
+    e.cur_elem = 0;
+    if (w.inspector()) w.inspector()->showElement(0);
     w.workspace()->DrawSystem();
     w.refresh();
   };

@@ -474,6 +474,9 @@ void WorkspaceWidget::editElement() {
   const std::string openedId = project_.ElemID(n);
   int unused = n;
   bool applied = runEditor(n, type, false, unused);
+  // The editor unsolves the project when the change touches what the solution rests on; a new
+  // description or ID leaves it solved, and so it stays.
+  const bool keepSolution = applied && project_.proj.Solved;
   if (applied && history_) {
     // The editor's model writes what it accepted into the store. That change is taken back and made
     // again by a command with the same record and ID, so that the history holds it as one named step.
@@ -484,13 +487,16 @@ void WorkspaceWidget::editElement() {
       project_.IDList.remove(acceptedId);
       project_.IDList.add(openedId, n);
     }
-    EditElementCommand edit(n, type, acceptedId, std::move(accepted));
+    EditElementCommand edit(n, type, acceptedId, std::move(accepted), keepSolution);
     runCommand(edit);
   }
   if (applied) emit inspectorRequested(0);
   if (applied) {
     edit_->cur_elem = 0;
-    project_.SetModified(true);
+    if (keepSolution)
+      markModifiedKeepingSolution(project_);
+    else
+      project_.SetModified(true);
   }
   afterEdit(applied);
 }
