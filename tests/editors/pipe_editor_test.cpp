@@ -217,6 +217,8 @@ TEST(PipeEditor, AnEditLeavesAScheduleTheListDoesNotOfferAlone) {
     rec.Schedule = fitSchedule(std::string(key));
     rec.NomIndex = 8;
     rec.InsideDia = 2.1f;
+    rec.Length = 1200;
+    rec.Friction = 130;
 
     PipeEditor ed(f.p, f.existingSetup(n), &sched);
     EXPECT_EQ(ed.scheduleIndex(), 0) << key;
@@ -241,6 +243,9 @@ TEST(PipeEditor, AnEditLeavesAScheduleTheListDoesNotOfferAlone) {
   Pipe& rec = *f.p.pipe[n];
   rec.Schedule = fitSchedule(std::string("{K-STEEL}"));
   rec.NomIndex = 12;
+  rec.Length = 1200;
+  rec.InsideDia = 4.0f;
+  rec.Friction = 120;
   PipeEditor ed(f.p, f.existingSetup(n), &sched);
   EXPECT_EQ(ed.nominalIndex(), 0);
   ed.description = "renamed";

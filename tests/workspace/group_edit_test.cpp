@@ -863,6 +863,7 @@ TEST_F(GroupEditTest, LoweringATankBelowItsInletStopsTheCommitThereAndMarksWhatC
   pr.node[c]->SupplyType = kOpenTank;
   pr.node[c]->InletElev = 240;
   g.chooseClass(GroupClass::Supplies);
+  g.setEditValue("10");
   ASSERT_TRUE(g.list());
   EXPECT_FALSE(g.commit(-1));
   EXPECT_FLOAT_EQ(pr.node[c]->Elev, 120);

@@ -8,6 +8,9 @@
 #include <QDrag>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QPushButton>
+#include <QDialogButtonBox>
+#include <QColorDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
@@ -428,10 +431,40 @@ void WorkspaceWidget::setShowElementIDs(bool on) {
   DrawSystem();
 }
 
+// The font dialog with the IDs' colour beside it: one choice, one OK.
 void WorkspaceWidget::chooseIdFont() {
-  bool ok = false;
-  QFont f = QFontDialog::getFont(&ok, idFont_, this, "ID Font");
-  if (ok) setIdFont(f, idColor_);
+  QDialog dlg(this);
+  dlg.setObjectName("IdFontDialog");
+  dlg.setWindowTitle("ID Font");
+  auto* fonts = new QFontDialog(idFont_, &dlg);
+  fonts->setWindowFlags(Qt::Widget);
+  fonts->setOptions(QFontDialog::NoButtons);
+  QColor colour = idColor_;
+  auto* colourButton = new QPushButton("Co&lour...", &dlg);
+  colourButton->setObjectName("IdColourButton");
+  auto* swatch = new QLabel(&dlg);
+  swatch->setObjectName("IdColourSwatch");
+  swatch->setFixedSize(40, 16);
+  auto showColour = [&] { swatch->setStyleSheet("background:" + colour.name() + "; border: 1px solid gray"); };
+  showColour();
+  connect(colourButton, &QPushButton::clicked, &dlg, [&] {
+    const QColor c = QColorDialog::getColor(colour, &dlg, "ID Colour");
+    if (c.isValid()) colour = c;
+    showColour();
+  });
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+  connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+  auto* colourRow = new QHBoxLayout;
+  colourRow->addWidget(new QLabel("Colour:", &dlg));
+  colourRow->addWidget(swatch);
+  colourRow->addWidget(colourButton);
+  colourRow->addStretch();
+  auto* layout = new QVBoxLayout(&dlg);
+  layout->addWidget(fonts);
+  layout->addLayout(colourRow);
+  layout->addWidget(buttons);
+  if (dlg.exec() == QDialog::Accepted) setIdFont(fonts->currentFont(), colour);
 }
 
 // ---------------------------------------------------------------- element commands
