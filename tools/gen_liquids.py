@@ -112,10 +112,19 @@ PG = {30: (1.024, 3.5, 0.92), 40: (1.032, 5.3, 0.88), 50: (1.040, 8.0, 0.84)}
 # Petroleum liquids: (description, F, SG at F, SG at 60 F, cSt, true vapour pressure psia).
 # Typical values: SG and viscosity from the Crane TP-410 appendix charts of petroleum oils and
 # the ASTM D975/D396 viscosity grades; vapour pressures at 60 F from US EPA AP-42 section 7.1
-# (table of petroleum liquid properties: gasoline RVP 10 5.2, crude oil RVP 5 2.3, jet kerosene
-# 0.0085, distillate fuel oil No. 2 0.0074, residual oil No. 6 0.00019 psia); the rows marked
-# "est." are estimates where that table has no value. Specific heat from the Cragoe relation
+# (table of petroleum liquid properties: gasoline RVP 10 5.2, jet kerosene 0.0085, distillate
+# fuel oil No. 2 0.0074, residual oil No. 6 0.00019 psia); crude oil RVP 5 from the same
+# section's crude-oil correlation (below), which gives 2.87 psia at 60 F (its table lists 2.3 at
+# 50 F and 2.8 at 60 F); the rows marked "est." are estimates where that table has no value. Specific heat from the Cragoe relation
 # (US Bureau of Standards Misc. Pub. 97): c = (0.388 + 0.00045 F) / sqrt(SG at 60 F).
+def crude_tvp_psia(rvp, f):
+    """AP-42 section 7.1 true vapour pressure of crude oil: P = exp(A - B / (T + 459.6)) with
+    A = 12.82 - 0.9672 ln(RVP) and B = 7261 - 1216 ln(RVP), T in deg F."""
+    a = 12.82 - 0.9672 * math.log(rvp)
+    b = 7261 - 1216 * math.log(rvp)
+    return round(math.exp(a - b / (f + 459.6)), 2)
+
+
 PETROLEUM = [
     ("Gasoline (RVP 10) at  60 deg F", 60, 0.74, 0.74, 0.60, 5.2),
     ("Kerosene at  60 deg F", 60, 0.81, 0.81, 2.2, 0.0085),
@@ -124,7 +133,7 @@ PETROLEUM = [
     ("Fuel oil No. 4 at  60 deg F", 60, 0.90, 0.90, 40.0, 0.0074),   # est.: as No. 2
     ("Fuel oil No. 6 at 122 deg F", 122, 0.96, 0.98, 380.0, 0.002),  # est.
     ("Fuel oil No. 6 at 160 deg F", 160, 0.95, 0.98, 110.0, 0.006),  # est.
-    ("Crude oil, light (40 API) at  60 deg F", 60, 0.825, 0.825, 5.0, 2.3),
+    ("Crude oil, light (40 API) at  60 deg F", 60, 0.825, 0.825, 5.0, crude_tvp_psia(5, 60)),
     ("Crude oil, heavy (15 API) at  60 deg F", 60, 0.966, 0.966, 1000.0, 0.5),  # est.
     ("Crude oil, heavy (15 API) at 100 deg F", 100, 0.951, 0.966, 250.0, 0.8),  # est.
 ]

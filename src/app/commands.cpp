@@ -59,6 +59,9 @@ void ShellCommands::UpdateFileList(const std::string& previous, const std::strin
   if (!opened.empty())
     for (int i = kRecentFiles - 1; i >= 0; --i)
       if (s_.RecentFiles[i] == opened) s_.RecentFiles[i].clear();
+  // The entries after a removed one move up: the list keeps no gap, and the submenu (shown while
+  // its first entry is there) stays while any entry remains.
+  std::stable_partition(s_.RecentFiles.begin(), s_.RecentFiles.end(), [](const std::string& f) { return !f.empty(); });
   if (previous.empty()) return;
   for (int i = kRecentFiles - 2; i >= 0; --i) s_.RecentFiles[i + 1] = s_.RecentFiles[i];
   s_.RecentFiles[0] = previous;
@@ -104,9 +107,12 @@ void ShellCommands::askProjectFolder(const std::string& folder) {
 void ShellCommands::Open() {
   s_.statusText.clear();
   if (p_.proj.Modified && !offerSave("Current project has been modified, save first?", true)) return;
-  auto chosen = p_.prompter().openFileName("Open VORTELAN File:", kOpenFilter, s_.ProjectFolder);
+  // A path that names a file (not a folder) makes the dialog start on that file.
+  const std::string start = s_.ProjectFolder + s_.openDialogName;
+  auto chosen = p_.prompter().openFileName("Open VORTELAN File:", kOpenFilter, start);
   if (!chosen || chosen->empty()) return;
   const std::string path = *chosen;
+  s_.openDialogName = bareName(path);
   if (upper(fs::path(path).extension().string()) == ".PZN")
     openProject(path);
   else

@@ -22,6 +22,8 @@ struct ShellState {
   std::string ProgramFolder;  // ends with '/'
   std::string DesktopFolder;  // ends with '/'
   std::string statusText;
+  // The bare name last chosen in the Open dialog: the dialog starts on it in ProjectFolder.
+  std::string openDialogName;
   std::string sysTypeText = "Open source and discharge";
   std::string lineText = "Main Line";
   // A solution was run since the program started or the last project file was opened.

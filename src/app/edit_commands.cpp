@@ -1,5 +1,6 @@
 #include "app/edit_commands.h"
 
+#include <array>
 #include <utility>
 
 #include "editors/project_info.h"
@@ -11,8 +12,21 @@ namespace vt {
 
 // ---------------------------------------------------------------- element values
 
-EditElementCommand::EditElementCommand(int n, int type, std::string id, ElementRecord record)
-    : n_(n), type_(type), id_(std::move(id)), record_(std::move(record)) {}
+EditElementCommand::EditElementCommand(int n, int type, std::string id, ElementRecord record, bool keepSolution)
+    : n_(n), type_(type), id_(std::move(id)), record_(std::move(record)), keepSolution_(keepSolution) {}
+
+void markModifiedKeepingSolution(Project& project) {
+  if (!project.proj.Solved) {
+    project.SetModified(true);
+    return;
+  }
+  std::array<bool, kLines> out{};
+  for (int k = 1; k < kLines; ++k) out[static_cast<size_t>(k)] = project.LineLen[k] == 0;
+  project.SetModified(true);
+  project.SetSolved(true);
+  for (int k = 1; k < kLines; ++k)
+    if (out[static_cast<size_t>(k)]) project.leaveLineOut(k);
+}
 
 bool EditElementCommand::apply(Project& project) {
   if (!project.isPlaced(n_) || id_.empty() || project.ElemType[n_] != type_) return false;
@@ -26,7 +40,10 @@ bool EditElementCommand::apply(Project& project) {
     project.IDList.add(id_, n_);
   }
   project.setElemID(n_, id_);
-  project.SetModified(true);
+  if (keepSolution_)
+    markModifiedKeepingSolution(project);
+  else
+    project.SetModified(true);
   return true;
 }
 

@@ -42,7 +42,9 @@ class Command {
 // element.
 class EditElementCommand : public Command {
  public:
-  EditElementCommand(int n, int type, std::string id, ElementRecord record);
+  // keepSolution: the editor judged that the change leaves a standing solution valid (a new
+  // description or ID); the project is marked modified but stays solved.
+  EditElementCommand(int n, int type, std::string id, ElementRecord record, bool keepSolution = false);
   std::string label() const override { return "Edit Existing " + typeName(type_); }
   bool apply(Project& project) override;
 
@@ -50,7 +52,12 @@ class EditElementCommand : public Command {
   int n_, type_;
   std::string id_;
   ElementRecord record_;
+  bool keepSolution_;
 };
+
+// Marks a change that the solution does not rest on: modified (and an undo step), still solved,
+// with the branches the solution left out still left out.
+void markModifiedKeepingSolution(Project& project);
 
 // ---- the workspace's editing (each runs one Editing operation) ----
 

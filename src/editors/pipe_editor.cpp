@@ -54,8 +54,13 @@ PipeEditor::PipeEditor(Project& project, EditorSetup setup, const ScheduleSource
       scheduleIndex_ = static_cast<int>(i) + 1;
       break;
     }
+  // A schedule the list does not offer (hidden, or gone from the table) stays with the pipe, with
+  // its nominal size, until the user picks another one.
+  keepStoredSchedule_ = !isNew() && src && scheduleIndex_ == 0 && !scheduleKey.empty();
   if (scheduleIndex_ > 0) {
     fillNominal();
+    // Likewise a nominal size its schedule no longer lists (the table was corrected since).
+    keepStoredNominal_ = !isNew() && src && rec_.NomIndex != -1 && nominalIndex_ == 0;
   } else {
     scheduleKey_.clear();
     nominalItems_ = {"NA"};
@@ -117,6 +122,7 @@ void PipeEditor::fillNominal() {
 
 void PipeEditor::setNominal(int index) {
   if (index < 0 || index >= static_cast<int>(nominalItems_.size())) return;
+  if (index != nominalIndex_) keepStoredNominal_ = false;
   nominalIndex_ = index;
   if (index == 0 || !schedules_ || scheduleKey_.empty()) return;
   bool mm = project_.units.nominalMillimetre;
@@ -131,6 +137,7 @@ void PipeEditor::setNominal(int index) {
 
 void PipeEditor::setSchedule(int index) {
   if (index < 0 || index > static_cast<int>(shownSchedules_.size())) return;
+  if (index != scheduleIndex_) keepStoredSchedule_ = keepStoredNominal_ = false;
   scheduleIndex_ = index;
   if (index == 0) {
     scheduleKey_.clear();
@@ -229,9 +236,11 @@ bool PipeEditor::accept() {
   rec_.Length = static_cast<float>(valueOf("length", length, rec_.Length, u.Len.factor));
   if (isNew()) rec_.Flags = 0;
   std::string key = scheduleKey_.empty() ? std::string("None") : scheduleKey_;
-  rec_.Schedule = fitSchedule(key);
+  if (!keepStoredSchedule_) rec_.Schedule = fitSchedule(key);
   project_.last.LastSchedule = rec_.Schedule;
-  if (nominalIndex_ <= 0 || nominalIndex_ >= static_cast<int>(nominalItems_.size()))
+  if (keepStoredSchedule_ || keepStoredNominal_)
+    ;  // the stored nominal size stays with a schedule or size the lists do not offer
+  else if (nominalIndex_ <= 0 || nominalIndex_ >= static_cast<int>(nominalItems_.size()))
     rec_.NomIndex = -1;
   else
     rec_.NomIndex = static_cast<float>(nominalPosition(nominalValues_[static_cast<size_t>(nominalIndex_ - 1)],

@@ -65,6 +65,7 @@ class PipeEditor : public ElementEditorBase {
   int nominalIndex_ = 0;
   bool nominalEnabled_ = false;
   std::string rememberedNominal_;
+  bool keepStoredSchedule_ = false, keepStoredNominal_ = false;
   Pipe rec_;
   std::string openingId_;
 };

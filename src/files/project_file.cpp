@@ -57,6 +57,9 @@ StoreTables readStoreTables(ByteReader& in, Project& pr) {
   for (int16_t c : counts) checkRange(c, 0, kMaxElem, "element count");
   checkRange(activeBranches, 0, 9, "active branches");
   t.high = high;
+  // Stamped and kept by finishReading only when they disagree with the tables.
+  pr.fileHeaderCounts = Project::FileHeaderCounts{high,      counts[0], counts[1], counts[2],
+                                                  counts[3], counts[4], counts[5], counts[6]};
 
   for (int n = 0; n <= high; ++n) {
     int16_t type = in.i16();
@@ -325,6 +328,22 @@ namespace {
 
 // Steps after any version has been read: close up removed places, recompute the derived tables,
 // convert what older files hold differently.
+// The store has counted the elements itself; the header's own counts are kept only where they
+// disagree, stamped with the project's state so that the first change retires them.
+void keepDisagreeingHeaderCounts(Project& pr) {
+  if (!pr.fileHeaderCounts) return;
+  Project::FileHeaderCounts& f = *pr.fileHeaderCounts;
+  const bool agree = f.high == pr.HighElem && f.pipes == pr.tot_pipes && f.valfits == pr.tot_valfits &&
+                     f.pumps == pr.tot_pumps && f.fvhs == pr.tot_fvhs && f.elems == pr.tot_elems &&
+                     f.nodes == pr.tot_nodes && f.supplies == pr.tot_supplies;
+  if (agree) {
+    pr.fileHeaderCounts.reset();
+    return;
+  }
+  f.changes = pr.changeCount();
+  f.clears = pr.clearCount();
+}
+
 void finishReading(Project& pr, std::vector<int16_t> sequence, ProjectVersion version, const ProjectFileHooks& hooks) {
   // Removed places close up; the store works out the rest (the main line's end moves when removed
   // places before it close up). A file of no known version leaves the emptied store as it is.
@@ -345,6 +364,7 @@ void finishReading(Project& pr, std::vector<int16_t> sequence, ProjectVersion ve
     }
   }
   pr.SetModified(false);
+  keepDisagreeingHeaderCounts(pr);
 }
 
 // What a damaged file must not leave half-overwritten.
@@ -432,6 +452,7 @@ ProjReadResult readProjectBytes(Project& pr, ElementClipboard& clip, std::span<c
 
   const KeptSettings kept = keepSettings(pr);
   pr.ClearProject();
+  pr.fileHeaderCounts.reset();
 
   ByteReader in(bytes);
   bool readClipSection = false;
@@ -440,6 +461,7 @@ ProjReadResult readProjectBytes(Project& pr, ElementClipboard& clip, std::span<c
     if (!readBody(in, bytes, pr, res, path, sequence, readClipSection)) return res;
   } catch (const FileFormatError&) {
     pm.message(MsgKind::Error, "Error reading file: " + res.bareName);
+    pr.fileHeaderCounts.reset();
     restoreAfterDamage(pr, kept);
     res.status = ProjReadResult::Status::Damaged;
     return res;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -202,6 +203,20 @@ class Project {
   TLiquid liquid;
   LastUsed last;
   UnitsInUse units;
+
+  // The element counts a project file's header stated, kept when they disagree with what its tables
+  // hold. The store counts for itself; the pre-solve check still reports the file's disagreement,
+  // for as long as the project stands as it was read.
+  struct FileHeaderCounts {
+    int high = 0, pipes = 0, valfits = 0, pumps = 0, fvhs = 0, elems = 0, nodes = 0, supplies = 0;
+    uint64_t changes = 0, clears = 0;  // changeCount() and clearCount() once the file was read
+  };
+  std::optional<FileHeaderCounts> fileHeaderCounts;
+  const FileHeaderCounts* standingFileHeaderCounts() const {
+    return fileHeaderCounts && fileHeaderCounts->changes == changes_ && fileHeaderCounts->clears == clears_
+               ? &*fileHeaderCounts
+               : nullptr;
+  }
 
   // Message boxes of store operations go here; never null (a recording prompter by default).
   Prompter& prompter() { return *prompter_; }

@@ -11,6 +11,7 @@ InputReply Prompter::inputDialog(const std::string& caption, const std::string& 
 
 InputReply ScriptedPrompter::inputDialog(const std::string& caption, const std::string& prompt,
                                          const std::string& initial, int maxLength, bool handleIndividually) {
+  maxLengths.push_back(maxLength);
   if (nextReply_ < inputReplies.size()) {
     prompts.push_back(caption);
     InputReply r = inputReplies[nextReply_++];

@@ -31,6 +31,8 @@ class Prompter {
   // By default it is answered through inputLine (Ok or Cancel only).
   virtual InputReply inputDialog(const std::string& caption, const std::string& prompt,
                                  const std::string& initial, int maxLength, bool handleIndividually);
+  // The system's warning sound; nothing where there is none.
+  virtual void beep() {}
   // File choosers; filter is "Description (*.ext)"; nullopt when cancelled.
   virtual std::optional<std::string> openFileName(const std::string& title, const std::string& filter,
                                                   const std::string& folder) = 0;
@@ -58,6 +60,9 @@ class ScriptedPrompter : public Prompter {
   std::vector<std::optional<std::string>> fileNames;  // for openFileName and saveFileName
   std::vector<ShownMessage> shown;
   std::vector<std::string> prompts;  // captions of input lines and file choosers, in order
+  std::vector<int> maxLengths;       // the length limit of each inputDialog, in order
+  int beeps = 0;
+  void beep() override { ++beeps; }
 
   Answer message(MsgKind kind, const std::string& text, Buttons buttons, Answer defaultButton) override;
   std::optional<std::string> inputLine(const std::string& caption, const std::string& prompt,

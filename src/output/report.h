@@ -118,7 +118,7 @@ class ReportRun {
   struct SequenceState;
   void sequencePosition(int e, SequenceState& st);
   void mainLineStart(int e);
-  void inletExitLine(int n);
+  void inletExitLine(int n, bool lineStart);
   // Line plot
   void plotHeading();
   double linePictureWhole(const Picture& pic, double y);
@@ -137,7 +137,7 @@ class ReportRun {
   std::vector<std::string> schedList_;
   double tableMargin_ = 0.7;
   int typeSection_ = 0;  // the part of the by-type report being printed
-  const char* listingTitle_ = "";
+  bool inSequence_ = false;  // the listing being printed is the sequence, not the by-ID one
   int sourceSide_ = 0;
 };
 

@@ -194,9 +194,11 @@ void ReportRun::elemsByType() {
 void ReportRun::typePart(int part) {
   for (int n = 1; n <= p_.HighElem; ++n) {
     if (!p_.isPlaced(n) || p_.LineLen[p_.LineOf(n)] == 0) continue;
+    // Elements of other kinds are passed over before the room check: a page started for them
+    // would carry a section title and nothing under it.
+    if (!inPart(part, p_.ElemType[n])) continue;
     pageEnd(7);
     if (newPageFlag_) typeTitle();
-    if (!inPart(part, p_.ElemType[n])) continue;
     pageEnd(5);
     if (newPageFlag_) typeTitle();
     if (headingPending_) typeHeading(part);
@@ -301,8 +303,10 @@ void ReportRun::supplyRow(int n) {
   rowText_ += format(" %10.2f", {len(p_, nd.Elev)});
   if (solved) {
     rowText_ += format(" %10.2f", {std::fabs(flow(p_, nd.Flow))});
-    const bool first = p_.ElemSeq[1] == n;
-    const bool out = first ? nd.Flow >= 0 : nd.Flow < 0;
+    // A supply's Flow is positive when it delivers, except at the main line's end, where it is
+    // positive when it receives (a tank ending a branch receives with a negative Flow).
+    const bool mainEnd = p_.elemspot[n] == p_.MainEnd - 1 && p_.ElemSeq[1] != n;
+    const bool out = mainEnd ? nd.Flow < 0 : nd.Flow >= 0;
     rowText_ += out ? "    out" : "     in";
     rowText_ += format(" %9.2f", {hglLen(p_, nd.Pressure, nd.Elev)});
   }

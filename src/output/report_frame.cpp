@@ -123,8 +123,9 @@ void ReportRun::header() {
 
 void ReportRun::pageEnd(int n) {
   // 98 asks for a page of its own (a plot): on a tall sheet in a small font a page can hold 98
-  // lines, so the count alone would not give it one.
-  if (n != 98 && w_.linesLeft() >= n) {
+  // lines, so the count alone would not give it one. 99 ends the report: its last page gets its
+  // footer however much room is left on it.
+  if (n < 98 && w_.linesLeft() >= n) {
     newPageFlag_ = false;
     return;
   }
@@ -153,9 +154,11 @@ std::string fixedCell(double v) {
 }
 
 // The source and discharge supplies (swapped when the solved flow runs into the first one) and the
-// static head between them; nothing at all when the static head is not known.
+// static head between them; nothing at all before a solution. The solution leaves its own static
+// head blank once a branch brings a third supply, but the main line's two ends are still known and
+// still what the engineer looks for here.
 void openSystemColumn(const Project& p, const ReportInput& in, InfoColumn& c) {
-  if (in.totalStaticHead == kBlank) return;
+  if (in.totalStaticHead == kBlank && !p.proj.Solved) return;
   int source = p.ElemSeq[1];
   int discharge = p.MainEnd - 1 >= 1 ? p.ElemSeq[p.MainEnd - 1] : 0;
   if (p.proj.Solved && source > 0 && p.ElemType[source] == kSupply && p.node[source] &&

@@ -140,17 +140,24 @@ void ReportRun::listingHeadings(const char* solvedHeading, const char* unsolvedH
   headingPending_ = false;
 }
 
-void ReportRun::inletExitLine(int n) {
+// The grade stored for a supply is the one just inside its line, on the pipe side of the
+// inlet/exit: the surface less the inlet loss where the line starts, the surface plus the exit loss
+// where it ends (signed by the drawn direction). The line reads in the drawn direction: after a
+// starting supply it steps from the surface down to the stored grade, before an ending one from the
+// stored grade to the surface, so the loss is counted once.
+void ReportRun::inletExitLine(int n, bool lineStart) {
   const Node& nd = *p_.node[n];
   std::string line =
       format("                       Inlet/Exit: Type=%-48.48s", {inletExitText(nd.InletExitType)});
   if (resultsAvailable(n)) {
     const double ihl = phead(p_, nd.InletHeadLoss);
     const double hgl = phead(p_, p_.ElemHGL[n]);
-    if (nd.Flow >= 0)
-      line += format(" %8.2f", {-ihl}) + format("   %8.2f", {hgl - ihl});
-    else
-      line += format(" %8.2f", {ihl}) + format("   %8.2f", {hgl + ihl});
+    // +1 when the liquid runs in the drawn direction. A supply's Flow is positive when it delivers,
+    // except at the main line's end, where it is positive when it receives.
+    const bool mainEnd = p_.elemspot[n] == p_.MainEnd - 1;
+    const int drawn = (lineStart || mainEnd) == (nd.Flow >= 0) ? 1 : -1;
+    const double change = -drawn * ihl;
+    line += format(" %8.2f", {change}) + format("   %8.2f", {lineStart ? hgl : hgl + change});
   }
   w_.printLine(line);
 }
@@ -184,19 +191,22 @@ void ReportRun::listingRows(int n) {
   if (!desc.empty()) w_.printLine(blanks(23) + desc);
 }
 
-// A tank at the end of the main line shows its inlet before its row, one at the start (with
-// results) after it.
+// A tank's inlet/exit line: in the sequence listing it stands where the liquid passes it, after the
+// row of a tank that starts a line and before the row of one that ends a line (main line or
+// branch); in the by-ID listing it always follows its own tank's row. A starting tank shows it only
+// with results.
 void ReportRun::supplyListing(int n, std::string row) {
   const Node& nd = *p_.node[n];
   const bool tank = nd.SupplyType == kOpenTank || nd.SupplyType == kClosedTank;
-  const bool atStart = p_.ElemSeq[1] == n;
-  const bool atEnd = p_.MainEnd > 1 && p_.ElemSeq[p_.MainEnd - 1] == n;
-  if (tank && atEnd && !atStart) inletExitLine(n);
+  const int pos = p_.elemspot[n];
+  const bool lineStart = pos == 1 || (pos > 1 && p_.ElemSeq[pos - 1] < 0);
+  if (tank && !lineStart && inSequence_) inletExitLine(n, false);
   row += " Supply " + format("%-45.45s", {supplyTypeText(nd.SupplyType)});
   row += format("%8.2f", {phead(p_, nd.Pressure)}) + format(" %9.2f", {len(p_, nd.Elev)}) + blanks(13);
   if (p_.proj.Solved) row += format(" %8.2f", {phead(p_, inchesToFeet(nd.Elev) + nd.Pressure)});
   w_.printLine(row);
-  if (tank && atStart && resultsAvailable(n)) inletExitLine(n);
+  if (tank && lineStart && resultsAvailable(n)) inletExitLine(n, true);
+  if (tank && !lineStart && !inSequence_) inletExitLine(n, false);
 }
 
 void ReportRun::pipeListing(int n, std::string row) {
@@ -284,6 +294,7 @@ void ReportRun::gaugeListing(int n, std::string row) {
 void ReportRun::elemsByID() {
   pageEnd(5);
   w_.setLeftMargin(0.7);
+  inSequence_ = false;
   listingTitle("Elements By ID...", true);
   const auto& entries = p_.IDList.entries();
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -307,6 +318,7 @@ struct ReportRun::SequenceState {
 void ReportRun::elemsInSequence() {
   pageEnd(5);
   w_.setLeftMargin(0.7);
+  inSequence_ = true;
   listingTitle("Elements in sequence...", true);
   SequenceState st;
   sourceSide_ = 0;

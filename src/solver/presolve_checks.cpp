@@ -113,16 +113,20 @@ StoreCheck::Counts StoreCheck::walkSequence() {
 }
 
 void StoreCheck::compareCounts(const Counts& c) {
-  if (c.largest != p.HighElem) line("- Error, High number error.", 0);
-  if (c.pipes != p.tot_pipes) line("- Error, pipe count.", 0);
-  if (c.pumps != p.tot_pumps) line("- Error, pump count.", 0);
-  if (c.valfits != p.tot_valfits) line("- Error, valfit count.", 0);
-  if (c.fvhs != p.tot_fvhs) line("- Error, fvh count.", 0);
-  if (c.nodes != p.tot_nodes)
-    line(format("- Error, node count = %d, total nodes = %d", {c.nodes, static_cast<int>(p.tot_nodes)}), 0);
-  if (c.supplies != p.tot_supplies) line("- Error, supply count.", 0);
-  // The store counts from its sequence itself: there is nothing left to correct.
-  if (c.total != p.tot_elems) line("- Error, total count, correcting errors...", 0);
+  // The store counts from its sequence itself, so its counters always agree; a file whose header
+  // stated other counts is measured against those until the project is changed.
+  Project::FileHeaderCounts stated{p.HighElem, p.tot_pipes, p.tot_valfits, p.tot_pumps,
+                                   p.tot_fvhs,  p.tot_elems, p.tot_nodes,   p.tot_supplies};
+  if (const Project::FileHeaderCounts* file = p.standingFileHeaderCounts()) stated = *file;
+  if (c.largest != stated.high) line("- Error, High number error.", 0);
+  if (c.pipes != stated.pipes) line("- Error, pipe count.", 0);
+  if (c.pumps != stated.pumps) line("- Error, pump count.", 0);
+  if (c.valfits != stated.valfits) line("- Error, valfit count.", 0);
+  if (c.fvhs != stated.fvhs) line("- Error, fvh count.", 0);
+  if (c.nodes != stated.nodes) line(format("- Error, node count = %d, total nodes = %d", {c.nodes, stated.nodes}), 0);
+  if (c.supplies != stated.supplies) line("- Error, supply count.", 0);
+  // Nothing is left to correct: the store's own total is already the counted one.
+  if (c.total != stated.elems) line("- Error, total count, correcting errors...", 0);
 }
 
 // Numbers not placed must hold nothing; placed numbers must stand where elemspot says. (The record

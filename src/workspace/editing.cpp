@@ -159,8 +159,11 @@ bool Editing::InsertNewElem(bool paste, int type, int number) {
 bool Editing::askFreeId(std::string& id) {
   while (!id.empty() && pr_.IDList.contains(id)) {
     KeepDuplicates = true;
-    auto reply = pr_.prompter().inputLine("ID \"" + id + "\" cannot be used again...", "Enter new ID (max 15 chars):", id);
-    id = reply ? firstChars(trim(*reply), 15) : "";
+    pr_.prompter().beep();
+    // The field itself stops at 15 characters, so what the user sees is what the ID becomes.
+    InputReply reply = pr_.prompter().inputDialog("ID \"" + id + "\" cannot be used again...",
+                                                  "Enter new ID (max 15 chars):", id, 15, false);
+    id = reply.outcome == InputOutcome::Ok ? firstChars(trim(reply.text), 15) : "";
   }
   return !id.empty();
 }

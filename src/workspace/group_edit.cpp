@@ -462,9 +462,11 @@ bool GroupEdit::findEntry(int row) {
 
 // ---------------------------------------------------------------- commit
 
+// Find, Copy, Tag and Untag change no input the solution depends on: they keep it, as the same
+// actions on one element do (a tag still becomes an undo step through the store).
 void GroupEdit::endSteps() {
   if (action_ == GroupAction::Copy && hooks.showClipboard) hooks.showClipboard();
-  pr_.SetModified(true);
+  if (action_ == GroupAction::Edit || action_ == GroupAction::Delete) pr_.SetModified(true);
   if (hooks.drawSystem) hooks.drawSystem();
   boxShown_ = false;
 }
@@ -487,8 +489,17 @@ bool GroupEdit::commit(int row) {
 
   bool close = false;
   // From the last entry to the first: the first processed wins when two would collide.
-  for (size_t i = selection_.size(); i-- > 0;)
-    if (!commitEntry(selection_[i], close)) return false;  // stopped: no end steps, the list stays
+  for (size_t i = selection_.size(); i-- > 0;) {
+    if (!commitEntry(selection_[i], close)) {
+      // Stopped: the list stays for another try, but the entries already done have changed and
+      // are marked (unsolved, one undo step) and shown like any other change.
+      if (i + 1 < selection_.size()) {
+        pr_.SetModified(true);
+        if (hooks.drawSystem) hooks.drawSystem();
+      }
+      return false;
+    }
+  }
   endSteps();
   return close || pr_.tot_elems == 0;
 }

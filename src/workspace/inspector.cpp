@@ -220,8 +220,9 @@ class RowBuilder {
     add(" Schedule = " + firstChars(*desc, 25) + "...");
     if (p.NomIndex != -1) {
       const int pos = static_cast<int>(std::lround(p.NomIndex));
-      add(" Nominal dia = " + formatGeneral(nominalSize(pos, nominalTableIsMillimetre(u_.Dia.abbrev)), 15) + " " +
-          u_.Dia.abbrev);
+      // The number is a size of the inch or the millimetre table, whatever the diameter unit.
+      const bool mm = nominalTableIsMillimetre(u_.Dia.abbrev);
+      add(" Nominal dia = " + formatGeneral(nominalSize(pos, mm), 15) + (mm ? " mm" : " in"));
     }
   }
 
@@ -277,35 +278,36 @@ class RowBuilder {
     }
   }
 
+  // The words follow where the liquid goes. The place word of a free discharge names the system,
+  // not the supply, so its words are the other way round.
+  static std::string flowWords(bool leavesSupply, int type) {
+    const bool outOf = leavesSupply != (type == kFreeDischarge);
+    const std::string place = isTankSupply(type) ? "tank" : type == kForceMain ? "main" : "system";
+    return (outOf ? " out of " : " into ") + place;
+  }
+
   void supplyFlowRows(const Node& s) {
     const int type = s.SupplyType;
-    const std::string place = isTankSupply(type) ? "tank" : type == kForceMain ? "main" : "system";
     const int pos = pr_.elemspot[n_];
-    const bool atStart = pr_.CurLine == 0 && pos == 1;
-    const bool freeDischarge = type == kFreeDischarge;
+    const bool lineStart = pos == 1 || (pos > 1 && pr_.ElemSeq[pos - 1] < 0);
     std::string last;
     if (s.LineMembership.empty()) {
       last = " Flow = " + withUnit(Quantity::Flow, std::fabs(s.Flow), 2);
     } else {
       // The supply ends further lines: the flow of this line's element beside it, then the net.
-      const double f = pr_.ElemFlow(pr_.ElemSeq[pos == 1 ? pos + 1 : pos - 1]);
-      std::string word;
-      if (atStart)
-        word = f < 0 ? " into " : " out of ";
-      else if (f < 0)
-        word = " out of ";
-      else if (f == 0)
-        word = " into ";
-      else
-        word = freeDischarge ? " out of " : " into ";
-      add(" Flow = " + withUnit(Quantity::Flow, std::fabs(f), 2) + word + place);
+      // That element's flow is positive in the drawn direction: away from a supply that starts
+      // the line, toward one that ends it.
+      const int beside = lineStart ? pos + 1 : pos - 1;
+      const int e = beside >= 1 && beside <= pr_.SeqLen ? pr_.ElemSeq[beside] : 0;
+      const double f = e > 0 ? pr_.ElemFlow(e) : 0.0;
+      add(" Flow = " + withUnit(Quantity::Flow, std::fabs(f), 2) + flowWords(lineStart ? f >= 0 : f < 0, type));
       last = " Total Net Flow = " + withUnit(Quantity::Flow, std::fabs(s.Flow), 2);
     }
     if (std::fabs(s.Flow) > pr_.sys.FlowTol) {
-      // At the start of the main line a positive flow leaves a tank and enters a free discharge;
-      // anywhere else the senses are reversed.
-      const bool outOf = atStart ? (s.Flow > 0) != freeDischarge : (s.Flow > 0) == freeDischarge;
-      last += (outOf ? " out of " : " into ") + place;
+      // Flow is positive when the supply delivers, except at the main line's end, where it is
+      // positive when the supply receives.
+      const bool mainEnd = pos == pr_.MainEnd - 1 && pos != 1;
+      last += flowWords(mainEnd ? s.Flow < 0 : s.Flow > 0, type);
     }
     add(last);
   }

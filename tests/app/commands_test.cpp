@@ -94,11 +94,19 @@ class ShellCommandsTest : public ::testing::Test {
 
 TEST_F(ShellCommandsTest, RecentFilesKeepTheFilesOpenedBeforeTheCurrentOne) {
   state.RecentFiles = {"a", "b", "c", "d", "e"};
-  // Opening a listed file takes it out; the file open so far goes on top; the last one drops off.
+  // Opening a listed file takes it out and the rest close up; the file open so far goes on top.
   cmds.UpdateFileList("cur", "c");
-  EXPECT_EQ(state.RecentFiles, (std::array<std::string, 5>{"cur", "a", "b", "", "d"}));
+  EXPECT_EQ(state.RecentFiles, (std::array<std::string, 5>{"cur", "a", "b", "d", "e"}));
   cmds.UpdateFileList("", "a");
-  EXPECT_EQ(state.RecentFiles, (std::array<std::string, 5>{"cur", "", "b", "", "d"}));
+  EXPECT_EQ(state.RecentFiles, (std::array<std::string, 5>{"cur", "b", "d", "e", ""}));
+  // Reopening the first entry with no file open before (a new project): the others stay listed.
+  cmds.UpdateFileList("", "cur");
+  EXPECT_EQ(state.RecentFiles, (std::array<std::string, 5>{"b", "d", "e", "", ""}));
+  EXPECT_TRUE(state.reopenMenuVisible());
+  // A full list without the opened file: the last entry drops off.
+  state.RecentFiles = {"a", "b", "c", "d", "e"};
+  cmds.UpdateFileList("cur", "x");
+  EXPECT_EQ(state.RecentFiles, (std::array<std::string, 5>{"cur", "a", "b", "c", "d"}));
   ShellState empty;
   ShellCommands c2(project, empty, host);
   c2.UpdateFileList("", "x");
@@ -188,6 +196,26 @@ TEST_F(ShellCommandsTest, OpenReadsProjectsAndClipboardFilesAndOffersTheFolder) 
   cmds.Open();
   EXPECT_EQ(prompter.texts(), std::vector<std::string>{"Current project has been modified, save first?"});
   EXPECT_TRUE(host.called("clip " + clip.string()));
+}
+
+// The Open dialog starts in the project folder on the bare name last chosen in it.
+TEST_F(ShellCommandsTest, TheOpenDialogStartsOnTheNameLastChosen) {
+  struct FolderPrompter : ScriptedPrompter {
+    std::vector<std::string> starts;
+    std::optional<std::string> openFileName(const std::string& title, const std::string& filter,
+                                            const std::string& folder) override {
+      starts.push_back(folder);
+      return ScriptedPrompter::openFileName(title, filter, folder);
+    }
+  } fp;
+  project.setPrompter(&fp);
+  const fs::path a = dir / "proj" / "a.pzn";
+  touch(a);
+  fp.fileNames = {a.string(), std::nullopt};
+  cmds.Open();
+  cmds.Open();  // cancelled
+  EXPECT_EQ(fp.starts, (std::vector<std::string>{state.ProjectFolder, state.ProjectFolder + "a.pzn"}));
+  project.setPrompter(&prompter);
 }
 
 TEST_F(ShellCommandsTest, ReopenOpensTheListedFileAndReordersTheList) {

@@ -206,6 +206,57 @@ TEST(PipeEditor, ExistingPipeRenamesAndSolvedFlag) {
   EXPECT_FALSE(f.p.proj.Solved);
 }
 
+// A schedule the list does not offer (hidden, or not in the table) is kept with its nominal size
+// by an edit that does not touch it; choosing another schedule replaces it.
+TEST(PipeEditor, AnEditLeavesAScheduleTheListDoesNotOfferAlone) {
+  for (const char* key : {"{K-HIDDEN}", "{K-GONE}"}) {
+    EditorFixture f;
+    FakeSchedules sched;
+    int n = f.add(0, kPipe, "P1");
+    Pipe& rec = *f.p.pipe[n];
+    rec.Schedule = fitSchedule(std::string(key));
+    rec.NomIndex = 8;
+    rec.InsideDia = 2.1f;
+    rec.Length = 1200;
+    rec.Friction = 130;
+
+    PipeEditor ed(f.p, f.existingSetup(n), &sched);
+    EXPECT_EQ(ed.scheduleIndex(), 0) << key;
+    ed.setSchedule(0);  // the dialog setting its box to what it shows changes nothing
+    ed.description = "renamed";
+    ASSERT_TRUE(ed.accept());
+    EXPECT_EQ(std::string(rec.Schedule), key);
+    EXPECT_EQ(rec.NomIndex, 8) << key;
+    EXPECT_EQ(rec.Description, "renamed");
+
+    PipeEditor other(f.p, f.existingSetup(n), &sched);
+    other.setSchedule(1);  // "PVC Sch 80"
+    other.setSchedule(0);  // then "None": the user's choice
+    ASSERT_TRUE(other.accept());
+    EXPECT_EQ(std::string(rec.Schedule), "None") << key;
+    EXPECT_EQ(rec.NomIndex, -1) << key;
+  }
+  // A nominal size its (shown) schedule no longer lists: 4 in, where the schedule has 2, 3 and 5.
+  EditorFixture f;
+  FakeSchedules sched;
+  int n = f.add(0, kPipe, "P1");
+  Pipe& rec = *f.p.pipe[n];
+  rec.Schedule = fitSchedule(std::string("{K-STEEL}"));
+  rec.NomIndex = 12;
+  rec.Length = 1200;
+  rec.InsideDia = 4.0f;
+  rec.Friction = 120;
+  PipeEditor ed(f.p, f.existingSetup(n), &sched);
+  EXPECT_EQ(ed.nominalIndex(), 0);
+  ed.description = "renamed";
+  ASSERT_TRUE(ed.accept());
+  EXPECT_EQ(rec.NomIndex, 12);
+  PipeEditor picked(f.p, f.existingSetup(n), &sched);
+  picked.setNominal(2);  // 3 in
+  ASSERT_TRUE(picked.accept());
+  EXPECT_EQ(rec.NomIndex, 10);
+}
+
 TEST(PipeEditor, ClipboardEntryKeepsTheSystemUntouched) {
   EditorFixture f;
   f.add(0, kPipe, "P1");

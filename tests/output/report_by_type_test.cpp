@@ -200,3 +200,55 @@ TEST(ElemsByType, SolvedPipeRowGivesFlowDirectionVelocityAndLoss) {
 
 }  // namespace
 }  // namespace vt
+
+namespace vt {
+namespace {
+
+// A supply's Flow is positive when it delivers, but at the main line's end when it receives; a tank
+// ending a branch receives with a negative Flow.
+TEST(ElemsByType, SupplyInOutWordsFollowTheLiquid) {
+  MainLine s;
+  s.b.place(1, s.g1);
+  s.b.pipe(1, "BP", 10, 2, 120);
+  const int basin = s.b.supply(1, "BASIN", 10);
+  s.solvedWithGrades();
+  struct Case {
+    int n;
+    float flow;
+    const char* word;
+  };
+  for (const Case& c : {Case{s.s1, 50, "    out"}, Case{s.s1, -5, "     in"}, Case{s.s2, 30, "     in"},
+                        Case{s.s2, -4, "    out"}, Case{basin, -20, "     in"}, Case{basin, 6, "    out"}}) {
+    s.p.node[c.n]->Flow = c.flow;
+    auto r = render(s.p, ReportKind::ByType);
+    const std::string id = s.p.ElemID(c.n) + " ";
+    const std::string row = r->writer.lineStartingWith(id);
+    ASSERT_FALSE(row.empty()) << id;
+    EXPECT_NE(row.find(c.word), std::string::npos) << id << c.flow << ": " << row;
+  }
+}
+
+// Pages may break anywhere in the pipe rows; none may begin with the section title and nothing of
+// the section under it.
+TEST(PageFrame, NoPageCarriesTheByTypeTitleAlone) {
+  for (int pipes = 60; pipes <= 160; ++pipes) {
+    ReportSystem s;
+    s.b.supply(0, "S1", 100);
+    for (int i = 0; i < pipes; ++i) s.b.pipe(0, "P" + std::to_string(i), 10, 2, 120);
+    s.b.supply(0, "S2", 0);
+    auto r = render(s.p, ReportKind::Complete);
+    const auto& log = r->writer.log;
+    for (size_t k = 0; k < log.size(); ++k) {
+      if (log[k].text != "Element Data by type..." || log[k].page == 1) continue;
+      bool rowFollows = false;
+      for (size_t j = k + 1; j < log.size() && log[j].page == log[k].page && !rowFollows; ++j) {
+        if (log[j].text == "Elements in sequence...") break;  // the next report part
+        rowFollows = log[j].op == "line" && log[j].text.find_first_not_of(' ') != std::string::npos;
+      }
+      EXPECT_TRUE(rowFollows) << pipes << " pipes, page " << log[k].page;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vt

@@ -83,6 +83,29 @@ TEST(ProjectInfo, OpenSystemShowsSourceAndDischargeOnlyAfterASolutionAndSwapsThe
   }
 }
 
+// A branch to a third tank leaves the solution's own static head blank; the main line's two ends
+// are still what the summary shows.
+TEST(ProjectInfo, OpenSystemWithABranchToAThirdSupplyStillShowsTheMainLineEnds) {
+  ReportSystem s;
+  const int s1 = s.b.supply(0, "S1", 100);
+  s.b.pipe(0, "P1", 100, 6, 120);
+  const int g = s.b.gauge(0, "G1", 50);
+  s.b.pipe(0, "P2", 100, 6, 120);
+  s.b.supply(0, "S2", 20, 5);
+  s.b.place(1, g);
+  s.b.pipe(1, "BP", 10, 2, 120);
+  s.b.supply(1, "S3", 10);
+  s.p.proj.Solved = true;
+  s.p.node[s1]->Flow = 50;
+  ReportInput in;  // totalStaticHead stays blank: three supplies
+  auto cells = infoCells(render(s.p, ReportKind::ByType, in)->writer);
+  ASSERT_EQ(cells.size(), 45u);
+  EXPECT_EQ(cells[2], "Source Elev: ");
+  EXPECT_EQ(cells[3], "100.00 ");
+  EXPECT_EQ(cells[32], "Total Static Head: ");
+  EXPECT_EQ(cells[33], "-75.00 ");
+}
+
 TEST(ProjectInfo, ForcedFlowAndClosedLoopShowTheirOwnTwoRows) {
   {
     ReportSystem s;
@@ -206,6 +229,36 @@ TEST(PageFrame, EveryPageHasHeaderFooterAndTheSectionTitleWithItsHeadingsAgain) 
       EXPECT_LT(title, heading) << "page " << page;
       EXPECT_LT(heading, firstPipe) << "page " << page;
     }
+  }
+}
+
+}  // namespace
+}  // namespace vt
+
+namespace vt {
+namespace {
+
+// A tall sheet in a small font: the report ends with more than 99 lines left on its page.
+class TallSheet : public test::RecordingWriter {
+ public:
+  using RecordingWriter::RecordingWriter;
+  int linesLeft() const override { return 120; }
+};
+
+TEST(PageFrame, TheLastPageHasItsFooterHoweverMuchRoomIsLeft) {
+  for (ReportKind kind : {ReportKind::ByType, ReportKind::ById, ReportKind::InSequence}) {
+    ReportSystem s;
+    s.b.supply(0, "S1", 100);
+    s.b.pipe(0, "P1", 10, 2, 120);
+    s.b.supply(0, "S2", 0);
+    TallSheet w;
+    ScriptedPrompter prompter;
+    ReportInput in;
+    in.fileName = "tall.pzn";
+    runReport(s.p, w, kind, in, prompter);
+    ASSERT_EQ(w.pages().size(), 1u);
+    EXPECT_EQ(w.pages()[0].footerLeft, "Project file: tall.pzn - Not solved") << static_cast<int>(kind);
+    EXPECT_EQ(w.pages()[0].footerRight, "Page 1");
   }
 }
 

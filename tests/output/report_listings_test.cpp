@@ -165,6 +165,10 @@ TEST(ElementRows, SupplyInletLinesAndResultCells) {
   int s2 = s.b.supply(0, "S2", 20, 0, 0, 1.0f, 6);
   s.p.proj.Solved = true;
   for (int n = 1; n <= s.p.HighElem; ++n) s.p.ElemHGL[n] = 50;
+  // A supply's stored grade is the one on the pipe side of its inlet/exit: S1's surface less its
+  // inlet loss, S2's surface (20 ft) plus its exit loss.
+  s.p.ElemHGL[s1] = 99.75f;
+  s.p.ElemHGL[s2] = 20.5f;
   s.p.node[s1]->Flow = 100;
   s.p.node[s1]->InletHeadLoss = 0.25f;
   s.p.node[s2]->Flow = 100;
@@ -181,21 +185,69 @@ TEST(ElementRows, SupplyInletLinesAndResultCells) {
     return -1;
   };
   const std::string inlet = "                       Inlet/Exit: Type=";
-  // S1 starts the line: its row, then its inlet with -0.25 and 50 - 0.25.
+  // S1 starts the line: its row, then its inlet: -0.25 down to the stored grade, taken once.
   int row1 = at("S1 ");
   ASSERT_GE(row1, 0);
   EXPECT_EQ(lines[static_cast<size_t>(row1)], "S1" + std::string(14, ' ') + "Supply reservoir/tank (open)" +
                                                   std::string(28, ' ') + "0.00    100.00" +
                                                   std::string(16, ' ') + "100.00");
   EXPECT_EQ(lines[static_cast<size_t>(row1 + 1)].rfind(inlet, 0), 0u);
-  EXPECT_EQ(lines[static_cast<size_t>(row1 + 1)].substr(inlet.size() + 48), "    -0.25      49.75");
-  // S2 ends the line: its inlet comes first.
+  EXPECT_EQ(lines[static_cast<size_t>(row1 + 1)].substr(inlet.size() + 48), "    -0.25      99.75");
+  // S2 ends the line: its exit comes first, from the stored grade down to the surface.
   int row2 = at("S2 ");
   ASSERT_GE(row2, 1);
-  EXPECT_EQ(lines[static_cast<size_t>(row2 - 1)].substr(inlet.size() + 48), "    -0.50      49.50");
+  EXPECT_EQ(lines[static_cast<size_t>(row2 - 1)].substr(inlet.size() + 48), "    -0.50      20.00");
   // Pipe: head change -1.5 and HGL 50; FVH: 2000 ft loss in the flow direction in exponent form.
   EXPECT_EQ(lines[static_cast<size_t>(at("P1 "))].substr(86), "      -1.50      50.00");
   EXPECT_EQ(lines[static_cast<size_t>(at("F1 "))].substr(89), "-2.0E+003      50.00");
+}
+
+// Every tank that ends a line shows its exit, a branch's too (whose Flow counts what it receives
+// as negative); the sequence puts it where the liquid passes, the by-ID listing under its own row.
+TEST(ElementRows, EveryEndingTankShowsItsExitWhereItBelongs) {
+  ReportSystem s;
+  const int s1 = s.b.supply(0, "S1", 100);
+  s.b.pipe(0, "P1", 10, 6, 120);
+  const int g1 = s.b.gauge(0, "G1", 50);
+  s.b.pipe(0, "P2", 10, 6, 120);
+  const int tank = s.b.supply(0, "TANK", 20, 0, 0, 1.0f, 6);
+  s.b.place(1, g1);
+  s.b.pipe(1, "BP", 10, 4, 120);
+  const int basin = s.b.supply(1, "BASIN", 10, 0, 0, 1.0f, 4);
+  s.p.proj.Solved = true;
+  for (int n = 1; n <= s.p.HighElem; ++n) s.p.ElemHGL[n] = 50;
+  s.p.node[s1]->Flow = 100;
+  s.p.node[tank]->Flow = 60;  // received at the main line's end: positive
+  s.p.node[tank]->InletHeadLoss = 0.5f;
+  s.p.ElemHGL[tank] = 20.5f;
+  s.p.node[basin]->Flow = -40;  // received at a branch's end: negative
+  s.p.node[basin]->InletHeadLoss = 0.25f;
+  s.p.ElemHGL[basin] = 10.25f;
+  const std::string inlet = "                       Inlet/Exit: Type=";
+  auto exitCells = [&](const std::string& line) { return line.substr(inlet.size() + 48); };
+
+  auto seq = render(s.p, ReportKind::InSequence)->writer.texts("line");
+  auto at = [](const std::vector<std::string>& lines, const std::string& start) {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].rfind(start, 0) == 0) return static_cast<int>(i);
+    return -1;
+  };
+  for (const auto& [id, cells] : {std::pair<std::string, std::string>{"TANK ", "    -0.50      20.00"},
+                                  {"BASIN ", "    -0.25      10.00"}}) {
+    const int row = at(seq, id);
+    ASSERT_GE(row, 1) << id;
+    ASSERT_EQ(seq[static_cast<size_t>(row - 1)].rfind(inlet, 0), 0u) << id;
+    EXPECT_EQ(exitCells(seq[static_cast<size_t>(row - 1)]), cells) << id;
+  }
+
+  auto byId = render(s.p, ReportKind::ById)->writer.texts("line");
+  for (const auto& [id, cells] : {std::pair<std::string, std::string>{"TANK ", "    -0.50      20.00"},
+                                  {"BASIN ", "    -0.25      10.00"}}) {
+    const int row = at(byId, id);
+    ASSERT_GE(row, 0) << id;
+    ASSERT_EQ(byId[static_cast<size_t>(row + 1)].rfind(inlet, 0), 0u) << id;
+    EXPECT_EQ(exitCells(byId[static_cast<size_t>(row + 1)]), cells) << id;
+  }
 }
 
 TEST(ElemsById, SortedWithoutRegardToCaseAndUnsolvedRowsWithoutResults) {

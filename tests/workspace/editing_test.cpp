@@ -177,6 +177,9 @@ TEST_F(EditingTest, PasteAsksForANewIdWhileTheCopiedOneExists) {
   EXPECT_EQ(pr.pump[n]->Dir, kReverse);
   EXPECT_EQ(prompter.prompts, (std::vector<std::string>{"ID \"PU1\" cannot be used again...",
                                                         "ID \"PU1\" cannot be used again..."}));
+  // Each asking beeps, and the field itself holds at most 15 characters.
+  EXPECT_EQ(prompter.beeps, 2);
+  EXPECT_EQ(prompter.maxLengths, (std::vector<int>{15, 15}));
   // An empty answer cancels the paste.
   prompter.inputs.push_back(std::string(""));
   EXPECT_FALSE(ed.PasteBefore(id("F1")));

@@ -832,11 +832,13 @@ TEST_F(GroupEditTest, ABlankValueStaysBlankUnlessReplaced) {
   EXPECT_FLOAT_EQ(pr.pump[a]->DesignFlow, 60);
 }
 
-TEST_F(GroupEditTest, LoweringATankBelowItsInletStopsTheCommitThere) {
+TEST_F(GroupEditTest, LoweringATankBelowItsInletStopsTheCommitThereAndMarksWhatChanged) {
   int a = addSupply(pr, 0, 600, 0, "SA");
   int b = addSupply(pr, 1, 600, 240, "SB");
   int c = addSupply(pr, 2, 600, 300, "SC");  // not a tank: its inlet does not bind
   pr.SetModified(false);
+  pr.SetSolved(true);
+  const uint64_t changes = pr.changeCount();
   GroupEdit& g = editor();
   g.chooseClass(GroupClass::Supplies);
   g.setEditValue("10");  // ft
@@ -847,9 +849,52 @@ TEST_F(GroupEditTest, LoweringATankBelowItsInletStopsTheCommitThere) {
   EXPECT_FLOAT_EQ(pr.node[a]->Elev, 600);
   EXPECT_EQ(prompter.texts(), (Ids{"This action will alter the listed elements! Proceed?",
                                    "Inlet elevation of SB cannot be higher than liquid surface!"}));
-  EXPECT_FALSE(pr.proj.Modified);
-  EXPECT_EQ(draws, 0);
+  // SC changed: the project says so (and the history sees a change), the old solution is gone and
+  // the drawing shows the new value; the list stays for another try.
+  EXPECT_TRUE(pr.proj.Modified);
+  EXPECT_FALSE(pr.proj.Solved);
+  EXPECT_GT(pr.changeCount(), changes);
+  EXPECT_EQ(draws, 1);
   EXPECT_TRUE(g.boxShown());
+
+  // Stopped at the first entry processed, nothing changed and nothing is marked.
+  pr.SetModified(false);
+  pr.SetSolved(true);
+  pr.node[c]->SupplyType = kOpenTank;
+  pr.node[c]->InletElev = 240;
+  g.chooseClass(GroupClass::Supplies);
+  g.setEditValue("10");
+  ASSERT_TRUE(g.list());
+  EXPECT_FALSE(g.commit(-1));
+  EXPECT_FLOAT_EQ(pr.node[c]->Elev, 120);
+  EXPECT_FALSE(pr.proj.Modified);
+  EXPECT_TRUE(pr.proj.Solved);
+  EXPECT_EQ(draws, 1);
+}
+
+// Find, Copy, Tag and Untag change no value the solution rests on: the solution stands.
+TEST_F(GroupEditTest, ActionsThatChangeNoInputKeepTheSolution) {
+  struct Case {
+    GroupAction action;
+    int row;
+  };
+  mixedLine();
+  ElementClipboard clip;
+  for (const Case& c : {Case{GroupAction::Find, 0}, Case{GroupAction::Copy, -1}, Case{GroupAction::Tag, -1},
+                        Case{GroupAction::Untag, -1}}) {
+    ge.reset();
+    GroupEdit& g = editor();
+    g.hooks.gotoElement = [](int) {};
+    g.hooks.addToClipboard = [&](int n) { return clip.AddToClipboard(pr, n); };
+    pr.SetSolved(true);
+    g.chooseAction(c.action);
+    g.chooseClass(GroupClass::Pipes);
+    ASSERT_TRUE(g.list());
+    g.commit(c.row);
+    EXPECT_TRUE(pr.proj.Solved) << static_cast<int>(c.action);
+    EXPECT_FALSE(pr.proj.Modified) << static_cast<int>(c.action);
+  }
+  EXPECT_TRUE(prompter.shown.empty());
 }
 
 TEST_F(GroupEditTest, AValueTheEditorsWouldRefuseStopsTheCommitBeforeAnythingIsStored) {
@@ -1198,7 +1243,6 @@ TEST_F(GroupEditTest, CopyAddsTheListFromItsLastEntryAndShowsTheClipboard) {
   EXPECT_EQ(clip.entries[1].id, "S1");
   EXPECT_EQ(shows, 1);
   EXPECT_TRUE(prompter.shown.empty());
-  EXPECT_TRUE(pr.proj.Modified);
   EXPECT_EQ(pr.tot_elems, 8);
 }
 
@@ -1257,7 +1301,7 @@ TEST_F(GroupEditTest, TagAndUntagSetAndClearRatherThanToggle) {
   EXPECT_TRUE(prompter.shown.empty());
 }
 
-TEST_F(GroupEditTest, FindGoesToTheSelectedElementClosesAndMarksTheProjectModified) {
+TEST_F(GroupEditTest, FindGoesToTheSelectedElementAndCloses) {
   mixedLine();
   std::vector<int> visited;
   GroupEdit& g = editor();
@@ -1274,7 +1318,6 @@ TEST_F(GroupEditTest, FindGoesToTheSelectedElementClosesAndMarksTheProjectModifi
 
   EXPECT_TRUE(g.commit(0));
   EXPECT_EQ(visited, std::vector<int>{pu1});
-  EXPECT_TRUE(pr.proj.Modified);
   EXPECT_EQ(draws, 1);
 }
 

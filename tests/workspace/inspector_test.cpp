@@ -116,6 +116,20 @@ TEST_F(InspectorFixture, PipeScheduleRowsAppearOnlyForAScheduleOfTheTable) {
             (Lines{" Description = Suction line", " Length = 100.00 ft", " Schedule = Steel pipe, schedule 40 (...",
                    " Nominal dia = 2 in", " Inside dia = 2.067 in", " H-W C = 140"}));
 
+  // The nominal size is a number of the inch or the millimetre table and carries that table's
+  // unit, not the diameter unit's.
+  struct DiaUnit {
+    const char* abbrev;
+    double factor;
+    const char* row;
+  };
+  for (const DiaUnit& d : {DiaUnit{"ft", 1.0 / 12, " Nominal dia = 2 in"}, DiaUnit{"cm", 2.54, " Nominal dia = 50 mm"},
+                           DiaUnit{"mm", 25.4, " Nominal dia = 50 mm"}}) {
+    pr.units.Dia = {d.abbrev, d.factor, d.abbrev, d.abbrev};
+    EXPECT_EQ(inspectElement(pr, n, tables).lines[3], d.row) << d.abbrev;
+  }
+  pr.units.Dia = {"in", 1.0, "Inches", "in"};
+
   pr.pipe[n]->NomIndex = -1;  // a custom bore: the schedule without a nominal size
   Lines rows = inspectElement(pr, n, tables).lines;
   EXPECT_EQ(rows[3], " Inside dia = 2.067 in");
@@ -426,12 +440,31 @@ TEST_F(BranchFixture, SupplyAtTheStartOfTheMainLineSaysWhereItsNetFlowGoes) {
   }
 }
 
-TEST_F(BranchFixture, SupplyAtTheEndOfALineTakesTheOppositeWords) {
+// The main line's end counts a received flow as positive, a branch's end as negative (the node
+// balance): the words must follow the liquid either way.
+TEST_F(BranchFixture, SupplyAtTheEndOfALineSaysWhereTheLiquidGoes) {
+  struct Case {
+    const char* where;
+    bool branchEnd;
+    SupplyKind type;
+    float flow;
+    const char* row;
+  };
+  const Case cases[] = {
+      {"main end receives", false, kOpenTank, 50.0f, " Flow = 50.00 gpm into tank"},
+      {"main end receives", false, kFreeDischarge, 50.0f, " Flow = 50.00 gpm out of system"},
+      {"main end delivers", false, kOpenTank, -5.0f, " Flow = 5.00 gpm out of tank"},
+      {"branch end receives", true, kFreeDischarge, -30.0f, " Flow = 30.00 gpm out of system"},
+      {"branch end receives", true, kOpenTank, -30.0f, " Flow = 30.00 gpm into tank"},
+      {"branch end delivers", true, kClosedTank, 8.0f, " Flow = 8.00 gpm out of tank"},
+  };
   solve();
-  pr.node[s2]->Flow = 50;
-  EXPECT_EQ(inspectElement(pr, s2, tables).lines.back(), " Flow = 50.00 gpm into tank");
-  pr.node[s2]->SupplyType = kFreeDischarge;
-  EXPECT_EQ(inspectElement(pr, s2, tables).lines.back(), " Flow = 50.00 gpm out of system");
+  for (const auto& c : cases) {
+    const int n = c.branchEnd ? s3 : s2;
+    pr.node[n]->SupplyType = c.type;
+    pr.node[n]->Flow = c.flow;
+    EXPECT_EQ(inspectElement(pr, n, tables).lines.back(), c.row) << c.where;
+  }
 }
 
 TEST_F(BranchFixture, OpenTankRowsWithItsInletAndTheGradeOfItsSurface) {

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
 
   vt::Program program(args, vt::findFolders());
   if (!program.prepareDataFiles()) return 1;
-  program.createMainWindow();
+  if (!program.createMainWindow()) return 1;
   QApplication::restoreOverrideCursor();
   program.window()->show();
   return app.exec();

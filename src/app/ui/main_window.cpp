@@ -296,26 +296,29 @@ void MainWindow::buildToolBar() {
   commandBar_->setObjectName("CommandBar");
   commandBar_->setMovable(false);
   commandBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  // The buttons carry short captions of their own; their pop-up hints are those captions, except
-  // where the action gives a fuller one (Solve, Analyze).
+  // The buttons carry short captions of their own, each with its Alt key; their pop-up hints are
+  // those captions, except where the action gives a fuller one (Solve, Analyze). No two of the
+  // window's Alt keys may be the same (an ambiguous one only moves the focus): Open, Project and
+  // Analyze take letters of their own beside New, the Options menu and Save, and Report's key is
+  // the menu bar's, which runs the same command.
   auto add = [this](Command c, const QString& caption) {
     QAction* a = action(c);
     a->setIconText(caption);
-    if (c != Command::Solve && c != Command::Analyze) a->setToolTip(caption);
+    if (c != Command::Solve && c != Command::Analyze) a->setToolTip(QString(caption).remove('&').trimmed());
     commandBar_->addAction(a);
   };
-  add(Command::New, "New");
-  add(Command::Open, "Open");
-  add(Command::Save, "Save");
-  add(Command::Exit, "eXit");
+  add(Command::New, "&New ");
+  add(Command::Open, "O&pen ");
+  add(Command::Save, "S&ave ");
+  add(Command::Exit, "e&Xit ");
   commandBar_->addSeparator();
-  add(Command::ProjectInfo, "Project");
-  add(Command::SystemOptions, "System");
-  add(Command::PipeSchedules, "Sched");
+  add(Command::ProjectInfo, "Pro&ject");
+  add(Command::SystemOptions, "S&ystem ");
+  add(Command::PipeSchedules, "S&ched ");
   add(Command::Report, "Report");
   commandBar_->addSeparator();
-  add(Command::Solve, "Solve");
-  add(Command::Analyze, "Analyze");
+  add(Command::Solve, "&Solve ");
+  add(Command::Analyze, "Analy&ze");
 }
 
 void MainWindow::buildStatusBar() {
@@ -403,6 +406,8 @@ void MainWindow::refresh() {
   labModified_->setText(q(project_.modifiedLabel()));
   labSolved_->setText(q(project_.solvedLabel()));
   action(Command::ShowElementIds)->setChecked(project_.proj.ShowElementIDs);
+  // The font of the IDs is chosen where it can be seen.
+  action(Command::IdFont)->setEnabled(project_.proj.ShowElementIDs);
   action(Command::ExpertMode)->setChecked(project_.proj.Expert);
   for (int i = 0; i < kRecentFiles; ++i) {
     const std::string& f = state_.RecentFiles[i];
@@ -438,20 +443,22 @@ void MainWindow::runDialog(const std::function<bool(QWidget*)>& dialog, bool red
 
 // ---------------------------------------------------------------- creation and activation
 
-void MainWindow::initialise(const std::string& startupProject) {
-  if (!startupProject.empty()) cmds_->openProject(startupProject);
-  project_.proj.QuickStartShown = project_.proj.InitQuickStart;
-  project_.proj.BranchHelpShown = project_.proj.InitBranchHelp;
-  const double friction = defaultFriction(project_.sys.HeadCalc);
-  if (friction == 0.0)
-    project_.prompter().message(MsgKind::Error, "Bad head calc equation!", Buttons::Ok);
-  else
-    project_.last.DefFriction = friction;
-  project_.last.LastInsideDia = 2.0f;
-  project_.last.LastValfitDia = 0.0f;
-  action(Command::Analyze)->setVisible(true);
-  state_.sysTypeText = ShellCommands::sysTypeText(project_.sys.SysType, true);
-  state_.lineText = ShellCommands::lineText(project_.CurLine);
+void MainWindow::initialise(const std::string& startupProject, bool tablesOpen) {
+  if (tablesOpen) {
+    if (!startupProject.empty()) cmds_->openProject(startupProject);
+    project_.proj.QuickStartShown = project_.proj.InitQuickStart;
+    project_.proj.BranchHelpShown = project_.proj.InitBranchHelp;
+    const double friction = defaultFriction(project_.sys.HeadCalc);
+    if (friction == 0.0)
+      project_.prompter().message(MsgKind::Error, "Bad head calc equation!", Buttons::Ok);
+    else
+      project_.last.DefFriction = friction;
+    project_.last.LastInsideDia = 2.0f;
+    project_.last.LastValfitDia = 0.0f;
+    action(Command::Analyze)->setVisible(true);
+    state_.sysTypeText = ShellCommands::sysTypeText(project_.sys.SysType, true);
+    state_.lineText = ShellCommands::lineText(project_.CurLine);
+  }
   workspace_->projectReplaced();
   history_.reset(project_);
   refresh();

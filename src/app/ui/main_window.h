@@ -93,7 +93,8 @@ class MainWindow : public QMainWindow, private ShellHost {
   ShellServices& services() { return services_; }
   // The creation steps that follow the configuration: open the start-up project (when given),
   // the flags of the help windows, the last-used values, the texts; the quick start when asked for.
-  void initialise(const std::string& startupProject);
+  // Without the reference tables those steps are left out: the window only shows itself empty.
+  void initialise(const std::string& startupProject, bool tablesOpen = true);
 
   QAction* action(Command command) const { return actions_[static_cast<size_t>(command)]; }
   QToolBar* commandBar() const { return commandBar_; }

@@ -222,6 +222,9 @@ GroupEditHooks groupEditHooks(MainWindow& w) {
     e.cancelCapture();
     for (int* n : {&e.cur_elem, &e.PendingElem, &e.MarkedElem})
       if (!w.project().isPlaced(*n)) *n = 0;
+    // The inspector shows what the element held before the commit: it is built afresh next time.
+    e.cur_elem = 0;
+    if (w.inspector()) w.inspector()->showElement(0);
     w.workspace()->DrawSystem();
     w.refresh();
   };
@@ -355,7 +358,7 @@ void Program::reportServices(ShellServices& s) {
   };
 }
 
-void Program::createMainWindow() {
+bool Program::createMainWindow() {
   window_ = std::make_unique<MainWindow>();
   MainWindow& w = *window_;
   if (prompter_) w.setPrompter(prompter_);
@@ -366,9 +369,13 @@ void Program::createMainWindow() {
   st.DesktopFolder = folders_.desktop;
   editorCtx_->projectFolder = st.ProjectFolder;
 
-  // Relative names in the tables and help resolve against the program's own folder.
-  if (!QDir::setCurrent(QString::fromStdString(folders_.program)))
+  // Relative names in the tables and help resolve against the program's own folder, which also
+  // holds the valve and units tables: a program that cannot enter it cannot work, and going on
+  // would only fail later, less clearly. It ends here, before anything is opened or written.
+  if (!QDir::setCurrent(QString::fromStdString(folders_.program))) {
     w.project().prompter().message(MsgKind::Error, "Please run shortcut for VORTELAN on desktop!", Buttons::Ok);
+    return false;
+  }
 
   tablesOpen_ = openReferenceTables();
   wireServices();
@@ -382,7 +389,8 @@ void Program::createMainWindow() {
     editorCtx_->projectFolder = st.ProjectFolder;
     applyWindowSettings();
   }
-  w.initialise(startup);
+  w.initialise(startup, tablesOpen_);
+  return true;
 }
 
 }  // namespace vt

@@ -39,8 +39,9 @@ class Program {
   void setPrompter(Prompter* prompter) { prompter_ = prompter; }
   // The data-file step; false when the program must stop (the reason has been shown).
   bool prepareDataFiles();
-  // Creates the main window and runs its creation steps.
-  void createMainWindow();
+  // Creates the main window and runs its creation steps; false when the program must stop (its
+  // own folder cannot be entered: the reason has been shown).
+  bool createMainWindow();
   MainWindow* window() const { return window_.get(); }
 
  private:

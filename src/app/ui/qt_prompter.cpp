@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -70,6 +71,8 @@ std::optional<std::string> QtPrompter::inputLine(const std::string& caption, con
   return std::nullopt;
 }
 
+void QtPrompter::beep() { QApplication::beep(); }
+
 InputReply QtPrompter::inputDialog(const std::string& caption, const std::string& prompt,
                                    const std::string& initial, int maxLength, bool handleIndividually) {
   InputDialog dlg(q(caption), q(prompt), q(initial), maxLength, handleIndividually, expert_ && expert_(), parent_);
@@ -106,10 +109,14 @@ QString QtPrompter::firstExtension(const std::string& filter) {
 
 std::optional<std::string> QtPrompter::openFileName(const std::string& title, const std::string& filter,
                                                     const std::string& folder) {
-  QFileDialog dlg(parent_, q(title), q(folder), qtFilter(filter));
+  // `folder` may end in a file name: the dialog then opens in its folder with that file chosen.
+  const QString start = q(folder);
+  const bool named = !start.isEmpty() && !start.endsWith('/') && !QFileInfo(start).isDir();
+  QFileDialog dlg(parent_, q(title), named ? QFileInfo(start).path() : start, qtFilter(filter));
   dlg.setAcceptMode(QFileDialog::AcceptOpen);
   dlg.setFileMode(QFileDialog::ExistingFile);
   dlg.setDefaultSuffix(firstExtension(filter));
+  if (named) dlg.selectFile(QFileInfo(start).fileName());
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
   return dlg.selectedFiles().first().toStdString();
 }
@@ -119,7 +126,9 @@ std::optional<std::string> QtPrompter::saveFileName(const std::string& title, co
   QFileDialog dlg(parent_, q(title), q(folder), qtFilter(filter));
   dlg.setAcceptMode(QFileDialog::AcceptSave);
   dlg.setFileMode(QFileDialog::AnyFile);
-  dlg.setDefaultSuffix(firstExtension(filter));
+  // A clipboard file named without its extension is asked about by the save itself ("Use new
+  // filename ...?"): the dialog must hand the name back as typed.
+  if (firstExtension(filter) != "clip") dlg.setDefaultSuffix(firstExtension(filter));
   // The overwrite question is the caller's, with its own text and choices.
   dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
   if (!name.empty()) dlg.selectFile(q(name));

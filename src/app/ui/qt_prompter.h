@@ -21,6 +21,7 @@ class QtPrompter : public Prompter {
                                        const std::string& initial) override;
   InputReply inputDialog(const std::string& caption, const std::string& prompt, const std::string& initial,
                          int maxLength, bool handleIndividually) override;
+  void beep() override;
   std::optional<std::string> openFileName(const std::string& title, const std::string& filter,
                                           const std::string& folder) override;
   std::optional<std::string> saveFileName(const std::string& title, const std::string& filter,

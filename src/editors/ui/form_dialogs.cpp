@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -463,9 +464,14 @@ ProjectInfoDialog::ProjectInfoDialog(QWidget* parent, Project& project, const st
     model_.clear();
     refresh();
   });
+  // The question takes the focus from the form, which closes after it whatever the answer,
+  // without taking the fields into the project.
   connect(ui_->Button1, &QPushButton::clicked, this, [this] {
     collect();
+    asking_ = true;
     model_.makeDefault(configPath_);
+    asking_ = false;
+    reject();
   });
   connect(ui_->ApplyChanges, &QPushButton::clicked, this, [this] {
     collect();
@@ -475,10 +481,31 @@ ProjectInfoDialog::ProjectInfoDialog(QWidget* parent, Project& project, const st
   });
   connect(ui_->CancelChanges, &QPushButton::clicked, this, &QDialog::reject);
   refresh();
+  collect();
+  opened_ = model_.fields;
   ui_->ProjEdit->setFocus();
 }
 
 ProjectInfoDialog::~ProjectInfoDialog() = default;
+
+// The form closes without changes when it loses the focus, but not while it holds typing the user
+// has not accepted: switching to another program to copy an address must not throw that away.
+void ProjectInfoDialog::changeEvent(QEvent* e) {
+  QDialog::changeEvent(e);
+  if (e->type() != QEvent::ActivationChange || isActiveWindow() || !isVisible() || asking_) return;
+  if (edited()) return;
+  QTimer::singleShot(0, this, [this] {
+    if (isVisible() && !isActiveWindow() && !asking_) reject();
+  });
+}
+
+bool ProjectInfoDialog::edited() {
+  const auto keep = model_.fields;
+  collect();
+  const bool changed = model_.fields != opened_;
+  model_.fields = keep;
+  return changed;
+}
 
 void ProjectInfoDialog::collect() {
   for (size_t i = 0; i < 9; ++i)

@@ -1,6 +1,8 @@
 // The system-wide forms: system options and liquid, pipe schedules, project information.
 #pragma once
 
+#include <array>
+
 #include <QDialog>
 #include <memory>
 
@@ -85,14 +87,20 @@ class ProjectInfoDialog : public QDialog {
   ProjectInfoForm& model() { return model_; }
   void setCommandHistory(CommandHistory* history) { history_ = history; }
 
+ protected:
+  void changeEvent(QEvent* e) override;
+
  private:
   void collect();
   void refresh();
+  bool edited();
   std::unique_ptr<Ui::ProjectInfoDialog> ui_;
   ProjectInfoForm model_;
   std::string configPath_;
   Project& project_;
   CommandHistory* history_ = nullptr;
+  std::array<std::string, 9> opened_{};  // the texts shown on opening
+  bool asking_ = false;                  // the "&Default" question is up
 };
 
 }  // namespace vt::ui

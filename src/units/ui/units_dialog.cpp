@@ -106,7 +106,11 @@ void UnitsDialog::SetAsDefault() {
     Table config = loadConfig(configPath_);
     const bool yes = setUnitsAsDefault(units_, catalogue_, chosen(), liqSG_, config, prompter_);
     asking_ = false;
-    if (yes) accept();
+    // Answered either way, the question ends the dialog: Yes has applied the units, No leaves them.
+    if (yes)
+      accept();
+    else
+      reject();
   } catch (const std::exception& e) {
     prompter_.message(MsgKind::Error, e.what(), Buttons::Ok);
     asking_ = false;

@@ -9,6 +9,9 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QPushButton>
+#include <QDialogButtonBox>
+#include <QColorDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
@@ -436,10 +439,40 @@ void WorkspaceWidget::setShowElementIDs(bool on) {
   DrawSystem();
 }
 
+// The font dialog with the IDs' colour beside it: one choice, one OK.
 void WorkspaceWidget::chooseIdFont() {
-  bool ok = false;
-  QFont f = QFontDialog::getFont(&ok, idFont_, this, "ID Font");
-  if (ok) setIdFont(f, idColor_);
+  QDialog dlg(this);
+  dlg.setObjectName("IdFontDialog");
+  dlg.setWindowTitle("ID Font");
+  auto* fonts = new QFontDialog(idFont_, &dlg);
+  fonts->setWindowFlags(Qt::Widget);
+  fonts->setOptions(QFontDialog::NoButtons);
+  QColor colour = idColor_;
+  auto* colourButton = new QPushButton("Co&lour...", &dlg);
+  colourButton->setObjectName("IdColourButton");
+  auto* swatch = new QLabel(&dlg);
+  swatch->setObjectName("IdColourSwatch");
+  swatch->setFixedSize(40, 16);
+  auto showColour = [&] { swatch->setStyleSheet("background:" + colour.name() + "; border: 1px solid gray"); };
+  showColour();
+  connect(colourButton, &QPushButton::clicked, &dlg, [&] {
+    const QColor c = QColorDialog::getColor(colour, &dlg, "ID Colour");
+    if (c.isValid()) colour = c;
+    showColour();
+  });
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+  connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+  auto* colourRow = new QHBoxLayout;
+  colourRow->addWidget(new QLabel("Colour:", &dlg));
+  colourRow->addWidget(swatch);
+  colourRow->addWidget(colourButton);
+  colourRow->addStretch();
+  auto* layout = new QVBoxLayout(&dlg);
+  layout->addWidget(fonts);
+  layout->addLayout(colourRow);
+  layout->addWidget(buttons);
+  if (dlg.exec() == QDialog::Accepted) setIdFont(fonts->currentFont(), colour);
 }
 
 // ---------------------------------------------------------------- element commands
@@ -482,6 +515,9 @@ void WorkspaceWidget::editElement() {
   const std::string openedId = project_.ElemID(n);
   int unused = n;
   bool applied = runEditor(n, type, false, unused);
+  // The editor unsolves the project when the change touches what the solution rests on; a new
+  // description or ID leaves it solved, and so it stays.
+  const bool keepSolution = applied && project_.proj.Solved;
   if (applied && history_) {
     // The editor's model writes what it accepted into the store. That change is taken back and made
     // again by a command with the same record and ID, so that the history holds it as one named step.
@@ -492,13 +528,16 @@ void WorkspaceWidget::editElement() {
       project_.IDList.remove(acceptedId);
       project_.IDList.add(openedId, n);
     }
-    EditElementCommand edit(n, type, acceptedId, std::move(accepted));
+    EditElementCommand edit(n, type, acceptedId, std::move(accepted), keepSolution);
     runCommand(edit);
   }
   if (applied) emit inspectorRequested(0);
   if (applied) {
     edit_->cur_elem = 0;
-    project_.SetModified(true);
+    if (keepSolution)
+      markModifiedKeepingSolution(project_);
+    else
+      project_.SetModified(true);
   }
   afterEdit(applied);
 }

@@ -3,6 +3,9 @@
 // windows' flags.
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -142,6 +145,43 @@ class DialogsTest : public QObject {
     QCOMPARE(r.outcome, InputOutcome::HandleIndividually);
     whenModal([](QWidget* w) { qobject_cast<InputDialog*>(w)->cancelButton()->click(); });
     QCOMPARE(prompter.inputLine("Paste", "New ID prefix:", "OLD"), std::optional<std::string>());
+  }
+
+  // A clipboard name typed without its extension comes back as typed (the save asks about it); a
+  // project name gets its extension. The open dialog starts on a file named in its folder.
+  void fileDialogsThroughQt() {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/";
+    QtPrompter prompter(nullptr);
+    struct Case {
+      const char* filter;
+      const char* typed;
+      const char* expected;
+    };
+    for (const Case& c : {Case{"Clipboard files (*.clip)", "parts", "parts"},
+                          Case{"Project files (*.pzn)", "station", "station.pzn"}}) {
+      whenModal([&](QWidget* w) {
+        auto* d = qobject_cast<QFileDialog*>(w);
+        QVERIFY(d);
+        d->selectFile(folder + c.typed);
+        d->accept();
+      });
+      auto chosen = prompter.saveFileName("Save", c.filter, folder.toStdString(), "");
+      QVERIFY(chosen);
+      QCOMPARE(QString::fromStdString(*chosen), folder + c.expected);
+    }
+    QFile existing(folder + "a.pzn");
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    QStringList offered;
+    whenModal([&](QWidget* w) {
+      auto* d = qobject_cast<QFileDialog*>(w);
+      QVERIFY(d);
+      offered = d->selectedFiles();
+      d->reject();
+    });
+    QVERIFY(!prompter.openFileName("Open", "Project files (*.pzn)", (folder + "a.pzn").toStdString()));
+    QCOMPARE(offered, QStringList{folder + "a.pzn"});
   }
 
   void filtersTranslateToQt() {

@@ -4,7 +4,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QApplication>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
@@ -131,15 +133,15 @@ class MainWindowTest : public QObject {
       const char* buttonText;
     };
     const Case cases[] = {
-        {C::New, "File1", "&New Project", "New"},
-        {C::Open, "File1", "O&pen Project...", "Open"},
-        {C::Save, "File1", "S&ave Project", "Save"},
-        {C::Exit, "File1", "E&xit", "eXit"},
-        {C::ProjectInfo, "Options1", "&Project", "Project"},
-        {C::SystemOptions, "Options1", "S&ystem Configuration", "System"},
-        {C::PipeSchedules, "Options1", "Pipe S&chedules...", "Sched"},
-        {C::Solve, "SolutionMenu", "&Solve ", "Solve"},
-        {C::Analyze, "SolutionMenu", "&Analyze", "Analyze"},
+        {C::New, "File1", "&New Project", "&New "},
+        {C::Open, "File1", "O&pen Project...", "O&pen "},
+        {C::Save, "File1", "S&ave Project", "S&ave "},
+        {C::Exit, "File1", "E&xit", "e&Xit "},
+        {C::ProjectInfo, "Options1", "&Project", "Pro&ject"},
+        {C::SystemOptions, "Options1", "S&ystem Configuration", "S&ystem "},
+        {C::PipeSchedules, "Options1", "Pipe S&chedules...", "S&ched "},
+        {C::Solve, "SolutionMenu", "&Solve ", "&Solve "},
+        {C::Analyze, "SolutionMenu", "&Analyze", "Analy&ze"},
     };
     QToolBar* bar = w_->commandBar();
     for (const Case& c : cases) {
@@ -153,6 +155,28 @@ class MainWindowTest : public QObject {
     }
     QVERIFY(bar->actions().contains(w_->action(C::Report)));
     QCOMPARE(w_->action(C::Report)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    // The Alt keys of the buttons and the menu bar are all different: an Alt key two of them
+    // shared would only move the focus between them.
+    QSet<QString> altKeys;
+    auto addAlt = [&](const QString& caption) {
+      const QKeySequence k = QKeySequence::mnemonic(caption);
+      if (k.isEmpty()) return;
+      QVERIFY2(!altKeys.contains(k.toString()), qPrintable(caption));
+      altKeys.insert(k.toString());
+    };
+    for (QAction* a : bar->actions())
+      if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a))) addAlt(button->text());
+    for (QAction* a : w_->menuBar()->actions()) addAlt(a->text());
+    QCOMPARE(altKeys.size(), 16);
+    // Alt+Y is the System button: its dialog opens.
+    bool opened = false;
+    whenModal([&](QWidget* dialog) {
+      opened = true;
+      dialog->close();
+    });
+    QTest::keyClick(w_, Qt::Key_Y, Qt::AltModifier);
+    QTRY_VERIFY(opened);
+
     // No two actions of the window answer the same key.
     QSet<QString> keys;
     for (QAction* a : w_->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly))
@@ -174,6 +198,58 @@ class MainWindowTest : public QObject {
     QVERIFY(!w_->project().proj.Modified);
     QVERIFY(!w_->isWindowModified());
     QCOMPARE(w_->windowTitle(), q(std::string(kSampleProjectName) + "[*] - VORTELAN"));
+  }
+
+  void theIdFontIsChosenWithItsColourWhileIdsAreShown() {
+    using C = MainWindow::Command;
+    QVERIFY(w_->project().proj.ShowElementIDs);
+    QVERIFY(w_->action(C::IdFont)->isEnabled());
+    trigger(C::ShowElementIds);
+    QVERIFY(!w_->action(C::IdFont)->isEnabled());
+    trigger(C::ShowElementIds);
+    QVERIFY(w_->action(C::IdFont)->isEnabled());
+
+    // One dialog: the font and, through its colour button, the colour; OK applies both.
+    bool sawColour = false;
+    whenModal([&](QWidget* dialog) {
+      QCOMPARE(dialog->objectName(), QString("IdFontDialog"));
+      auto* font = dialog->findChild<QFontDialog*>();
+      QVERIFY(font);
+      QFont f = font->currentFont();
+      f.setPointSize(14);
+      font->setCurrentFont(f);
+      whenModal([&](QWidget* colours) {
+        auto* c = qobject_cast<QColorDialog*>(colours);
+        QVERIFY(c);
+        sawColour = true;
+        c->setCurrentColor(QColor(0, 0, 255));
+        c->accept();
+        QTimer::singleShot(0, dialog, [dialog] { qobject_cast<QDialog*>(dialog)->accept(); });
+      });
+      dialog->findChild<QPushButton*>("IdColourButton")->click();
+    });
+    trigger(C::IdFont);
+    QVERIFY(sawColour);
+    QCOMPARE(w_->workspace()->idColor(), QColor(0, 0, 255));
+    QCOMPARE(w_->workspace()->idFont().pointSize(), 14);
+  }
+
+  // Without a reference table the steps after the tables are left out: no start-up project, no
+  // quick start.
+  void aMissingReferenceTableLeavesTheStartUpStepsOut() {
+    cleanup();
+    prompter_ = std::make_unique<ScriptedPrompter>();
+    program_ = std::make_unique<Program>(std::vector<std::string>{}, folders());
+    program_->setPrompter(prompter_.get());
+    QVERIFY(program_->prepareDataFiles());
+    const std::string sizes = folders().data + "PipeSizes.XML";
+    QVERIFY(fs::remove(sizes));
+    QVERIFY(program_->createMainWindow());
+    w_ = program_->window();
+    QCOMPARE(texts(), std::vector<std::string>{sizes + " doesn't exist!"});
+    QCOMPARE(w_->project().tot_elems, 0);
+    QVERIFY(w_->projectFileLabel()->text().isEmpty());
+    QVERIFY(!w_->project().proj.QuickStartShown);
   }
 
   void startsOnTheProjectNamedOnTheCommandLine() {

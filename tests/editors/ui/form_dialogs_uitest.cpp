@@ -63,6 +63,7 @@ class FormDialogsTest : public QObject {
   void pipeScheduleNewAndUpdate();
   void pipeScheduleCellEditCommitsCleanly();
   void projectInfoClearAndAccept();
+  void projectInfoClosesAfterDefaultAndWhenItLosesTheFocusUnedited();
 };
 
 void FormDialogsTest::systemOptionsForcedFlowAndEquation() {
@@ -203,6 +204,42 @@ void FormDialogsTest::projectInfoClearAndAccept() {
   QCOMPARE(f.p.proj.Info[kInfoProject], std::string());
   QCOMPARE(f.p.proj.Info[kInfoEngineer], std::string("R. Lee"));
   QVERIFY(f.p.proj.Modified);
+}
+
+void FormDialogsTest::projectInfoClosesAfterDefaultAndWhenItLosesTheFocusUnedited() {
+  test::EditorFixture f;
+  f.p.proj.Info[kInfoProject] = "Plant 7";
+  {
+    // "&Default" answered No: the form closes all the same and the project keeps its texts.
+    ui::ProjectInfoDialog d(nullptr, f.p, "");
+    d.show();
+    type(&d, "ProjEdit", "Plant 8");
+    f.prompt.answers = {Answer::No};
+    press(&d, "Button1");
+    QCOMPARE(f.prompt.texts(), std::vector<std::string>{"Use this information for new projects?"});
+    QVERIFY(!d.isVisible());
+    QCOMPARE(d.result(), int(QDialog::Rejected));
+    QCOMPARE(f.p.proj.Info[kInfoProject], std::string("Plant 7"));
+  }
+  QWidget other;
+  for (bool typed : {false, true}) {
+    ui::ProjectInfoDialog d(nullptr, f.p, "");
+    d.show();
+    d.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    if (typed) type(&d, "ClientEdit", "Acme");
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    // Unedited, the form goes without a change; with typing not yet accepted it stays.
+    if (typed) {
+      QTest::qWait(50);
+      QVERIFY(d.isVisible());
+    } else {
+      QTRY_VERIFY(!d.isVisible());
+    }
+    QCOMPARE(f.p.proj.Info[kInfoClient], std::string());
+  }
 }
 
 QTEST_MAIN(FormDialogsTest)

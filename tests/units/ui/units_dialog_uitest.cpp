@@ -78,11 +78,20 @@ class UnitsDialogTest : public QObject {
     UnitsInUse u = english_;
     ScriptedPrompter prompter;
     prompter.answers = {Answer::No, Answer::Yes};
+    {
+      // No: the dialog closes all the same, the units and the file as they were.
+      UnitsDialog d(u, cat_, 1.0, cfg, prompter);
+      d.show();
+      d.siButton()->click();
+      d.defaultButton()->click();
+      QCOMPARE(QString::fromStdString(u.Flow.abbrev), QString("USgpm"));
+      QCOMPARE(d.result(), int(QDialog::Rejected));
+      QVERIFY(!d.isVisible());
+      QCOMPARE(QString::fromStdString(loadConfig(cfg).findKey({Value("UnitFlow")})->str("Abrev")),
+               QString("USgpm"));
+    }
     UnitsDialog d(u, cat_, 1.0, cfg, prompter);
     d.siButton()->click();
-    d.defaultButton()->click();  // No: nothing happens, the dialog stays
-    QCOMPARE(QString::fromStdString(u.Flow.abbrev), QString("USgpm"));
-    QCOMPARE(d.result(), 0);
     d.defaultButton()->click();
     QCOMPARE(prompter.texts(), (std::vector<std::string>{"Use these units for new projects and at startup?",
                                                           "Use these units for new projects and at startup?"}));
