@@ -140,6 +140,29 @@ TEST(SharedStretch, ShutCheckValveLeavesTheOtherTanksFlowing) {
   EXPECT_NEAR(f.p.valfit[cv]->Flow, 0, 0.01);
 }
 
+// The main line's first tank held back by a shut check valve: the line's grade starts at that tank's
+// surface, and a branch pump drives everything; the head check has nothing to count.
+TEST(SharedStretch, ShutCheckValveBehindTheFirstTank) {
+  Fixture f;
+  f.b.supply(0, "T1", 10);
+  f.b.pipe(0, "P0", 100, 6, 120);
+  f.b.gauge(0, "G0", 0);
+  int cv = f.b.valve(0, "CV", 50, 2, 6);
+  f.b.pipe(0, "P1", 100, 6, 120);
+  int g = f.b.gauge(0, "G", 0);
+  int p2 = f.b.pipe(0, "P2", 1000, 6, 120);
+  f.b.supply(0, "T2", 0);
+  f.b.place(1, g);
+  f.b.pipe(1, "P3", 50, 6, 120);
+  int pu = f.b.pump(1, "Booster", {80, 70, 55, 35}, 300, 0, -1);
+  f.b.supply(1, "T3", 0);
+  ASSERT_TRUE(f.solve()) << f.dump();
+  EXPECT_FALSE(f.mentions("Poor!")) << f.dump();
+  EXPECT_NEAR(f.p.valfit[cv]->Flow, 0, 0.01);
+  EXPECT_NEAR(f.p.pump[pu]->Flow, f.p.pipe[p2]->Flow, 0.01);
+  EXPECT_GT(f.p.node[g]->Pressure, 10);
+}
+
 // A pump too weak for the lift stays idle; the answer is the other pump's alone, the head check does
 // not count the idle pump's head, and the idle pump is named with its shortfall.
 TEST(IdlePump, StandbyBesideARunningPumpIsNoHeadError) {
