@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -203,6 +204,26 @@ TEST(IdlePump, ThatCannotLiftIsNamedWithItsShortfall) {
   auto it = std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l.text.find("cannot lift") != std::string::npos; });
   ASSERT_NE(it, lines.end());
   EXPECT_EQ(it->element, pu);
+}
+
+// A single pump against every lift its curve can meet, its operating point moving through the
+// increments and beyond the third: each run settles where the curve meets the system.
+TEST(PumpLine, SettlesAtEveryLiftAcrossItsCurve) {
+  const std::array<std::array<float, 4>, 3> curves{{{60, 56, 48, 35}, {50, 49, 45, 20}, {45, 44.5, 43, 30}}};
+  for (const auto& heads : curves)
+  for (int lift = 0; lift < heads[0]; lift += 1) {
+    SCOPED_TRACE(testing::Message() << heads[3] << " at 3 increments, lift " << lift);
+    Fixture f;
+    f.b.supply(0, "Low", 0);
+    f.b.pipe(0, "P1", 20, 4, 120);
+    int pu = f.b.pump(0, "Pump", heads, 100);
+    int p2 = f.b.pipe(0, "P2", 300, 4, 120);
+    f.b.supply(0, "High", lift);
+    ASSERT_TRUE(f.solve()) << f.dump();
+    const Pump& pump = *f.p.pump[pu];
+    const double Q = f.p.pipe[p2]->Flow;
+    EXPECT_NEAR(PumpOperatingHead(pump, static_cast<float>(Q)).head, lift + hw(Q, 320, 4), 0.01) << f.dump();
+  }
 }
 
 // A tank that ends the main line and a branch, with an exit loss: the liquid arrives from both lines
