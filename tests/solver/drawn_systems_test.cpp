@@ -420,7 +420,8 @@ TEST(Continuity, SeriesFlowsAgreeWithinTheTolerance) {
   }
 }
 
-// Working out a pump plot's losses leaves the project as it was: the next solve gives the same flows.
+// Working out a pump plot's losses leaves the project as it was: the tank that ends both lines keeps
+// its exit K, and the next solve gives the same flows.
 TEST(PumpPlotLosses, LeaveTheProjectUnchanged) {
   Fixture f;
   f.b.supply(0, "S1", 0);
@@ -428,11 +429,13 @@ TEST(PumpPlotLosses, LeaveTheProjectUnchanged) {
   int g = f.b.gauge(0, "G", 0);
   f.b.pump(0, "Pump", {150, 140, 120, 90}, 500);
   int p2 = f.b.pipe(0, "P2", 800, 8, 120);
-  f.b.supply(0, "S2", 60);
-  int t = f.b.supply(1, "T", 20, 0, 0, 0.8f, 6);  // a branch drawn from its tank to the junction
-  f.b.pipe(1, "P3", 300, 6, 120);
+  int t = f.b.supply(0, "T", 60, 0, 0, 0.8f, 6);
   f.b.place(1, g);
+  f.b.pipe(1, "P3", 300, 6, 120);
+  f.b.place(1, t);
   ASSERT_TRUE(f.solve()) << f.dump();
+  f.p.setCurLine(0);  // as showing the main line after the solve does
+  ASSERT_FALSE(f.p.node[t]->LineMembership.empty());  // the fixture's tank stands in two lines
   const float first = f.p.pipe[p2]->Flow;
   EXPECT_GT(get_hl(f.p, f.s.Routes[0]), 0);
   EXPECT_FLOAT_EQ(f.p.node[t]->InletK, 0.8f);
