@@ -291,18 +291,32 @@ void Solution::gradeNodesByNetwork() {
     known[n] = 1;
     queue.push_back(n);
   }
-  for (size_t i = 0; i < queue.size(); ++i) {
-    const int n = queue[i];
-    for (const Stretch& st : stretches) {
-      int other = 0;
-      double g = 0.0;
-      if (st.from == n) other = st.to, g = grade[n] - st.drop;
-      else if (st.to == n) other = st.from, g = grade[n] + st.drop;
-      if (other == 0 || known[other]) continue;
-      known[other] = 1;
-      grade[other] = g;
-      queue.push_back(other);
+  auto spread = [&] {
+    for (size_t i = 0; i < queue.size(); ++i) {
+      const int n = queue[i];
+      for (const Stretch& st : stretches) {
+        int other = 0;
+        double g = 0.0;
+        if (st.from == n) other = st.to, g = grade[n] - st.drop;
+        else if (st.to == n) other = st.from, g = grade[n] + st.drop;
+        if (other == 0 || known[other]) continue;
+        known[other] = 1;
+        grade[other] = g;
+        queue.push_back(other);
+      }
     }
+  };
+  spread();
+  // A group of gauges cut off from every supply by shut valves or idle pumps (a circulation between
+  // two shut check valves) has no grade of its own to start from; it keeps the one its first gauge
+  // last had, and its other gauges follow from that, so the grades within it are consistent.
+  for (const Stretch& st : stretches) {
+    if (known[st.from] || p.ElemType[st.from] != kGauge) continue;
+    const Node& nd = *p.node[st.from];
+    grade[st.from] = inchesToFeet(nd.Elev) + (std::isfinite(nd.Pressure) ? nd.Pressure : 0.0f);
+    known[st.from] = 1;
+    queue.push_back(st.from);
+    spread();
   }
   for (int n = 1; n <= p.HighElem; ++n)
     if (known[n] && p.ElemType[n] == kGauge && p.node[n])
