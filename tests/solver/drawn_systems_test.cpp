@@ -164,6 +164,33 @@ TEST(SharedStretch, ShutCheckValveBehindTheFirstTank) {
   EXPECT_GT(f.p.node[g]->Pressure, 10);
 }
 
+// A pump circulating round a loop that shut check valves cut off from both tanks: no grade reaches the
+// loop from outside, yet its own grades close and the run is solved.
+TEST(SharedStretch, CirculationBetweenTwoShutCheckValves) {
+  Fixture f;
+  f.b.supply(0, "Low", 50);
+  f.b.pipe(0, "P1", 50, 8, 120);
+  int cv1 = f.b.valve(0, "CV1", 50, 2, 8);
+  int g1 = f.b.gauge(0, "G1", 0);
+  int pu = f.b.pump(0, "Pump", {60, 55, 45, 30}, 400);
+  f.b.pipe(0, "P2", 200, 8, 120);
+  int g2 = f.b.gauge(0, "G2", 0);
+  int cv2 = f.b.valve(0, "CV2", 50, 2, 8);
+  f.b.pipe(0, "P3", 50, 8, 120);
+  f.b.supply(0, "High", 200);
+  f.b.place(1, g2);
+  f.b.pipe(1, "P4", 300, 8, 120);
+  f.b.place(1, g1);
+  ASSERT_TRUE(f.solve()) << f.dump();
+  EXPECT_FALSE(f.mentions("Poor!")) << f.dump();
+  EXPECT_NEAR(f.p.valfit[cv1]->Flow, 0, 0.01);
+  EXPECT_NEAR(f.p.valfit[cv2]->Flow, 0, 0.01);
+  const Pump& pump = *f.p.pump[pu];
+  const double Q =
+      bisect([&](double q) { return PumpOperatingHead(pump, static_cast<float>(q)).head - hw(q, 500, 8); }, 1, 5000);
+  EXPECT_NEAR(pump.Flow, Q, 0.05) << f.dump();
+}
+
 // A pump too weak for the lift stays idle; the answer is the other pump's alone, the head check does
 // not count the idle pump's head, and the idle pump is named with its shortfall.
 TEST(IdlePump, StandbyBesideARunningPumpIsNoHeadError) {
