@@ -458,6 +458,7 @@ void Solution::Iteration::fvhLoss(const RouteStep& step, int iterNo) {
   const int e = step.elem, u = step.weight;
   FVH& fv = *p.fvh[e];
   const float Q = fv.Flow;
+  applyLimit(u, Q, fwdLimit, bwdLimit);
   if (Q == 0) return;
   const float h = FvhLoss(fv, std::fabs(Q));
   fv.HeadLoss = h;
@@ -465,7 +466,6 @@ void Solution::Iteration::fvhLoss(const RouteStep& step, int iterNo) {
   routeHeadSum -= u * h;
   sums.LoopHeadSum += u * h;
   sums.LoopSlopeSum += FvhSlope(fv, Q);
-  applyLimit(u, Q, fwdLimit, bwdLimit);
 }
 
 // Fittings and valves; the control valves first adjust their K by their rules. False: a pressure
@@ -476,10 +476,12 @@ bool Solution::Iteration::valveLoss(const std::vector<int16_t>& route, const std
   const int e = steps[i].elem, w = steps[i].weight;
   Valfit& v = *p.valfit[e];
   const float Q = v.Flow;
+  const int code = v.Code;
+  // A shut directional valve (flow exactly 0, as a flow closing geometrically reaches once it falls
+  // below single precision) still forbids the reverse direction.
+  if (isDirectionalKind(code)) applyLimit(w == 1 ? 1 : -1, Q, fwdLimit, bwdLimit);
   if (Q == 0) return true;
   const float sg = signOf(Q);
-  const int code = v.Code;
-  if (isDirectionalKind(code)) applyLimit(w == 1 ? 1 : -1, Q, fwdLimit, bwdLimit);
   double loss = 0.0;
   if (code == kKindFixedLoss) {
     loss = std::isfinite(v.Parm) ? v.Parm : 0.0;
@@ -715,6 +717,7 @@ bool Solution::Iteration::psvRule(Valfit& v, int e, int d, float Q, int iterNo) 
   if (d == -1 && iterNo >= 3) s.RunningHGL += h;
   const double pr = s.RunningHGL - z;
   const double D = v.Dia;
+
   double dK = (set - pr) * D * D * D * D / (0.00259 * static_cast<double>(Q) * Q);
   // The least step only starts a valve that is wide open: once throttling, a fixed step of 0.01 would
   // swing it about its setting by more than the flow tolerance for ever.
@@ -740,6 +743,9 @@ bool Solution::Iteration::psvRule(Valfit& v, int e, int d, float Q, int iterNo) 
     s.PrvIterating = false;
     return false;
   }
+  // While the flows are still far from settled the grade it reads can be far from any real one: the
+  // valve closes at most tenfold in one iteration, so a passing figure cannot shut it outright.
+  if (dK > 0) dK = std::min(dK, std::max(1.0, 9.0 * v.Coef));
   // A step that undoes the last one and is no smaller overshoots: the flows answer the valve's K
   // within the same iteration, so half the step lets the valve settle instead of swinging.
   if (dK * psvStep[e] < 0 && std::fabs(dK) >= 0.5 * std::fabs(psvStep[e])) dK *= 0.5;
@@ -758,7 +764,7 @@ void Solution::Iteration::endOfIteration() {
   ++s.iterations;
   host.showIteration(s.iterations);
   host.showConvergence(s.convergencePercent());
-  if (s.iterations >= 3 && curTotal >= prevTotal) ++s.nonImproving;
+  if (s.iterations >= 3 && curTotal >= prevTotal && curTotal > 0) ++s.nonImproving;
   // The tolerance is a flow in gpm: the corrections are compared with it as flows too.
   const double total = cfsToGpm(curTotal);
   const double change = std::fabs(cfsToGpm(prevTotal - curTotal));

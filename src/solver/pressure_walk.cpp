@@ -13,6 +13,8 @@ namespace {
 
 float signOf(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
 
+bool isNodeType(int t) { return t == kGauge || t == kSupply; }
+
 int lineAt(const Project& p, int pos) {
   int line = 0;
   for (int k = 1; k < kLines; ++k)
@@ -202,9 +204,129 @@ Solution::PressureWalk::Step Solution::PressureWalk::backwardStep(int e, int pos
   }
 }
 
+namespace {
+
+// The grade an element takes off in its line's drawn direction, or false when it holds the line (a
+// shut directional valve, an idle pump): the grades on its two sides are then unrelated.
+bool dropAcross(const Project& p, int e, double& drop) {
+  const float tol = p.sys.FlowTol;
+  drop = 0.0;
+  switch (p.ElemType[e]) {
+    case kPipe:
+      if (p.pipe[e]->Flow != 0) drop = signOf(p.pipe[e]->Flow) * p.pipe[e]->HeadLoss;
+      return true;
+    case kFitting:
+    case kValve: {
+      const Valfit& v = *p.valfit[e];
+      const bool dirValve = p.ElemType[e] == kValve && isDirectionalKind(v.Code);
+      const bool open = std::fabs(v.Flow) > tol && v.HeadLoss < 10000;
+      if (!open) return !dirValve;
+      drop = (dirValve ? directionSign(v.Dir) : signOf(v.Flow)) * v.HeadLoss;
+      return true;
+    }
+    case kFVH: drop = directionSign(p.fvh[e]->Dir) * p.fvh[e]->HeadLoss; return true;
+    case kPump:
+      if (!(std::fabs(p.pump[e]->Flow) > tol)) return false;
+      drop = -directionSign(p.pump[e]->Dir) * p.pump[e]->Head;
+      return true;
+    default: return true;
+  }
+}
+
+}  // namespace
+
+// Every gauge's pressure from the grades the network fixes, before the line walks: starting at the
+// supplies (and a closed loop's reference gauge), the grade is carried along each stretch of a line
+// between two nodes that no shut valve or idle pump holds, either way. A gauge the line walks never
+// reach with a grade of their own, such as one in a circulation behind a shut check valve, or the
+// first gauge of a branch hanging off such a stretch, still gets the grade its connections give it.
+void Solution::gradeNodesByNetwork() {
+  Project& p = p_;
+  struct Stretch {
+    int from, to;
+    double drop;  // grade at `from` less grade at `to`
+  };
+  std::vector<Stretch> stretches;
+  const bool closed = p.sys.SysType == kClosedLoop;
+  for (int k = 0; k < kLines; ++k) {
+    if (k > 0 && p.LineLen[k] == 0) continue;
+    std::vector<int> seq;
+    for (int pos = p.LineStart[k] + 1; pos <= p.LineEnd[k]; ++pos)
+      if (p.ElemSeq[pos] > 0) seq.push_back(p.ElemSeq[pos]);
+    if (closed && k == 0) {
+      // the ring runs on from its end into its start, up to the first node there
+      for (int pos = p.LineStart[0] + 1; pos <= p.LineEnd[0]; ++pos) {
+        const int e = p.ElemSeq[pos];
+        if (e <= 0) continue;
+        seq.push_back(e);
+        if (isNodeType(p.ElemType[e])) break;
+      }
+    }
+    int from = 0;
+    double drop = 0.0;
+    bool carries = true;
+    for (int e : seq) {
+      if (isNodeType(p.ElemType[e])) {
+        if (from > 0 && carries && from != e) stretches.push_back({from, e, drop});
+        from = e, drop = 0.0, carries = true;
+        continue;
+      }
+      double d = 0.0;
+      carries = carries && dropAcross(p, e, d);
+      drop += d;
+    }
+  }
+  std::array<double, kMaxElem + 1> grade;
+  std::array<uint8_t, kMaxElem + 1> known{};
+  std::vector<int> queue;
+  for (int n = 1; n <= p.HighElem; ++n) {
+    if (!p.isPlaced(n) || !p.node[n]) continue;
+    if (p.ElemType[n] == kSupply) {
+      grade[n] = supplyLineGrade(p, n);
+    } else if (closed && n == p.sys.RefGauge) {
+      grade[n] = inchesToFeet(p.node[n]->Elev) + p.sys.SysFlowPress;
+    } else {
+      continue;
+    }
+    known[n] = 1;
+    queue.push_back(n);
+  }
+  auto spread = [&] {
+    for (size_t i = 0; i < queue.size(); ++i) {
+      const int n = queue[i];
+      for (const Stretch& st : stretches) {
+        int other = 0;
+        double g = 0.0;
+        if (st.from == n) other = st.to, g = grade[n] - st.drop;
+        else if (st.to == n) other = st.from, g = grade[n] + st.drop;
+        if (other == 0 || known[other]) continue;
+        known[other] = 1;
+        grade[other] = g;
+        queue.push_back(other);
+      }
+    }
+  };
+  spread();
+  // A group of gauges cut off from every supply by shut valves or idle pumps (a circulation between
+  // two shut check valves) has no grade of its own to start from; it keeps the one its first gauge
+  // last had, and its other gauges follow from that, so the grades within it are consistent.
+  for (const Stretch& st : stretches) {
+    if (known[st.from] || p.ElemType[st.from] != kGauge) continue;
+    const Node& nd = *p.node[st.from];
+    grade[st.from] = inchesToFeet(nd.Elev) + (std::isfinite(nd.Pressure) ? nd.Pressure : 0.0f);
+    known[st.from] = 1;
+    queue.push_back(st.from);
+    spread();
+  }
+  for (int n = 1; n <= p.HighElem; ++n)
+    if (known[n] && p.ElemType[n] == kGauge && p.node[n])
+      p.node[n]->Pressure = static_cast<float>(grade[n] - inchesToFeet(p.node[n]->Elev));
+}
+
 void Solution::flo_prs1() {
   Project& p = p_;
   const bool closed = p.sys.SysType == kClosedLoop;
+  gradeNodesByNetwork();
   PressureWalk walk{*this, p};
   using Step = PressureWalk::Step;
   int refPos = 1;
@@ -312,8 +434,13 @@ void HeadWalk::walk(int from, int to, bool closedPass1) {
 // supply at the main line's end is ignored, as the run ignores it.
 void HeadWalk::supply(int e, int pos, bool branchStart) {
   const Node& nd = *p.node[e];
-  if (!(std::fabs(nd.Flow) > tol)) return;
-  if (pos == 1 || (type == kOpenSystem && branchStart) || reBase) {
+  const bool starts = pos == 1 || (type == kOpenSystem && branchStart) || reBase;
+  if (!(std::fabs(nd.Flow) > tol)) {
+    // Without flow it still gives the grade to the line it starts: its surface.
+    if (starts) H = supplyLineGrade(p, e), reBase = false;
+    return;
+  }
+  if (starts) {
     // a line's start, or the far side of a shut valve or an idle pump: the grade starts afresh
     H = supplyLineGrade(p, e);
     reBase = false;

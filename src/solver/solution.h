@@ -118,6 +118,7 @@ class Solution {
   };
 
   void evaluateNpsh(int e, bool forcedFlow);  // the pressure walk's and the forced-flow pass's
+  void gradeNodesByNetwork();                 // gauge pressures from the network, before the walks
   std::shared_ptr<SolveCommand> newCommand(const std::string& hint);
   void addBlank() { list.add(" "); }
 

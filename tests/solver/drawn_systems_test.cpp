@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -140,6 +141,56 @@ TEST(SharedStretch, ShutCheckValveLeavesTheOtherTanksFlowing) {
   EXPECT_NEAR(f.p.valfit[cv]->Flow, 0, 0.01);
 }
 
+// The main line's first tank held back by a shut check valve: the line's grade starts at that tank's
+// surface, and a branch pump drives everything; the head check has nothing to count.
+TEST(SharedStretch, ShutCheckValveBehindTheFirstTank) {
+  Fixture f;
+  f.b.supply(0, "T1", 10);
+  f.b.pipe(0, "P0", 100, 6, 120);
+  f.b.gauge(0, "G0", 0);
+  int cv = f.b.valve(0, "CV", 50, 2, 6);
+  f.b.pipe(0, "P1", 100, 6, 120);
+  int g = f.b.gauge(0, "G", 0);
+  int p2 = f.b.pipe(0, "P2", 1000, 6, 120);
+  f.b.supply(0, "T2", 0);
+  f.b.place(1, g);
+  f.b.pipe(1, "P3", 50, 6, 120);
+  int pu = f.b.pump(1, "Booster", {80, 70, 55, 35}, 300, 0, -1);
+  f.b.supply(1, "T3", 0);
+  ASSERT_TRUE(f.solve()) << f.dump();
+  EXPECT_FALSE(f.mentions("Poor!")) << f.dump();
+  EXPECT_NEAR(f.p.valfit[cv]->Flow, 0, 0.01);
+  EXPECT_NEAR(f.p.pump[pu]->Flow, f.p.pipe[p2]->Flow, 0.01);
+  EXPECT_GT(f.p.node[g]->Pressure, 10);
+}
+
+// A pump circulating round a loop that shut check valves cut off from both tanks: no grade reaches the
+// loop from outside, yet its own grades close and the run is solved.
+TEST(SharedStretch, CirculationBetweenTwoShutCheckValves) {
+  Fixture f;
+  f.b.supply(0, "Low", 50);
+  f.b.pipe(0, "P1", 50, 8, 120);
+  int cv1 = f.b.valve(0, "CV1", 50, 2, 8);
+  int g1 = f.b.gauge(0, "G1", 0);
+  int pu = f.b.pump(0, "Pump", {60, 55, 45, 30}, 400);
+  f.b.pipe(0, "P2", 200, 8, 120);
+  int g2 = f.b.gauge(0, "G2", 0);
+  int cv2 = f.b.valve(0, "CV2", 50, 2, 8);
+  f.b.pipe(0, "P3", 50, 8, 120);
+  f.b.supply(0, "High", 200);
+  f.b.place(1, g2);
+  f.b.pipe(1, "P4", 300, 8, 120);
+  f.b.place(1, g1);
+  ASSERT_TRUE(f.solve()) << f.dump();
+  EXPECT_FALSE(f.mentions("Poor!")) << f.dump();
+  EXPECT_NEAR(f.p.valfit[cv1]->Flow, 0, 0.01);
+  EXPECT_NEAR(f.p.valfit[cv2]->Flow, 0, 0.01);
+  const Pump& pump = *f.p.pump[pu];
+  const double Q =
+      bisect([&](double q) { return PumpOperatingHead(pump, static_cast<float>(q)).head - hw(q, 500, 8); }, 1, 5000);
+  EXPECT_NEAR(pump.Flow, Q, 0.05) << f.dump();
+}
+
 // A pump too weak for the lift stays idle; the answer is the other pump's alone, the head check does
 // not count the idle pump's head, and the idle pump is named with its shortfall.
 TEST(IdlePump, StandbyBesideARunningPumpIsNoHeadError) {
@@ -180,6 +231,26 @@ TEST(IdlePump, ThatCannotLiftIsNamedWithItsShortfall) {
   auto it = std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l.text.find("cannot lift") != std::string::npos; });
   ASSERT_NE(it, lines.end());
   EXPECT_EQ(it->element, pu);
+}
+
+// A single pump against every lift its curve can meet, its operating point moving through the
+// increments and beyond the third: each run settles where the curve meets the system.
+TEST(PumpLine, SettlesAtEveryLiftAcrossItsCurve) {
+  const std::array<std::array<float, 4>, 3> curves{{{60, 56, 48, 35}, {50, 49, 45, 20}, {45, 44.5, 43, 30}}};
+  for (const auto& heads : curves)
+  for (int lift = 0; lift < heads[0]; lift += 1) {
+    SCOPED_TRACE(testing::Message() << heads[3] << " at 3 increments, lift " << lift);
+    Fixture f;
+    f.b.supply(0, "Low", 0);
+    f.b.pipe(0, "P1", 20, 4, 120);
+    int pu = f.b.pump(0, "Pump", heads, 100);
+    int p2 = f.b.pipe(0, "P2", 300, 4, 120);
+    f.b.supply(0, "High", lift);
+    ASSERT_TRUE(f.solve()) << f.dump();
+    const Pump& pump = *f.p.pump[pu];
+    const double Q = f.p.pipe[p2]->Flow;
+    EXPECT_NEAR(PumpOperatingHead(pump, static_cast<float>(Q)).head, lift + hw(Q, 320, 4), 0.01) << f.dump();
+  }
 }
 
 // A tank that ends the main line and a branch, with an exit loss: the liquid arrives from both lines
@@ -376,7 +447,8 @@ TEST(Continuity, SeriesFlowsAgreeWithinTheTolerance) {
   }
 }
 
-// Working out a pump plot's losses leaves the project as it was: the next solve gives the same flows.
+// Working out a pump plot's losses leaves the project as it was: the tank that ends both lines keeps
+// its exit K, and the next solve gives the same flows.
 TEST(PumpPlotLosses, LeaveTheProjectUnchanged) {
   Fixture f;
   f.b.supply(0, "S1", 0);
@@ -384,11 +456,13 @@ TEST(PumpPlotLosses, LeaveTheProjectUnchanged) {
   int g = f.b.gauge(0, "G", 0);
   f.b.pump(0, "Pump", {150, 140, 120, 90}, 500);
   int p2 = f.b.pipe(0, "P2", 800, 8, 120);
-  f.b.supply(0, "S2", 60);
-  int t = f.b.supply(1, "T", 20, 0, 0, 0.8f, 6);  // a branch drawn from its tank to the junction
-  f.b.pipe(1, "P3", 300, 6, 120);
+  int t = f.b.supply(0, "T", 60, 0, 0, 0.8f, 6);
   f.b.place(1, g);
+  f.b.pipe(1, "P3", 300, 6, 120);
+  f.b.place(1, t);
   ASSERT_TRUE(f.solve()) << f.dump();
+  f.p.setCurLine(0);  // as showing the main line after the solve does
+  ASSERT_FALSE(f.p.node[t]->LineMembership.empty());  // the fixture's tank stands in two lines
   const float first = f.p.pipe[p2]->Flow;
   EXPECT_GT(get_hl(f.p, f.s.Routes[0]), 0);
   EXPECT_FLOAT_EQ(f.p.node[t]->InletK, 0.8f);
