@@ -37,6 +37,8 @@ constexpr int kMaxRounds = 40;
 constexpr double kCalibrated = 1e-4;
 // Below this flow (gpm) a check valve or pump counts as shut.
 constexpr double kTinyFlow = 1e-3;
+// A system whose largest flow (gpm) is below this carries nothing the comparison could resolve.
+constexpr double kStagnant = 0.05;
 // Links below this flow (gpm) or this loss (ft) are not calibrated.
 constexpr double kCalibrationFlow = 0.05;
 constexpr double kNegligibleLoss = 1e-4;
@@ -89,6 +91,23 @@ double ourLoss(Case& c, int key, double Q) {
   LoopSums sums;
   const int n = key >= 0 ? c.built.linkElem[static_cast<size_t>(key)] : c.built.nodeElem[static_cast<size_t>(-1 - key)];
   return ElementHeadLoss(*c.p, n, 0, static_cast<float>(std::fabs(Q)), sums).loss;
+}
+
+double reynolds(const LinkDesc& l, double Q, double nuCst);
+
+// Whether some pipe (or fitting taken as its equivalent length) runs near Re 2000, where our
+// Darcy-Weisbach friction jumps from 64/Re to Colebrook: a calibration that swings there swings
+// because our law has no flow at which the heads balance.
+bool nearLaminarJump(const SystemDesc& d, const RefResult& r) {
+  if (d.equation != kDarcyWeisbach) return false;
+  for (const LinkDesc& l : d.links) {
+    if (l.kind == LinkKind::Pump || (l.kind != LinkKind::Pipe && !d.equivalentLength)) continue;
+    const auto it = r.links.find(l.id);
+    if (it == r.links.end()) continue;
+    const double re = reynolds(l, it->second.flow, d.viscosityCst);
+    if (re > 1000 && re < 4000) return true;
+  }
+  return false;
 }
 
 bool directional(const LinkDesc& l) { return l.kind == LinkKind::CheckValve || l.kind == LinkKind::Pump; }
@@ -205,6 +224,24 @@ bool decideStates(Case& c, const RefResult& r) {
   return changed;
 }
 
+// Whether the reference's own states stand: no shut check valve or idle pump has heads across it
+// that would drive flow its way (a pump's up to its shut-off head).
+bool statesHold(const Case& c, const RefResult& r) {
+  const std::set<int> blocked = blockedLinks(c.desc);
+  for (size_t i = 0; i < c.desc.links.size(); ++i) {
+    const LinkDesc& l = c.desc.links[i];
+    if (!directional(l) || blocked.count(static_cast<int>(i))) continue;
+    const auto it = r.links.find(l.id);
+    if (it == r.links.end() || it->second.flow > kTinyFlow) continue;
+    const auto& [from, to] = c.layout.ends.at(l.id);
+    const auto hf = r.heads.find(from), ht = r.heads.find(to);
+    if (hf == r.heads.end() || ht == r.heads.end()) continue;
+    const double lift = l.kind == LinkKind::Pump ? l.heads[0] : 0.0;
+    if (hf->second + lift - ht->second > 0.01) return false;
+  }
+  return true;
+}
+
 // One round's result: recalibrate, and decide states where the reference could not.
 void update(Case& c, const RefResult& r) {
   ++c.rounds;
@@ -220,14 +257,21 @@ void update(Case& c, const RefResult& r) {
     takeOverStates(c, nullptr);
     return;
   }
-  const bool unsettled = r.warnings.count(1) || r.warnings.count(2);
+  bool flapped = r.warnings.count(1) || r.warnings.count(2);
+  if (!flapped && !c.explicitStatus) flapped = !statesHold(c, r);
   bool changed = false;
-  if (unsettled && !c.explicitStatus) {
+  if (flapped && !c.explicitStatus) {
     takeOverStates(c, &r);
     changed = true;
   } else if (c.explicitStatus) {
     changed = decideStates(c, r);
   }
+  // Where nothing flows at all, in states we found consistent, the reference's stop test (flow
+  // changes over total flow) cannot be met and it reports the system unbalanced; its zero flows are
+  // the answer all the same.
+  double largest = 0;
+  for (const auto& [id, l] : r.links) largest = std::max(largest, std::fabs(l.flow));
+  const bool unsettled = flapped && !(c.explicitStatus && !changed && largest < kStagnant);
   double worst = 0;
   auto calibrate = [&](int key, const std::string& id) {
     const auto it = r.links.find(id);
@@ -257,8 +301,9 @@ void update(Case& c, const RefResult& r) {
   if (c.rounds >= kMaxRounds) {
     c.active = false;
     c.out.verdict = Verdict::ReferenceFailed;
-    c.out.cls = unsettled || changed ? "reference: check valve and pump states did not settle"
-                                     : "reference: calibration did not settle";
+    c.out.cls = unsettled || changed      ? "reference: check valve and pump states did not settle"
+                : nearLaminarJump(c.desc, r) ? "reference: our Darcy-Weisbach law jumps at Re 2000, no steady state"
+                                            : "reference: calibration did not settle";
   }
 }
 
