@@ -24,11 +24,20 @@ const CLI::Validator kNotEmpty(
     [](std::string& s) { return s.empty() ? std::string("an empty name or value is not allowed") : std::string(); }, "",
     "not empty");
 
+// An option's value that looks like an option is a forgotten value, not a file name ("--save
+// --json" must not write a file called "--json").
+const CLI::Validator kNotAnOption(
+    [](std::string& s) {
+      return s.size() > 1 && s[0] == '-' ? "the value " + s + " looks like an option (a file so named: ./" + s + ")"
+                                         : std::string();
+    },
+    "", "not an option");
+
 }  // namespace
 
 CLI::Option* addOptionalText(CLI::App& app, const std::string& name, std::string& value, const std::string& what) {
   CLI::Option* o = app.add_option(name, value, what)->check(kNotEmpty)->type_name("");
-  if (name[0] == '-') o->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+  if (name[0] == '-') o->check(kNotAnOption)->multi_option_policy(CLI::MultiOptionPolicy::Throw);
   return o;
 }
 
@@ -53,7 +62,7 @@ class CommandFormatter : public CLI::Formatter {
  public:
   explicit CommandFormatter(const CommandInfo& info) : info_(info) {}
   std::string make_usage(const CLI::App*, std::string) const override {
-    return "usage: vortelan-cli " + info_.usage + "\n\n" + info_.summary + "\n\n";
+    return "usage: vortelan-cli " + info_.usage + "\n\n" + info_.summary + "\n";
   }
   std::string make_description(const CLI::App*) const override { return ""; }
 
@@ -114,8 +123,8 @@ int runCommand(const std::string& name, const CommandInfo& info, int argc, char*
 // Output that did not reach standard output is a failure, whatever the command made of its work:
 // a script reading a truncated result must not be told it succeeded.
 int finishStandardOutput(int code) {
-  std::cout.flush();
   errno = 0;
+  std::cout.flush();
   const bool streamOk = static_cast<bool>(std::cout);
   const int flushed = std::fflush(stdout);
   if (streamOk && flushed == 0 && !std::ferror(stdout)) return code;
