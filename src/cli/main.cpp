@@ -120,15 +120,54 @@ int runCommand(const std::string& name, const CommandInfo& info, int argc, char*
   return run();
 }
 
+// Standard output through a buffer of our own, so that the first write that fails is remembered
+// with its reason, however much was written after it.
+class StandardOutput : public std::streambuf {
+ public:
+  StandardOutput() { setp(buf_, buf_ + sizeof buf_); }
+  int error() const { return error_; }
+  bool failed() const { return failed_; }
+
+ protected:
+  int overflow(int c) override {
+    if (!drain()) return traits_type::eof();
+    if (c != traits_type::eof()) {
+      *pptr() = static_cast<char>(c);
+      pbump(1);
+    }
+    return traits_type::not_eof(c);
+  }
+  int sync() override { return drain() ? 0 : -1; }
+
+ private:
+  bool drain() {
+    const char* p = pbase();
+    while (p < pptr() && !failed_) {
+      const ssize_t n = ::write(STDOUT_FILENO, p, static_cast<size_t>(pptr() - p));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        failed_ = true;
+        error_ = n < 0 ? errno : EIO;
+        break;
+      }
+      p += n;
+    }
+    // What cannot be written is dropped: the run is already a failure.
+    setp(buf_, buf_ + sizeof buf_);
+    return !failed_;
+  }
+  char buf_[1 << 16];
+  bool failed_ = false;
+  int error_ = 0;
+};
+
 // Output that did not reach standard output is a failure, whatever the command made of its work:
 // a script reading a truncated result must not be told it succeeded.
-int finishStandardOutput(int code) {
-  errno = 0;
+int finishStandardOutput(int code, StandardOutput& out) {
   std::cout.flush();
-  const bool streamOk = static_cast<bool>(std::cout);
-  const int flushed = std::fflush(stdout);
-  if (streamOk && flushed == 0 && !std::ferror(stdout)) return code;
-  const int err = errno;
+  const bool stdioOk = std::fflush(stdout) == 0 && !std::ferror(stdout);
+  if (!out.failed() && stdioOk) return code;
+  const int err = out.failed() ? out.error() : errno;
   std::cerr << "vortelan-cli: cannot write standard output"
             << (err != 0 ? std::string(": ") + std::strerror(err) : std::string()) << "\n";
   return code == vt::cli::kExitOk ? vt::cli::kExitFailed : code;
@@ -188,4 +227,10 @@ int dispatch(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return finishStandardOutput(dispatch(argc, argv)); }
+int main(int argc, char** argv) {
+  StandardOutput out;
+  std::streambuf* const original = std::cout.rdbuf(&out);
+  const int code = finishStandardOutput(dispatch(argc, argv), out);
+  std::cout.rdbuf(original);
+  return code;
+}
