@@ -24,11 +24,20 @@ const CLI::Validator kNotEmpty(
     [](std::string& s) { return s.empty() ? std::string("an empty name or value is not allowed") : std::string(); }, "",
     "not empty");
 
+// An option's value that looks like an option is a forgotten value, not a file name ("--save
+// --json" must not write a file called "--json").
+const CLI::Validator kNotAnOption(
+    [](std::string& s) {
+      return s.size() > 1 && s[0] == '-' ? "the value " + s + " looks like an option (a file so named: ./" + s + ")"
+                                         : std::string();
+    },
+    "", "not an option");
+
 }  // namespace
 
 CLI::Option* addOptionalText(CLI::App& app, const std::string& name, std::string& value, const std::string& what) {
   CLI::Option* o = app.add_option(name, value, what)->check(kNotEmpty)->type_name("");
-  if (name[0] == '-') o->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+  if (name[0] == '-') o->check(kNotAnOption)->multi_option_policy(CLI::MultiOptionPolicy::Throw);
   return o;
 }
 
@@ -53,7 +62,7 @@ class CommandFormatter : public CLI::Formatter {
  public:
   explicit CommandFormatter(const CommandInfo& info) : info_(info) {}
   std::string make_usage(const CLI::App*, std::string) const override {
-    return "usage: vortelan-cli " + info_.usage + "\n\n" + info_.summary + "\n\n";
+    return "usage: vortelan-cli " + info_.usage + "\n\n" + info_.summary + "\n";
   }
   std::string make_description(const CLI::App*) const override { return ""; }
 
@@ -111,15 +120,54 @@ int runCommand(const std::string& name, const CommandInfo& info, int argc, char*
   return run();
 }
 
+// Standard output through a buffer of our own, so that the first write that fails is remembered
+// with its reason, however much was written after it.
+class StandardOutput : public std::streambuf {
+ public:
+  StandardOutput() { setp(buf_, buf_ + sizeof buf_); }
+  int error() const { return error_; }
+  bool failed() const { return failed_; }
+
+ protected:
+  int overflow(int c) override {
+    if (!drain()) return traits_type::eof();
+    if (c != traits_type::eof()) {
+      *pptr() = static_cast<char>(c);
+      pbump(1);
+    }
+    return traits_type::not_eof(c);
+  }
+  int sync() override { return drain() ? 0 : -1; }
+
+ private:
+  bool drain() {
+    const char* p = pbase();
+    while (p < pptr() && !failed_) {
+      const ssize_t n = ::write(STDOUT_FILENO, p, static_cast<size_t>(pptr() - p));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        failed_ = true;
+        error_ = n < 0 ? errno : EIO;
+        break;
+      }
+      p += n;
+    }
+    // What cannot be written is dropped: the run is already a failure.
+    setp(buf_, buf_ + sizeof buf_);
+    return !failed_;
+  }
+  char buf_[1 << 16];
+  bool failed_ = false;
+  int error_ = 0;
+};
+
 // Output that did not reach standard output is a failure, whatever the command made of its work:
 // a script reading a truncated result must not be told it succeeded.
-int finishStandardOutput(int code) {
+int finishStandardOutput(int code, StandardOutput& out) {
   std::cout.flush();
-  errno = 0;
-  const bool streamOk = static_cast<bool>(std::cout);
-  const int flushed = std::fflush(stdout);
-  if (streamOk && flushed == 0 && !std::ferror(stdout)) return code;
-  const int err = errno;
+  const bool stdioOk = std::fflush(stdout) == 0 && !std::ferror(stdout);
+  if (!out.failed() && stdioOk) return code;
+  const int err = out.failed() ? out.error() : errno;
   std::cerr << "vortelan-cli: cannot write standard output"
             << (err != 0 ? std::string(": ") + std::strerror(err) : std::string()) << "\n";
   return code == vt::cli::kExitOk ? vt::cli::kExitFailed : code;
@@ -179,4 +227,10 @@ int dispatch(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return finishStandardOutput(dispatch(argc, argv)); }
+int main(int argc, char** argv) {
+  StandardOutput out;
+  std::streambuf* const original = std::cout.rdbuf(&out);
+  const int code = finishStandardOutput(dispatch(argc, argv), out);
+  std::cout.rdbuf(original);
+  return code;
+}

@@ -240,7 +240,7 @@ TEST_F(OutputsCli, EveryCommandTakesOrRefusesTheSameInputAlike) {
   };
   const std::vector<Input> inputs = {
       {in, -1, ""},
-      {damaged, 2, "File OK, but error reading clipboard from damaged.pzn\n"},
+      {damaged, 2, "Error Reading Clipboard Buffer: damaged.pzn\nFile OK, but error reading clipboard from damaged.pzn\n"},
       {clip, 2, clip + " is a clipboard file, not a project file\n"},
       {folder, 2, folder + " is a folder, not a project file\n"},
       {"", 2, "an empty name or value is not allowed"},
@@ -287,7 +287,7 @@ TEST_F(OutputsCli, TwoReportsToOnePathAtOnceEachLandWhole) {
   const bool pdftotext = std::system("command -v pdftotext >/dev/null 2>&1") == 0;
   for (int round = 0; round < 3; ++round) {
     const std::string cli = q(cliPath());
-    const std::string cmd = "cd " + q(dir.path().string()) + " && (env QT_QPA_PLATFORM=offscreen " + cli +
+    const std::string cmd = "cd " + q(dir.path().string()) + " || exit 1; (env QT_QPA_PLATFORM=offscreen " + cli +
                             " report project.pzn --pdf report.pdf; echo $? > a.exit) & (env "
                             "QT_QPA_PLATFORM=offscreen " +
                             cli + " report other.pzn --pdf report.pdf; echo $? > b.exit) & wait";

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "cli/command.h"
+#include "cli/drawing.h"
 #include "cli/solve_support.h"
 #include "cli/stderr_prompter.h"
 #include "output/pump_plot.h"
@@ -84,6 +85,7 @@ int plot(PlotArgs& a) {
   input.version = VORTELAN_VERSION;
 
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  quietQtNotices();
   static int argc = 1;
   static char name[] = "vortelan-cli";
   static char* argv[] = {name, nullptr};

@@ -1,4 +1,5 @@
 // report --pdf: the report drawn by the desktop program's painter on Qt's offscreen platform.
+#include <QtGlobal>
 #include <iostream>
 
 #include "cli/drawing.h"
@@ -7,8 +8,15 @@
 
 namespace vt::cli {
 
+void quietQtNotices() {
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << text.toLocal8Bit().toStdString() << "\n";
+  });
+}
+
 bool writeReportPdfFile(Project& project, ReportKind kind, ReportInput& input, const Solution* solution,
                         Prompter& prompter, const std::string& out) {
+  quietQtNotices();
   PumpReportPages pumpPages(solution);
   input.pumpPages = &pumpPages;
   std::string error;

@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 
+#include "model/listeners.h"
 #include "workspace/ui/workspace_painter.h"
 
 class QComboBox;
