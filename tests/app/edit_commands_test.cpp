@@ -379,5 +379,33 @@ TEST_F(EditCommandsTest, AnEditReplacesTheRecordAndMovesTheIdInTheList) {
   EXPECT_TRUE(pr.proj.Modified);
 }
 
+// A new description leaves a solution standing: the project is modified and an undo step, still
+// solved, and a branch the solution left out stays out.
+TEST_F(EditCommandsTest, AnEditTheSolutionDoesNotRestOnKeepsIt) {
+  open("Sample 1 - Open system.pzn");
+  int pipe = 0;
+  for (int n : lineElements())
+    if (pr.ElemType[n] == kPipe) pipe = n;
+  ASSERT_NE(pipe, 0);
+  CommandHistory h;
+  h.reset(pr);
+  pr.SetSolved(true);
+  pr.leaveLineOut(1);
+  Pipe edited = *pr.pipe[pipe];
+  edited.Description = "renamed";
+  EditElementCommand keep(pipe, kPipe, pr.ElemID(pipe), edited, true);
+  ASSERT_TRUE(h.run(pr, keep));
+  EXPECT_EQ(pr.pipe[pipe]->Description, "renamed");
+  EXPECT_TRUE(pr.proj.Modified);
+  EXPECT_TRUE(pr.proj.Solved);
+  EXPECT_EQ(pr.LineLen[1], 0);
+  EXPECT_TRUE(h.canUndo());
+
+  edited.Description = "again";
+  EditElementCommand change(pipe, kPipe, pr.ElemID(pipe), edited);
+  ASSERT_TRUE(change.apply(pr));
+  EXPECT_FALSE(pr.proj.Solved);
+}
+
 }  // namespace
 }  // namespace vt

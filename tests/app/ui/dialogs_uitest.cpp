@@ -164,7 +164,7 @@ class DialogsTest : public QObject {
         auto* d = qobject_cast<QFileDialog*>(w);
         QVERIFY(d);
         d->selectFile(folder + c.typed);
-        d->accept();
+        QMetaObject::invokeMethod(d, "accept");
       });
       auto chosen = prompter.saveFileName("Save", c.filter, folder.toStdString(), "");
       QVERIFY(chosen);

@@ -174,6 +174,8 @@ class MainWindowTest : public QObject {
       opened = true;
       dialog->close();
     });
+    w_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w_));
     QTest::keyClick(w_, Qt::Key_Y, Qt::AltModifier);
     QTRY_VERIFY(opened);
 
