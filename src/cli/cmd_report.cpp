@@ -10,6 +10,7 @@
 #include "cli/command.h"
 #include "cli/solve_support.h"
 #include "cli/stderr_prompter.h"
+#include "cli/temperature_option.h"
 #include "data/table.h"
 #include "editors/pipe_schedule_db.h"
 #include "files/atomic_write.h"
@@ -34,7 +35,7 @@ namespace {
 
 const char* const kUsage =
     "usage: vortelan-cli report FILE [--kind type|sequence|id|complete|line[=N]] [--solve] [--landscape] "
-    "[--pdf OUT.pdf | --csv]\n";
+    "[--pdf OUT.pdf | --csv] [--temperature T]\n";
 
 struct Options {
   std::string file, pdf;
@@ -139,7 +140,10 @@ int writePdf(Project& project, const Options& opts, ReportInput& in, const Solut
 }
 #endif
 
-int report(const std::vector<std::string>& args) {
+int report(const std::vector<std::string>& given) {
+  std::vector<std::string> args = given;
+  TemperatureOption temperature;
+  if (!takeTemperatureOption(args, temperature)) return kExitRefused;
   auto opts = parse(args);
   if (!opts) {
     std::cerr << kUsage;
@@ -161,6 +165,7 @@ int report(const std::vector<std::string>& args) {
   project.setPrompter(&prompter);
   if (getProjData(project, clipboard, opts->file).status != ProjReadResult::Status::Read) return kExitRefused;
   useEnglishUnits(project);
+  if (!applyTemperatureOption(project, temperature)) return kExitRefused;
 
   ReportInput in = reportInput(*opts);
 
@@ -198,9 +203,10 @@ int report(const std::vector<std::string>& args) {
 
 const Register kReport("report",
                        {"report FILE [--kind type|sequence|id|complete|line[=N]] [--solve] [--landscape] "
-                        "[--pdf OUT.pdf | --csv]",
+                        "[--pdf OUT.pdf | --csv] [--temperature T]",
                         "prints a report as text (pages separated by a form feed), writes it as PDF, or "
-                        "prints the results as CSV; --solve solves first (exit 1 when it ends unsolved)",
+                        "prints the results as CSV; --solve solves first (exit 1 when it ends unsolved); "
+                        "--temperature recalculates the liquid at T (display unit) for this run",
                         report});
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "cli/solve_support.h"
 #include "cli/input_files.h"
 #include "cli/stderr_prompter.h"
+#include "cli/temperature_option.h"
 #include "files/project_file.h"
 #include "solver/solution.h"
 #include "solver/solution_json.h"
@@ -49,7 +50,10 @@ int analyze(const std::vector<std::string>& args) {
   return s.SolveErrors() ? kExitFailed : kExitOk;
 }
 
-int solve(const std::vector<std::string>& args) {
+int solve(const std::vector<std::string>& given) {
+  std::vector<std::string> args = given;
+  TemperatureOption temperature;
+  if (!takeTemperatureOption(args, temperature)) return kExitRefused;
   std::string file, out;
   bool json = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -70,10 +74,11 @@ int solve(const std::vector<std::string>& args) {
   }
   Loaded l;
   if (!load(file, l)) return kExitRefused;
+  if (!applyTemperatureOption(l.project, temperature)) return kExitRefused;
   Solution s(l.project, l.host);
   const bool ran = s.solveCommand(l.prompter);
   if (json)
-    writeSolutionJson(std::cout, l.project, s.list);
+    writeSolutionJson(std::cout, l.project, s.list, liquidJsonMember(l.project, temperature));
   else
     printList(s.list);
   const bool solved = ran && l.project.proj.Solved;
@@ -89,9 +94,11 @@ const Register kAnalyze("analyze", {"analyze FILE",
                                     "runs the pre-solve checks and prints the message list (exit 1 when a problem "
                                     "would stop a solution)",
                                     analyze});
-const Register kSolve("solve", {"solve FILE [--json] [--save OUT]",
+const Register kSolve("solve", {"solve FILE [--json] [--save OUT] [--temperature T]",
                                 "solves the project and prints the message list, or the results as JSON; --save "
-                                "writes the solved project (exit 0 solved, 1 not solved)",
+                                "writes the solved project (exit 0 solved, 1 not solved); --temperature "
+                                "recalculates the liquid at T (display unit) for this run, and the JSON then "
+                                "carries the liquid used",
                                 solve});
 
 }  // namespace
