@@ -211,10 +211,14 @@ void SystemOptionsForm::equationClicked(int eq) {
     if (eq == kDarcyWeisbach) f /= mm ? 304.8 : 1000.0;
     newFriction_ = static_cast<float>(f);
   }
+  const int before = equation;
   equation = eq;
   if (eq == kDarcyWeisbach) {
     kvisEnabled = true;
     eqLen = false;
+    // The other equations held the viscosity at 1.13: a liquid known at its temperature gets its
+    // own back, rather than a value that is wrong for it.
+    if (before != kDarcyWeisbach) viscosityFromLiquid();
   } else {
     kvisEnabled = false;
     kvis_ = 1.13;
@@ -402,6 +406,21 @@ void SystemOptionsForm::loadComputed(const LiquidAtTemperature& at) {
   put(at.vp, u.VP.factor, &SystemOptionsForm::setVP, *this, vp_);
   put(at.specHeat, 1.0, &SystemOptionsForm::setSpecHeat, *this, specHeat_);
   loading_ = false;
+  sourceNote_ = noteOf(at);
+}
+
+void SystemOptionsForm::viscosityFromLiquid() {
+  if (temp_ == kBlank) return;
+  const LiquidAtTemperature at = liquidAtTemperature(liquids_.get(), liqDesc, temp_, atmPsiForWater());
+  const bool known = at.source == LiquidSource::Row || at.source == LiquidSource::Interpolated ||
+                     at.source == LiquidSource::Water;
+  if (!known || at.kvis == kBlank) return;
+  keptKVis_.reset();
+  loading_ = true;
+  showKVis(at.kvis);
+  setKVis(kvis);
+  loading_ = false;
+  kvis_ = at.kvis;
   sourceNote_ = noteOf(at);
 }
 

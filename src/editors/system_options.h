@@ -108,6 +108,7 @@ class SystemOptionsForm {
   };
   static bool keptValue(const std::optional<Kept>& kept, const std::string& text, double& value);
   void followTemperature();
+  void viscosityFromLiquid();
   void loadComputed(const LiquidAtTemperature& at);
   void forgetKept();
   double atmPsiForWater() const;

@@ -392,6 +392,11 @@ TEST(SystemOptions, TypingATemperatureRecalculatesTheLiquid) {
     EXPECT_EQ(form.workKVis(), 1.13);
     EXPECT_NEAR(form.workSG(), waterAt(75.2, 14.7).specificGravity, 1e-12);
     EXPECT_EQ(form.sourceNote(), "Water by IAPWS-IF97 and IAPWS 2008 at 24 C and 14.70 psi");
+    // Darcy-Weisbach reads the viscosity: the water's own replaces the fixed 1.13.
+    f.prompt.inputs = {std::string("0.15")};
+    form.equationClicked(kDarcyWeisbach);
+    EXPECT_NEAR(form.workKVis(), waterAt(75.2, 14.7).kinematicViscosity, 1e-12);
+    EXPECT_EQ(form.kvis, "0.9131");
   }
   {
     // A tabled liquid between its rows, then outside them: refused, or the nearest row on request.
