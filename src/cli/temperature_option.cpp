@@ -19,10 +19,16 @@ namespace {
 
 constexpr const char* kOption = "--temperature";
 
-bool celsius(const Project& p) { return p.units.LiqTemp.abbrev == "C"; }
+bool celsius(const Project& p) {
+  return p.units.LiqTemp.abbrev == "C";
+}
 
-std::string degrees(const Project& p, double f) { return formatGeneral(celsius(p) ? (f - 32) * 5 / 9 : f, 4); }
-std::string shown(const Project& p, double f) { return degrees(p, f) + " " + (celsius(p) ? "C" : "F"); }
+std::string degrees(const Project& p, double f) {
+  return formatGeneral(celsius(p) ? (f - 32) * 5 / 9 : f, 4);
+}
+std::string shown(const Project& p, double f) {
+  return degrees(p, f) + " " + (celsius(p) ? "C" : "F");
+}
 
 std::string number(double v) {
   if (v == kBlank || !std::isfinite(v)) return "null";
@@ -33,10 +39,14 @@ std::string number(double v) {
 
 const char* sourceName(LiquidSource s) {
   switch (s) {
-    case LiquidSource::Row: return "row";
-    case LiquidSource::Interpolated: return "interpolated";
-    case LiquidSource::Water: return "water formulations";
-    default: return "unknown";
+    case LiquidSource::Row:
+      return "row";
+    case LiquidSource::Interpolated:
+      return "interpolated";
+    case LiquidSource::Water:
+      return "water formulations";
+    default:
+      return "unknown";
   }
 }
 
@@ -64,7 +74,8 @@ bool takeTemperatureOption(std::vector<std::string>& args, TemperatureOption& op
       return false;
     }
     option.text = value;
-    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i + taken));
+    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+               args.begin() + static_cast<std::ptrdiff_t>(i + taken));
     --i;
   }
   return true;
@@ -87,7 +98,8 @@ bool applyTemperatureOption(Project& project, TemperatureOption& option) {
     std::cerr << e.what() << "\n";
   }
   TLiquid& l = project.liquid;
-  const double atm = project.sys.AtmPress > 0 && project.sys.AtmPress != kBlank ? project.sys.AtmPress : 14.696;
+  const double atm =
+      project.sys.AtmPress > 0 && project.sys.AtmPress != kBlank ? project.sys.AtmPress : 14.696;
   option.used = liquidAtTemperature(liquids ? &*liquids : nullptr, l.LiqDesc, tempF, atm);
   const LiquidAtTemperature& at = option.used;
   if (at.source == LiquidSource::Unknown) {
@@ -96,11 +108,12 @@ bool applyTemperatureOption(Project& project, TemperatureOption& option) {
     return false;
   }
   if (at.source == LiquidSource::OutOfRange) {
-    const std::string range = at.lowF == at.highF ? "only " + shown(project, at.lowF)
-                                                  : degrees(project, at.lowF) + " to " + shown(project, at.highF);
-    std::cerr << shown(project, tempF) << " is outside the range of " << liquidName(l.LiqDesc) << " (" << range
-              << "); the nearest "
-              << (at.rows.empty() ? "temperature is " : "row is at ") << shown(project, at.nearestF) << "\n";
+    const std::string range = at.lowF == at.highF
+                                  ? "only " + shown(project, at.lowF)
+                                  : degrees(project, at.lowF) + " to " + shown(project, at.highF);
+    std::cerr << shown(project, tempF) << " is outside the range of " << liquidName(l.LiqDesc) << " ("
+              << range << "); the nearest " << (at.rows.empty() ? "temperature is " : "row is at ")
+              << shown(project, at.nearestF) << "\n";
     return false;
   }
   l.LiqTemp = static_cast<float>(tempF);
@@ -123,11 +136,14 @@ std::string liquidJsonMember(const Project& project, const TemperatureOption& op
   // Only Darcy-Weisbach reads a viscosity: with the other equations the run used none.
   out += ", \"kinematic_viscosity\": " + number(project.sys.HeadCalc == kDarcyWeisbach ? l.LiqKVis : kBlank);
   out += ", \"vapour_pressure\": " + number(l.LiqVP);
-  out += ", \"units\": {\"temperature\": \"F\", \"kinematic_viscosity\": \"cSt\", \"vapour_pressure\": \"psia\"}";
+  out +=
+      ", \"units\": {\"temperature\": \"F\", \"kinematic_viscosity\": \"cSt\", \"vapour_pressure\": "
+      "\"psia\"}";
   out += ", \"source\": ";
   out += jsonString(sourceName(option.used.source));
   out += ", \"rows\": [";
-  for (size_t i = 0; i < option.used.rows.size(); ++i) out += (i ? ", " : "") + jsonString(option.used.rows[i]);
+  for (size_t i = 0; i < option.used.rows.size(); ++i)
+    out += (i ? ", " : "") + jsonString(option.used.rows[i]);
   out += "]}";
   return out;
 }

@@ -30,7 +30,9 @@ struct LiquidRow {
   double temp, sg, kvis, vp, specHeat;  // vp in psi; kBlank when not known
 };
 
-double cell(const Row& r, const char* field) { return r.isNull(field) ? kBlank : r.num(field); }
+double cell(const Row& r, const char* field) {
+  return r.isNull(field) ? kBlank : r.num(field);
+}
 
 // The rows of the named liquid with a known temperature, coldest first.
 std::vector<LiquidRow> rowsOf(const Table& liquids, const std::string& name) {
@@ -38,15 +40,16 @@ std::vector<LiquidRow> rowsOf(const Table& liquids, const std::string& name) {
   for (const Row* r : liquids.rows()) {
     const std::string desc = r->str("Description");
     if (r->isNull("Temp") || liquidName(desc) != name) continue;
-    LiquidRow row{desc, r->num("Temp"), cell(*r, "Spec_Grav"), cell(*r, "Kin_Viscosity"), kBlank,
-                  cell(*r, "Specific_Heat")};
+    LiquidRow row{desc,   r->num("Temp"),           cell(*r, "Spec_Grav"), cell(*r, "Kin_Viscosity"),
+                  kBlank, cell(*r, "Specific_Heat")};
     // The table holds the vapour pressure as a head of the liquid itself.
     const double head = cell(*r, "Vap_Press");
     if (head != kBlank && row.sg != kBlank && row.sg > 0) row.vp = psiFromHeadFt(head, row.sg);
     out.push_back(row);
   }
   // Stable: of two rows at one temperature the first in the table's order counts.
-  std::stable_sort(out.begin(), out.end(), [](const LiquidRow& a, const LiquidRow& b) { return a.temp < b.temp; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const LiquidRow& a, const LiquidRow& b) { return a.temp < b.temp; });
   return out;
 }
 
@@ -104,7 +107,8 @@ std::string descriptionAt(const std::string& description, double tempF, size_t m
   const std::string name = liquidName(description);
   if (name == description) return description;
   const double whole = std::round(tempF);
-  const std::string t = std::abs(tempF - whole) < 1e-9 ? format("%3d", {static_cast<int>(whole)}) : formatGeneral(tempF, 4);
+  const std::string t =
+      std::abs(tempF - whole) < 1e-9 ? format("%3d", {static_cast<int>(whole)}) : formatGeneral(tempF, 4);
   std::string out = name + " at " + t + " deg F";
   return out.size() <= maxChars ? out : description;
 }

@@ -17,11 +17,11 @@ namespace vt {
 class Table;
 
 enum class LiquidSource {
-  Unknown,      // neither water nor a liquid of the table: the properties stay as entered
-  Row,          // the temperature of one row exactly
-  Interpolated, // between two rows
-  Water,        // computed from the IAPWS formulations
-  OutOfRange,   // outside the rows (or outside the water range): nothing computed
+  Unknown,       // neither water nor a liquid of the table: the properties stay as entered
+  Row,           // the temperature of one row exactly
+  Interpolated,  // between two rows
+  Water,         // computed from the IAPWS formulations
+  OutOfRange,    // outside the rows (or outside the water range): nothing computed
 };
 
 struct LiquidAtTemperature {

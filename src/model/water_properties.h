@@ -27,11 +27,11 @@ inline constexpr double kWaterMinF = 32.0;
 inline constexpr double kWaterMaxF = 350.0;
 
 struct WaterProperties {
-  double specificGravity;      // density / 1000 kg/m3
-  double kinematicViscosity;   // centistokes
-  double vapourPressure;       // psi absolute
-  double specificHeat;         // Btu/lb F
-  double pressurePsi;          // the pressure the liquid was taken at (psi absolute)
+  double specificGravity;     // density / 1000 kg/m3
+  double kinematicViscosity;  // centistokes
+  double vapourPressure;      // psi absolute
+  double specificHeat;        // Btu/lb F
+  double pressurePsi;         // the pressure the liquid was taken at (psi absolute)
 };
 
 // Water at tempF under the atmospheric pressure atmPsi, or under its own saturation pressure when

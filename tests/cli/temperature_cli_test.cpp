@@ -13,8 +13,8 @@
 #include "model/water_properties.h"
 #include "units/hydraulics.h"
 // The solver tests' fixture builder, compiled into this binary as well.
-#include "solver/builder_support.cpp"
 #include "cli/cli_support.h"
+#include "solver/builder_support.cpp"
 
 namespace vt {
 namespace {
@@ -87,8 +87,9 @@ TEST_F(TemperatureCli, JsonCarriesTheLiquidOnlyWhenRecalculated) {
   r = cli("solve '" + project + "' --temperature=75 --json");
   ASSERT_EQ(r.exit, 0) << err();
   const WaterProperties w = waterAt(75, 14.7);
-  EXPECT_NE(r.out.find("\"liquid\": {\"description\": \"Water,Saturated at  75 deg F\", \"temperature\": 75,"),
-            std::string::npos)
+  EXPECT_NE(
+      r.out.find("\"liquid\": {\"description\": \"Water,Saturated at  75 deg F\", \"temperature\": 75,"),
+      std::string::npos)
       << r.out;
   EXPECT_FLOAT_EQ(member(r.out, "\"specific_gravity\""), static_cast<float>(w.specificGravity));
   EXPECT_FLOAT_EQ(member(r.out, "\"vapour_pressure\""), static_cast<float>(w.vapourPressure));
@@ -108,10 +109,12 @@ TEST_F(TemperatureCli, RefusedTemperatures) {
     const char* message;
   };
   const Case cases[] = {
-      {"solve FILE --temperature 400", "400 F is outside the range of Water,Saturated (32 to 350 F); the nearest "
-                                       "temperature is 350 F\n"},
-      {"report FILE --temperature 20", "20 F is outside the range of Water,Saturated (32 to 350 F); the nearest "
-                                       "temperature is 32 F\n"},
+      {"solve FILE --temperature 400",
+       "400 F is outside the range of Water,Saturated (32 to 350 F); the nearest "
+       "temperature is 350 F\n"},
+      {"report FILE --temperature 20",
+       "20 F is outside the range of Water,Saturated (32 to 350 F); the nearest "
+       "temperature is 32 F\n"},
       {"solve FILE --temperature warm", "Temperature is an invalid value!\n"},
       {"solve FILE --temperature", "--temperature needs a temperature\n"},
       {"solve FILE --temperature 70 --temperature 80", "--temperature given twice\n"},

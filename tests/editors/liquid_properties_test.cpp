@@ -22,8 +22,12 @@ Table glycolTable() {
            {"Vap_Press", FieldType::R8},
            {"Specific_Heat", FieldType::R8}});
   auto row = [&t](const char* d, double temp, double sg, Value kvis, double vpHead, double cp) {
-    t.append({{"Description", d}, {"Temp", temp}, {"Spec_Grav", sg}, {"Kin_Viscosity", kvis},
-              {"Vap_Press", vpHead}, {"Specific_Heat", cp}});
+    t.append({{"Description", d},
+              {"Temp", temp},
+              {"Spec_Grav", sg},
+              {"Kin_Viscosity", kvis},
+              {"Vap_Press", vpHead},
+              {"Specific_Heat", cp}});
   };
   // Out of temperature order on purpose, and a second liquid between them.
   row("Glycol 30% at  80 deg F", 80, 1.04, 1.6, 0.98, 0.87);
@@ -34,7 +38,9 @@ Table glycolTable() {
   return t;
 }
 
-double psi(double head, double sg) { return head * sg / 2.31; }
+double psi(double head, double sg) {
+  return head * sg / 2.31;
+}
 
 TEST(LiquidProperties, NamesAndDescriptions) {
   struct Case {
