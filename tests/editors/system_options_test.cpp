@@ -479,6 +479,10 @@ TEST(SystemOptions, DefaultsGoToTheConfiguration) {
   EXPECT_EQ(val("GenEqLen", "Abrev"), "True");
   EXPECT_EQ(val("Gentl", "Val1"), "0.002");
   EXPECT_EQ(val("LiqDesc", "Desc"), "Water");
+  // Untouched fields go out as stored, not as shown ("1.00", "0.26").
+  EXPECT_EQ(val("LiqSG", "Val1"), "0.9982");
+  EXPECT_EQ(val("LiqVP", "Val1"), "0.2563");
+  EXPECT_EQ(val("GenAtmPress", "Val1"), "14.7");
   EXPECT_EQ(form.focus(), EditorField::Liquid);
   EXPECT_FALSE(f.p.proj.Modified);
 }
