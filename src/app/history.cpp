@@ -32,9 +32,13 @@ bool restoreProject(Project& project, const ProjectBytes& bytes) {
   // records the reader walks through.
   const LastUsed last = project.last;
   const int line = project.CurLine;
+  const int equation = project.sys.HeadCalc;
   ElementClipboard scratch;
   ProjReadResult r = readProjectBytes(project, scratch, bytes, "Undo");
   project.last = last;
+  // Except across a change of the head-loss equation: a friction value of the other equation
+  // would be refused for every new pipe.
+  if (project.sys.HeadCalc != equation) project.last.DefFriction = defaultFriction(project.sys.HeadCalc);
   // The line shown stays when it still has elements.
   if (line > 0 && line < kLines && project.LineLen[static_cast<size_t>(line)] > 0) project.setCurLine(line);
   return r.status == ProjReadResult::Status::Read && !r.clipboardDamaged;

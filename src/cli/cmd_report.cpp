@@ -12,6 +12,7 @@
 #include "cli/drawing.h"
 #include "cli/solve_support.h"
 #include "cli/stderr_prompter.h"
+#include "cli/temperature_option.h"
 #include "data/table.h"
 #include "editors/pipe_schedule_db.h"
 #include "files/atomic_write.h"
@@ -29,7 +30,7 @@ namespace vt::cli {
 namespace {
 
 struct Options {
-  std::string file, pdf, out, units, kindText = "type";
+  std::string file, pdf, out, units, temperature, kindText = "type";
   ReportKind kind = ReportKind::ByType;
   int line = 0;
   bool solve = false, landscape = false, csv = false;
@@ -113,6 +114,9 @@ int report(Options& o) {
   project.setPrompter(&prompter);
   if (!readInput(o.file, project, clipboard, Accept::ProjectOnly).ok) return kExitRefused;
   if (!applyUnits(project, o.units)) return kExitRefused;
+  TemperatureOption temperature;
+  if (!o.temperature.empty()) temperature.text = o.temperature;
+  if (!applyTemperatureOption(project, temperature)) return kExitRefused;
 
   ReportInput in = reportInput(o);
 
@@ -152,10 +156,11 @@ int report(Options& o) {
 
 const Register kReport(
     "report", {"report FILE [--kind type|sequence|id|complete|line[=N]] [--solve] [--landscape] "
-               "[--pdf OUT.pdf | --csv] [--out OUT] [--units us|si|FILE]",
+               "[--pdf OUT.pdf | --csv] [--out OUT] [--units us|si|FILE] [--temperature T]",
                "prints a report as text (pages separated by a form feed), writes it as PDF, or prints the results "
                "as CSV, in the user's display units (or those of --units); --out writes the text or CSV to a file; "
-               "--solve solves first (exit 1 when it ends unsolved)",
+               "--solve solves first (exit 1 when it ends unsolved); --temperature recalculates the liquid at T "
+               "(display unit) for this run",
                [](CLI::App& app) {
                  auto o = std::make_shared<Options>();
                  addText(app, "FILE", o->file, "project file");
@@ -176,6 +181,8 @@ const Register kReport(
                  CLI::Option* out = addOptionalText(app, "--out", o->out, "write the text or CSV to OUT");
                  pdf->excludes(csv)->excludes(out);
                  addUnitsOption(app, o->units);
+                 addOptionalText(app, "--temperature", o->temperature,
+                                 "recalculate the liquid at T (display unit) for this run");
                  return [o] {
                    parseKind(o->kindText, o->kind, o->line);
                    return report(*o);

@@ -9,6 +9,7 @@
 #include "cli/solve_support.h"
 #include "cli/input_files.h"
 #include "cli/stderr_prompter.h"
+#include "cli/temperature_option.h"
 #include "files/project_file.h"
 #include "solver/solution.h"
 #include "solver/solution_json.h"
@@ -50,7 +51,7 @@ int analyze(const AnalyzeArgs& a) {
 }
 
 struct SolveArgs {
-  std::string file, save, units;
+  std::string file, save, units, temperature;
   bool json = false;
 };
 
@@ -58,11 +59,14 @@ int solve(const SolveArgs& a) {
   if (!a.save.empty() && outputIsInput(a.file, a.save)) return kExitRefused;
   Loaded l;
   if (!load(a.file, a.units, l)) return kExitRefused;
+  TemperatureOption temperature;
+  if (!a.temperature.empty()) temperature.text = a.temperature;
+  if (!applyTemperatureOption(l.project, temperature)) return kExitRefused;
   Solution s(l.project, l.host);
   const bool ran = s.solveCommand(l.prompter);
   if (a.json) {
     std::ostringstream doc;
-    writeSolutionJson(doc, l.project, s.list);
+    writeSolutionJson(doc, l.project, s.list, liquidJsonMember(l.project, temperature));
     std::cout << withUnitsBlock(doc.str());
   } else {
     printList(s.list);
@@ -85,16 +89,19 @@ const Register kAnalyze("analyze", {"analyze FILE [--units us|si|FILE]",
                                       addUnitsOption(app, a->units);
                                       return [a] { return analyze(*a); };
                                     }});
-const Register kSolve("solve", {"solve FILE [--json] [--save OUT] [--units us|si|FILE]",
+const Register kSolve("solve", {"solve FILE [--json] [--save OUT] [--units us|si|FILE] [--temperature T]",
                                 "solves the project and prints the message list, or the results as JSON (always in "
                                 "the internal units its \"units\" member names); --save writes the solved project "
-                                "(exit 0 solved, 1 not solved)",
+                                "(exit 0 solved, 1 not solved); --temperature recalculates the liquid at T (display unit) "
+                                "for this run, and the JSON then carries the liquid used",
                                 [](CLI::App& app) {
                                   auto a = std::make_shared<SolveArgs>();
                                   addText(app, "FILE", a->file, "project file");
                                   app.add_flag("--json", a->json, "print the results as JSON");
                                   addOptionalText(app, "--save", a->save, "write the solved project to OUT");
                                   addUnitsOption(app, a->units);
+                                  addOptionalText(app, "--temperature", a->temperature,
+                                                  "recalculate the liquid at T (display unit) for this run");
                                   return [a] { return solve(*a); };
                                 }});
 

@@ -1,6 +1,7 @@
 #include "editors/system_options.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 
@@ -28,7 +29,19 @@ std::string cut39(const std::string& s) {
   return s.substr(0, std::min(i, s.size()));
 }
 
-std::string numText(double v) { return formatGeneral(v, 15); }
+// A value that is a stored single-precision value is written as the shortest text of that float
+// ("0.999", not "0.999000012874603"); any other with 15 digits.
+std::string numText(double v) {
+  const auto f = static_cast<float>(v);
+  if (static_cast<double>(f) == v && std::isfinite(f)) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::general);
+    if (ec == std::errc()) return std::string(buf, end);
+  }
+  return formatGeneral(v, 15);
+}
+
+constexpr double kStandardAtmPsi = 14.696;
 }  // namespace
 
 float atmosphericPressurePa(double metres) {
@@ -88,18 +101,24 @@ SystemOptionsForm::SystemOptionsForm(Project& project, std::string liquidTablePa
 
   liqDesc = project_.liquid.LiqDesc;
   TLiquid& l = project_.liquid;
-  allowTemp_ = l.LiqAllowTemp == kBlank ? 0.0 : l.LiqAllowTemp;
-  temp_ = l.LiqTemp;
-  sg_ = l.LiqSG;
-  vp_ = l.LiqVP;
-  specHeat_ = l.LiqSpecHeat;
+  allowTemp_ = l.LiqAllowTemp;
   if (s.HeadCalc != kDarcyWeisbach) l.LiqKVis = 1.13;
+  auto shown = [](double v, const std::string& text) { return v == kBlank ? std::string() : text; };
+  keptTemp_ = Kept{shown(l.LiqTemp, formatGeneral(tempIsC() ? (l.LiqTemp - 32) * 5 / 9 : l.LiqTemp, 4)), l.LiqTemp};
+  keptSG_ = Kept{shown(l.LiqSG, formatFixed(l.LiqSG, 4, 2)), l.LiqSG};
+  keptVP_ = Kept{shown(l.LiqVP, formatFixed(l.LiqVP * u.VP.factor, 4, 2)), l.LiqVP};
+  keptSpecHeat_ = Kept{shown(l.LiqSpecHeat, formatFixed(l.LiqSpecHeat, 4, 2)), l.LiqSpecHeat};
+  setTemp(keptTemp_->text);
+  setSG(keptSG_->text);
+  setVP(keptVP_->text);
+  setSpecHeat(keptSpecHeat_->text);
   kvis_ = l.LiqKVis;
-  setTemp(temp_ == kBlank ? "" : formatGeneral(tempIsC() ? (temp_ - 32) * 5 / 9 : temp_, 4));
-  setSG(sg_ == kBlank ? "" : formatFixed(sg_, 4, 2));
-  setVP(vp_ == kBlank ? "" : formatFixed(vp_ * u.VP.factor, 4, 2));
-  setSpecHeat(specHeat_ == kBlank ? "" : formatFixed(specHeat_, 4, 2));
   showKVis(kvis_);
+  keptKVis_ = Kept{kvis, kvis_};
+  tolAtOpening_ = tol;
+  atmAtOpening_ = atmPress;
+  flowPressAtOpening_ = flowPress;
+  typeAtOpening_ = typeIndex;
   filling_ = false;
   viscosityLive_ = true;
 }
@@ -192,10 +211,14 @@ void SystemOptionsForm::equationClicked(int eq) {
     if (eq == kDarcyWeisbach) f /= mm ? 304.8 : 1000.0;
     newFriction_ = static_cast<float>(f);
   }
+  const int before = equation;
   equation = eq;
   if (eq == kDarcyWeisbach) {
     kvisEnabled = true;
     eqLen = false;
+    // The other equations held the viscosity at 1.13: a liquid known at its temperature gets its
+    // own back, rather than a value that is wrong for it.
+    if (before != kDarcyWeisbach) viscosityFromLiquid();
   } else {
     kvisEnabled = false;
     kvis_ = 1.13;
@@ -205,23 +228,34 @@ void SystemOptionsForm::equationClicked(int eq) {
 
 // ---------------------------------------------------------------- liquid fields
 
+bool SystemOptionsForm::keptValue(const std::optional<Kept>& kept, const std::string& text, double& value) {
+  if (!kept || text != kept->text) return false;
+  value = kept->value;
+  return true;
+}
+
 void SystemOptionsForm::setTemp(const std::string& text) {
   temp = text;
-  if (trimmed(text).empty()) {
-    temp_ = kBlank;
-    return;
+  const double before = temp_;
+  if (!keptValue(keptTemp_, text, temp_)) {
+    if (trimmed(text).empty()) {
+      temp_ = kBlank;
+      return;
+    }
+    auto v = numberOf(text);
+    double f = v ? (tempIsC() ? *v * 1.8 + 32 : *v) : 0.0;
+    if (!v || !withinBound(f, FieldQuantity::Temperature)) {
+      prompter().message(MsgKind::Error, "Temperature is an invalid value!");
+      return;
+    }
+    temp_ = f;
   }
-  auto v = numberOf(text);
-  double f = v ? (tempIsC() ? *v * 1.8 + 32 : *v) : 0.0;
-  if (!v || !withinBound(f, FieldQuantity::Temperature)) {
-    prompter().message(MsgKind::Error, "Temperature is an invalid value!");
-    return;
-  }
-  temp_ = f;
+  if (!loading_ && !filling_ && temp_ != before) followTemperature();
 }
 
 void SystemOptionsForm::setSG(const std::string& text) {
   sg = text;
+  if (keptValue(keptSG_, text, sg_)) return;
   if (trimmed(text).empty()) {
     sg_ = kBlank;
     return;
@@ -237,6 +271,7 @@ void SystemOptionsForm::setSG(const std::string& text) {
 void SystemOptionsForm::setKVis(const std::string& text) {
   kvis = text;
   if (!viscosityLive_) return;
+  if (keptValue(keptKVis_, text, kvis_)) return;
   if (trimmed(text).empty()) {
     kvis_ = kBlank;
     return;
@@ -253,6 +288,7 @@ void SystemOptionsForm::setKVis(const std::string& text) {
 
 void SystemOptionsForm::setVP(const std::string& text) {
   vp = text;
+  if (keptValue(keptVP_, text, vp_)) return;
   if (trimmed(text).empty()) {
     vp_ = kBlank;
     return;
@@ -267,6 +303,7 @@ void SystemOptionsForm::setVP(const std::string& text) {
 
 void SystemOptionsForm::setSpecHeat(const std::string& text) {
   specHeat = text;
+  if (keptValue(keptSpecHeat_, text, specHeat_)) return;
   if (trimmed(text).empty()) {
     specHeat_ = kBlank;
     return;
@@ -286,12 +323,27 @@ void SystemOptionsForm::showKVis(double cs) {
   kvis = text;
 }
 
-void SystemOptionsForm::setDescription(const std::string& text) {
-  liqDesc = text;
+void SystemOptionsForm::setDescription(const std::string& text) { liqDesc = text; }
+
+void SystemOptionsForm::forgetKept() {
+  // Values the form loads itself replace the stored ones, even where a text happens to match.
+  keptTemp_.reset();
+  keptSG_.reset();
+  keptKVis_.reset();
+  keptVP_.reset();
+  keptSpecHeat_.reset();
+}
+
+std::string SystemOptionsForm::tempText(double f) const { return formatGeneral(tempIsC() ? (f - 32) * 5 / 9 : f, 4); }
+
+void SystemOptionsForm::chooseLiquid(const std::string& description) {
+  liqDesc = description;
   if (!liquids_) return;
-  const Row* r = std::as_const(*liquids_).locate({{"Description", text}});
+  const Row* r = std::as_const(*liquids_).locate({{"Description", description}});
   if (!r) return;
   const UnitsInUse& u = project_.units;
+  forgetKept();
+  loading_ = true;
   if (r->isNull("Temp")) {
     setTemp("");
   } else {
@@ -314,6 +366,98 @@ void SystemOptionsForm::setDescription(const std::string& text) {
   else
     setVP(formatGeneral(psiFromHeadFt(r->num("Vap_Press"), sg_) * u.VP.factor, 3));
   setSpecHeat(r->isNull("Specific_Heat") ? "" : formatGeneral(r->num("Specific_Heat"), 3));
+  loading_ = false;
+  sourceNote_ = r->isNull("Temp") ? std::string() : "Values of the row at " + temp + " " + tempUnit();
+}
+
+double SystemOptionsForm::atmPsiForWater() const {
+  if (auto v = positiveOf(atmPress)) return *v / project_.units.VP.factor;
+  const float a = project_.sys.AtmPress;
+  return a > 0 && a != kBlank ? a : kStandardAtmPsi;
+}
+
+std::string SystemOptionsForm::noteOf(const LiquidAtTemperature& at) const {
+  const std::string unit = " " + tempUnit();
+  switch (at.source) {
+    case LiquidSource::Row: return "Values of the row at " + tempText(at.rowTemps[0]) + unit;
+    case LiquidSource::Interpolated:
+      return "Interpolated between the rows at " + tempText(at.rowTemps[0]) + unit + " and " +
+             tempText(at.rowTemps[1]) + unit;
+    case LiquidSource::Water:
+      return "Water by IAPWS-IF97 and IAPWS 2008 at " + tempText(temp_) + unit + " and " +
+             formatFixed(at.pressurePsi * project_.units.VP.factor, 6, 2) + " " + vpUnit();
+    default: return {};
+  }
+}
+
+// Puts computed values into the fields at full precision; the fields show them to four digits.
+void SystemOptionsForm::loadComputed(const LiquidAtTemperature& at) {
+  const UnitsInUse& u = project_.units;
+  forgetKept();
+  loading_ = true;
+  auto put = [](double v, double shownFactor, void (SystemOptionsForm::*setter)(const std::string&),
+                SystemOptionsForm& f, double& work) {
+    (f.*setter)(v == kBlank ? std::string() : formatGeneral(v * shownFactor, 4));
+    work = v;
+  };
+  put(at.sg, 1.0, &SystemOptionsForm::setSG, *this, sg_);
+  if (equation == kDarcyWeisbach)
+    put(at.kvis, cpoises() ? (sg_ > 0 ? sg_ : 1.0) : u.Viscosity.factor, &SystemOptionsForm::setKVis, *this, kvis_);
+  put(at.vp, u.VP.factor, &SystemOptionsForm::setVP, *this, vp_);
+  put(at.specHeat, 1.0, &SystemOptionsForm::setSpecHeat, *this, specHeat_);
+  loading_ = false;
+  sourceNote_ = noteOf(at);
+}
+
+void SystemOptionsForm::viscosityFromLiquid() {
+  if (temp_ == kBlank) return;
+  const LiquidAtTemperature at = liquidAtTemperature(liquids_.get(), liqDesc, temp_, atmPsiForWater());
+  const bool known = at.source == LiquidSource::Row || at.source == LiquidSource::Interpolated ||
+                     at.source == LiquidSource::Water;
+  if (!known || at.kvis == kBlank) return;
+  keptKVis_.reset();
+  loading_ = true;
+  showKVis(at.kvis);
+  setKVis(kvis);
+  loading_ = false;
+  kvis_ = at.kvis;
+  sourceNote_ = noteOf(at);
+}
+
+void SystemOptionsForm::followTemperature() {
+  if (temp_ == kBlank) return;
+  const LiquidAtTemperature at = liquidAtTemperature(liquids_.get(), liqDesc, temp_, atmPsiForWater());
+  const std::string unit = " " + tempUnit();
+  switch (at.source) {
+    case LiquidSource::Unknown: sourceNote_.clear(); return;
+    case LiquidSource::OutOfRange: {
+      const bool water = at.rows.empty();
+      const std::string range = at.lowF == at.highF ? "only " + tempText(at.lowF) + unit
+                                                    : tempText(at.lowF) + " to " + tempText(at.highF) + unit;
+      const std::string question = temp + unit + " is outside the range of " + liquidName(liqDesc) + " (" + range +
+                                   "). Use the nearest " + (water ? "temperature, " : "row, at ") +
+                                   tempText(at.nearestF) + unit + "?";
+      if (prompter().message(MsgKind::Confirmation, question, Buttons::YesNo) != Answer::Yes) {
+        sourceNote_ = "Not recalculated: " + temp + unit + " lies outside " + range;
+        return;
+      }
+      if (!water) {
+        chooseLiquid(at.rows[0]);
+        return;
+      }
+      loading_ = true;
+      setTemp(tempText(at.nearestF));
+      loading_ = false;
+      temp_ = at.nearestF;
+      loadComputed(liquidAtTemperature(liquids_.get(), liqDesc, temp_, atmPsiForWater()));
+      liqDesc = descriptionAt(liqDesc, temp_);
+      return;
+    }
+    default:
+      loadComputed(at);
+      liqDesc = descriptionAt(liqDesc, temp_);
+      return;
+  }
 }
 
 // ---------------------------------------------------------------- buttons
@@ -348,14 +492,15 @@ bool SystemOptionsForm::accept() {
   }
   auto t = positiveOf(tol);
   if (!t || !boundedOf(tol, u.Flow.factor, FieldQuantity::Flow)) return refuse("Bad flow tolerance!", EditorField::FlowTolerance);
-  double tolGpm = *t / u.Flow.factor;
-  if (tolGpm < 0.0001)
+  SystemSettings& s = project_.sys;
+  if (*t / u.Flow.factor < 0.0001)
     return refuse(format("Flow tolerance too low! Minimum is %-.8f ", {0.0001 * u.Flow.factor}) + u.Flow.abbrev,
                   EditorField::FlowTolerance);
   auto atm = boundedOf(atmPress, u.VP.factor, FieldQuantity::AtmPressure);
   if (!atm) return refuse("Bad atmospheric pressure value!", EditorField::AtmosphericPressure);
 
   TLiquid& l = project_.liquid;
+  const float sgBefore = l.LiqSG;
   l.LiqDesc = cut39(liqDesc);
   l.LiqTemp = static_cast<float>(temp_);
   l.LiqSG = static_cast<float>(sg_);
@@ -365,28 +510,37 @@ bool SystemOptionsForm::accept() {
   l.LiqSpecHeat = static_cast<float>(specHeat_);
   l.LiqAllowTemp = static_cast<float>(allowTemp_);
 
-  SystemSettings& s = project_.sys;
   if (isKnownEquation(equation)) {
     s.HeadCalc = static_cast<HeadLossEquation>(equation);
     if (equation == kDarcyWeisbach) s.EqLen = eqLen;
   } else {
     prompter().message(MsgKind::Error, "Bad head loss equation!");
   }
-  if (s.HeadCalc != equationAtOpening_ && project_.tot_pipes != 0)
-    for (int n = 1; n <= project_.HighElem; ++n)
-      if (project_.elemspot[static_cast<size_t>(n)] != 0 && project_.ElemType[static_cast<size_t>(n)] == kPipe &&
-          project_.pipe[static_cast<size_t>(n)])
-        project_.pipe[static_cast<size_t>(n)]->Friction = newFriction_;
-  s.FlowTol = static_cast<float>(tolGpm);
-  s.AtmPress = static_cast<float>(*atm / u.VP.factor);
+  if (s.HeadCalc != equationAtOpening_) {
+    if (project_.tot_pipes != 0)
+      for (int n = 1; n <= project_.HighElem; ++n)
+        if (project_.elemspot[static_cast<size_t>(n)] != 0 && project_.ElemType[static_cast<size_t>(n)] == kPipe &&
+            project_.pipe[static_cast<size_t>(n)])
+          project_.pipe[static_cast<size_t>(n)]->Friction = newFriction_;
+    // A new pipe is offered a friction value of the equation now in force: the one every pipe
+    // just received, or the equation's own default when there were none.
+    project_.last.DefFriction = project_.tot_pipes != 0 ? static_cast<double>(newFriction_) : defaultFriction(s.HeadCalc);
+  }
+  // A field left as it was shown keeps the stored value, not its rounded display.
+  if (tol != tolAtOpening_) s.FlowTol = static_cast<float>(*t / u.Flow.factor);
+  if (atmPress != atmAtOpening_) s.AtmPress = static_cast<float>(*atm / u.VP.factor);
+  // The forced flow or reference pressure keeps its stored value when neither its text nor what
+  // converts it (the system type, and for a pressure the specific gravity) changed.
+  const bool flowPressKept = typeIndex == typeAtOpening_ && flowPress == flowPressAtOpening_ &&
+                             (selectedType() == kForcedFlow || l.LiqSG == sgBefore);
   s.SysType = selectedType();
   if (s.SysType == kOpenSystem) {
     s.SysFlowPress = kBlank;
   } else if (s.SysType == kForcedFlow) {
-    s.SysFlowPress = static_cast<float>(*numberOf(flowPress) / project_.units.Flow.factor);
+    if (!flowPressKept) s.SysFlowPress = static_cast<float>(*numberOf(flowPress) / project_.units.Flow.factor);
   } else {
     s.RefGauge = static_cast<int16_t>(gauge);
-    s.SysFlowPress = static_cast<float>(*numberOf(flowPress) / project_.units.SHeadFactor);
+    if (!flowPressKept) s.SysFlowPress = static_cast<float>(*numberOf(flowPress) / project_.units.SHeadFactor);
   }
   project_.SetModified(true);
   return true;
@@ -416,9 +570,10 @@ bool SystemOptionsForm::makeDefault() {
   values.push_back({"LiqKVis", "Val1", num(kvis_)});
   values.push_back({"LiqVP", "Val1", num(vp_)});
   values.push_back({"LiqSpecHeat", "Val1", num(specHeat_)});
-  values.push_back({"LiqAllowTemp", "Val1", numText(allowTemp_)});
-  values.push_back({"Gentl", "Val1", numText(*t / u.Flow.factor)});
-  values.push_back({"GenAtmPress", "Val1", numText(*atm / u.VP.factor)});
+  values.push_back({"LiqAllowTemp", "Val1", num(allowTemp_)});
+  values.push_back({"Gentl", "Val1", numText(tol == tolAtOpening_ ? project_.sys.FlowTol : *t / u.Flow.factor)});
+  values.push_back(
+      {"GenAtmPress", "Val1", numText(atmPress == atmAtOpening_ ? project_.sys.AtmPress : *atm / u.VP.factor)});
   bool ok = writeConfigValues(configPath_, values, prompter());
   focus_ = EditorField::Liquid;
   return ok;
@@ -478,7 +633,7 @@ void SystemOptionsForm::deleteLiquid() {
   liquids_->remove(*r);
   saveLiquidTable();
   fillLiquidList();
-  setDescription("Water,Saturated at  60 deg F");
+  chooseLiquid("Water,Saturated at  60 deg F");
 }
 
 }  // namespace vt

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editors/editor_field.h"
+#include "editors/liquid_properties.h"
 #include "model/project.h"
 
 namespace vt {
@@ -51,14 +52,22 @@ class SystemOptionsForm {
   const std::vector<std::string>& liquidItems() const { return liquidItems_; }
   std::string liqDesc, temp, sg, kvis, vp, specHeat;
   bool kvisEnabled = true;
-  // Changes of a field's text (typed or set by the form): derive the working value.
+  // Changes of a field's text (typed or set by the form): derive the working value. A text equal
+  // to the one shown at opening gives back the stored value exactly, so accepting an untouched
+  // field never rounds it to the shown precision. A new temperature recalculates a liquid that
+  // the database or the water formulations know at that temperature.
   void setTemp(const std::string& text);
   void setSG(const std::string& text);
   void setKVis(const std::string& text);
   void setVP(const std::string& text);
   void setSpecHeat(const std::string& text);
-  // The description text changed: a liquid of the database with it is loaded.
+  // The description text typed: it names the liquid and changes none of its properties.
   void setDescription(const std::string& text);
+  // A liquid picked from the list: its row of the database is loaded.
+  void chooseLiquid(const std::string& description);
+  // What the liquid's values rest on (the database rows or the water formulations, at which
+  // temperature), or why they were not recalculated; empty for values as stored or entered.
+  const std::string& sourceNote() const { return sourceNote_; }
 
   // Working values (internal units; kBlank when not known).
   double workTemp() const { return temp_; }
@@ -92,13 +101,31 @@ class SystemOptionsForm {
   bool tempIsC() const { return project_.units.LiqTemp.abbrev == "C"; }
   bool cpoises() const { return project_.units.Viscosity.abbrev == "cpoises"; }
   bool saveLiquidTable();
+  // A stored value and the text it was shown as at opening.
+  struct Kept {
+    std::string text;
+    double value;
+  };
+  static bool keptValue(const std::optional<Kept>& kept, const std::string& text, double& value);
+  void followTemperature();
+  void viscosityFromLiquid();
+  void loadComputed(const LiquidAtTemperature& at);
+  void forgetKept();
+  double atmPsiForWater() const;
+  std::string tempText(double f) const;  // the temperature in the display unit, without the unit
+  std::string noteOf(const LiquidAtTemperature& at) const;
 
   Project& project_;
   std::string liquidPath_, configPath_;
   std::unique_ptr<Table> liquids_;
   std::vector<std::string> liquidItems_, gaugeItems_;
   double temp_ = kBlank, sg_ = kBlank, kvis_ = kBlank, vp_ = kBlank, specHeat_ = kBlank;
-  double allowTemp_ = 0;  // no field holds it
+  double allowTemp_ = kBlank;  // no field holds it: the liquid's own value is carried through
+  std::optional<Kept> keptTemp_, keptSG_, keptKVis_, keptVP_, keptSpecHeat_;
+  std::string tolAtOpening_, atmAtOpening_, flowPressAtOpening_;
+  int typeAtOpening_ = 0;
+  bool loading_ = false;  // the form sets fields itself: no kept value, no recalculation
+  std::string sourceNote_;
   float newFriction_ = 0;
   int equationAtOpening_ = 0;
   bool filling_ = true;

@@ -157,7 +157,8 @@ constexpr size_t kChunk = 16384;
 // Writes the document into `out`, appending in place. With a sink, the text is handed over whenever
 // it passes kChunk, so the document of a large project (some 200 bytes per element) never stands
 // whole in fresh memory; without one, `out` is reserved for the whole document.
-void buildJson(const Project& p, const MessageList& messages, std::string& out, std::ostream* sink) {
+void buildJson(const Project& p, const MessageList& messages, std::string_view extra, std::string& out,
+               std::ostream* sink) {
   if (sink)
     out.reserve(kChunk + 1024);
   else
@@ -188,21 +189,24 @@ void buildJson(const Project& p, const MessageList& messages, std::string& out, 
     appendElement(out, p, n, r);
     handOver();
   }
-  out += "]}\n";
+  out += ']';
+  out += extra;
+  out += "}\n";
   if (sink) sink->write(out.data(), static_cast<std::streamsize>(out.size()));
 }
 
 }  // namespace
 
-std::string solutionToJson(const Project& p, const MessageList& messages) {
+std::string solutionToJson(const Project& p, const MessageList& messages, std::string_view extraMembers) {
   std::string out;
-  buildJson(p, messages, out, nullptr);
+  buildJson(p, messages, extraMembers, out, nullptr);
   return out;
 }
 
-void writeSolutionJson(std::ostream& sink, const Project& p, const MessageList& messages) {
+void writeSolutionJson(std::ostream& sink, const Project& p, const MessageList& messages,
+                       std::string_view extraMembers) {
   std::string chunk;
-  buildJson(p, messages, chunk, &sink);
+  buildJson(p, messages, extraMembers, chunk, &sink);
 }
 
 }  // namespace vt

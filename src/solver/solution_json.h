@@ -7,15 +7,19 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 namespace vt {
 
 class Project;
 class MessageList;
 
-std::string solutionToJson(const Project& project, const MessageList& messages);
+// extraMembers: further members of the top-level object, each written as `,\n "name": value`,
+// placed after "elements" (empty: none, and the document is as it always was).
+std::string solutionToJson(const Project& project, const MessageList& messages, std::string_view extraMembers = {});
 // The same document written to `out` piece by piece.
-void writeSolutionJson(std::ostream& out, const Project& project, const MessageList& messages);
+void writeSolutionJson(std::ostream& out, const Project& project, const MessageList& messages,
+                       std::string_view extraMembers = {});
 
 // A JSON string literal of UTF-8 text (quotes included).
 std::string jsonString(const std::string& text);

@@ -275,6 +275,30 @@ TEST_F(HistoryTest, ASolveIsNoStepAndUndoGoesBackToTheInputs) {
   EXPECT_FALSE(pr.proj.Modified);
 }
 
+TEST_F(HistoryTest, UndoingAnEquationChangeTakesTheNewPipeFrictionAlong) {
+  open("Sample 1 - Open system.pzn");
+  ASSERT_EQ(pr.sys.HeadCalc, kHazenWilliams);
+  CommandHistory h;
+  h.reset(pr);
+  pr.last.DefFriction = 125.0;  // the last pipe edited
+  pr.sys.HeadCalc = kDarcyWeisbach;
+  pr.last.DefFriction = 0.00015;
+  pr.SetModified(true);
+  ASSERT_TRUE(h.record(pr, "System Options"));
+  ASSERT_TRUE(h.undo(pr));
+  EXPECT_EQ(pr.sys.HeadCalc, kHazenWilliams);
+  EXPECT_EQ(pr.last.DefFriction, defaultFriction(kHazenWilliams));
+  ASSERT_TRUE(h.redo(pr));
+  EXPECT_EQ(pr.last.DefFriction, defaultFriction(kDarcyWeisbach));
+  // Any other undo leaves the user's last friction value as it was.
+  pr.last.DefFriction = 0.0002;
+  pr.sys.FlowTol = 0.002f;
+  pr.SetModified(true);
+  ASSERT_TRUE(h.record(pr, "System Options"));
+  ASSERT_TRUE(h.undo(pr));
+  EXPECT_EQ(pr.last.DefFriction, 0.0002);
+}
+
 TEST_F(HistoryTest, OldestStepsGoFirstWithinTheBounds) {
   open("Sample 1 - Open system.pzn");
   const size_t size = snapshotProject(pr).size();

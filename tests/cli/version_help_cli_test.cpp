@@ -53,7 +53,7 @@ TEST(VersionHelpCli, HelpForOneCommandPrintsItsUsageOnStandardOutput) {
     const char* command;
     const char* usageLine;
   };
-  for (const Case& c : {Case{"solve", "usage: vortelan-cli solve FILE [--json] [--save OUT] [--units us|si|FILE]\n"},
+  for (const Case& c : {Case{"solve", "usage: vortelan-cli solve FILE [--json] [--save OUT] [--units us|si|FILE] [--temperature T]\n"},
                         Case{"check", "usage: vortelan-cli check FILE\n"},
                         Case{"export-inp", "usage: vortelan-cli export-inp FILE OUT.inp [--flow UNIT]\n"}}) {
     CliRun r = run(std::string("help ") + c.command);

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include "data/table.h"
+#include "model/water_properties.h"
+#include "units/units_catalogue.h"
 #include "editor_fixture.h"
 #include "units/number_format.h"
 #include "source_data_dir.h"
@@ -98,8 +101,8 @@ TEST(SystemOptions, OpeningAndAcceptingAtOnce) {
   ASSERT_TRUE(form.accept());
   EXPECT_TRUE(f.p.proj.Modified);
   EXPECT_FALSE(f.p.proj.Solved);
-  EXPECT_FLOAT_EQ(f.p.liquid.LiqSG, 1.0f);  // as shown, two decimals
-  EXPECT_FLOAT_EQ(f.p.liquid.LiqVP, 0.26f);
+  EXPECT_EQ(f.p.liquid.LiqSG, 0.9982f);  // as stored, not as shown ("1.00")
+  EXPECT_EQ(f.p.liquid.LiqVP, 0.2563f);
   EXPECT_EQ(f.p.sys.SysFlowPress, kBlank);
   EXPECT_EQ(f.p.pipe[f.p1]->Friction, 130);
 }
@@ -226,7 +229,12 @@ TEST(SystemOptions, LiquidDatabaseChooseAddReplaceDelete) {
   OptionsFixture f;
   f.p.sys.HeadCalc = kDarcyWeisbach;
   SystemOptionsForm form(f.p, f.liquids, f.config);
+  // Typing a description, even one of the database, only names the liquid.
   form.setDescription("Diesel fuel No. 2 at  60 deg F");
+  EXPECT_EQ(form.sg, "1.00");
+  EXPECT_EQ(form.workSG(), double(0.9982f));
+  form.chooseLiquid("Diesel fuel No. 2 at  60 deg F");
+  EXPECT_EQ(form.sourceNote(), "Values of the row at 60 F");
   EXPECT_EQ(form.temp, "60");
   EXPECT_EQ(form.sg, "0.85");
   EXPECT_EQ(form.kvis, "4");
@@ -239,7 +247,7 @@ TEST(SystemOptions, LiquidDatabaseChooseAddReplaceDelete) {
     EXPECT_EQ(form.vp, formatGeneral(psi, 3));
     EXPECT_NEAR(form.workVP(), psi, psi * 0.005);
   }
-  form.setDescription("My brine");  // unknown: the values stay
+  form.chooseLiquid("My brine");  // unknown: the values stay
   EXPECT_EQ(form.sg, "0.85");
 
   f.prompt.shown.clear();
@@ -266,6 +274,180 @@ TEST(SystemOptions, LiquidDatabaseChooseAddReplaceDelete) {
   form.liqDesc = "Nothing like it";
   form.deleteLiquid();
   EXPECT_EQ(f.lastText(), "Property not found!");
+}
+
+TEST(SystemOptions, AcceptingUntouchedFieldsKeepsStoredValuesExactly) {
+  struct Case {
+    const char* units;
+    int type;  // list index: 1 forced flow, 2 closed loop
+  };
+  const Case cases[] = {{"us", 1}, {"us", 2}, {"si", 2}, {"bar", 1}, {"celsius", 2}};
+  for (const auto& c : cases) {
+    OptionsFixture f;
+    const std::string u = c.units;
+    if (u == "si") test::metricUnits(f.p);
+    if (u == "bar") f.p.units.VP = {"bar", 0.0689476, "Bar (bar)", "bar"};
+    if (u == "celsius") f.p.units.LiqTemp = {"C", 1.0, "Degrees Cent (C)", ""};
+    f.p.sys.HeadCalc = kDarcyWeisbach;  // the viscosity is not fixed to 1.13
+    f.p.sys.FlowTol = 0.0013f;
+    f.p.sys.AtmPress = 14.696f;
+    f.p.sys.SysType = static_cast<SystemType>(c.type + 1);
+    f.p.sys.SysFlowPress = 123.456f;
+    f.p.sys.RefGauge = static_cast<int16_t>(f.g1);
+    f.p.liquid = {"Water,Saturated at  60 deg F", 60.0f, 0.999f, 1.0006f, kBlank, 0.2564f, 1.123, ""};
+    updateDerivedUnits(f.p.units, f.p.liquid.LiqSG);
+    const TLiquid before = f.p.liquid;
+    SystemOptionsForm form(f.p, f.liquids, f.config);
+    ASSERT_TRUE(form.accept()) << c.units << " " << f.lastText();
+    const TLiquid& l = f.p.liquid;
+    EXPECT_EQ(l.LiqDesc, before.LiqDesc) << c.units;
+    EXPECT_EQ(l.LiqTemp, before.LiqTemp) << c.units;
+    EXPECT_EQ(l.LiqSG, before.LiqSG) << c.units;
+    EXPECT_EQ(l.LiqVP, before.LiqVP) << c.units;
+    EXPECT_EQ(l.LiqKVis, before.LiqKVis) << c.units;
+    EXPECT_EQ(l.LiqSpecHeat, before.LiqSpecHeat) << c.units;
+    EXPECT_EQ(l.LiqAllowTemp, before.LiqAllowTemp) << c.units;
+    EXPECT_EQ(f.p.sys.FlowTol, 0.0013f) << c.units;
+    EXPECT_EQ(f.p.sys.AtmPress, 14.696f) << c.units;
+    EXPECT_EQ(f.p.sys.SysFlowPress, 123.456f) << c.units;
+  }
+  // A changed field takes the value typed; the closed loop's pressure follows a new specific gravity.
+  OptionsFixture f;
+  f.p.sys.SysType = kClosedLoop;
+  f.p.sys.SysFlowPress = 100.0f;  // ft of liquid: 43.30 psi at SG 1
+  f.p.sys.RefGauge = static_cast<int16_t>(f.g1);
+  f.p.liquid.LiqSG = 1.0f;
+  updateDerivedUnits(f.p.units, 1.0);
+  SystemOptionsForm form(f.p, f.liquids, f.config);
+  EXPECT_EQ(form.flowPress, "43.30");
+  form.setSG("1.2");
+  form.atmPress = "14.5";
+  ASSERT_TRUE(form.accept());
+  EXPECT_EQ(f.p.liquid.LiqSG, 1.2f);
+  EXPECT_EQ(f.p.sys.AtmPress, 14.5f);
+  // The 43.30 psi shown now stand for a head of the heavier liquid.
+  EXPECT_NEAR(f.p.sys.SysFlowPress, 43.30 / f.p.units.SHeadFactor, 1e-4);
+  EXPECT_LT(f.p.sys.SysFlowPress, 90.0f);
+}
+
+TEST(SystemOptions, NewPipeDefaultFollowsTheEquation) {
+  struct Case {
+    bool pipes;
+    int to;
+    std::optional<std::string> answer;
+    double defFriction;
+  };
+  const Case cases[] = {{true, kDarcyWeisbach, "0.15", double(0.00015f)},
+                        {true, kChezyManning, "0.011", double(0.011f)},
+                        {false, kDarcyWeisbach, std::nullopt, defaultFriction(kDarcyWeisbach)},
+                        {false, kChezyManning, std::nullopt, defaultFriction(kChezyManning)}};
+  for (const auto& c : cases) {
+    OptionsFixture withPipes;
+    test::EditorFixture bare;
+    Project& p = c.pipes ? withPipes.p : bare.p;
+    p.sys.HeadCalc = kHazenWilliams;
+    p.last.DefFriction = 140.0;
+    SystemOptionsForm form(p, withPipes.liquids, withPipes.config);
+    if (c.pipes) withPipes.prompt.inputs = {c.answer};
+    form.equationClicked(c.to);
+    ASSERT_TRUE(form.accept());
+    EXPECT_EQ(p.last.DefFriction, c.defFriction) << c.pipes << " " << c.to;
+  }
+  // Back to the equation in force at opening: nothing was converted, the default stays.
+  OptionsFixture f;
+  f.p.last.DefFriction = 133.0;
+  SystemOptionsForm form(f.p, f.liquids, f.config);
+  f.prompt.inputs = {std::string("0.2"), std::string("120")};
+  form.equationClicked(kDarcyWeisbach);
+  form.equationClicked(kHazenWilliams);
+  ASSERT_TRUE(form.accept());
+  EXPECT_EQ(f.p.last.DefFriction, 133.0);
+}
+
+TEST(SystemOptions, TypingATemperatureRecalculatesTheLiquid) {
+  {
+    OptionsFixture f;
+    f.p.sys.HeadCalc = kDarcyWeisbach;
+    f.p.liquid.LiqDesc = "Water,Saturated at  60 deg F";
+    SystemOptionsForm form(f.p, f.liquids, f.config);
+    form.setTemp("75");
+    const WaterProperties w = waterAt(75, 14.7);
+    EXPECT_EQ(form.workSG(), w.specificGravity);
+    EXPECT_EQ(form.workKVis(), w.kinematicViscosity);
+    EXPECT_EQ(form.workVP(), w.vapourPressure);
+    EXPECT_EQ(form.sg, "0.9973");
+    EXPECT_EQ(form.liqDesc, "Water,Saturated at  75 deg F");
+    EXPECT_EQ(form.sourceNote(), "Water by IAPWS-IF97 and IAPWS 2008 at 75 F and 14.70 psi");
+    ASSERT_TRUE(form.accept());
+    EXPECT_EQ(f.p.liquid.LiqSG, static_cast<float>(w.specificGravity));
+    EXPECT_EQ(f.p.liquid.LiqVP, static_cast<float>(w.vapourPressure));
+    EXPECT_EQ(f.p.liquid.LiqTemp, 75.0f);
+  }
+  {
+    // Hazen-Williams keeps its fixed viscosity; a temperature in Celsius is taken as such.
+    OptionsFixture f;
+    f.p.units.LiqTemp = {"C", 1.0, "Degrees Cent (C)", ""};
+    SystemOptionsForm form(f.p, f.liquids, f.config);
+    form.setTemp("24");
+    EXPECT_EQ(form.workKVis(), 1.13);
+    EXPECT_NEAR(form.workSG(), waterAt(75.2, 14.7).specificGravity, 1e-12);
+    EXPECT_EQ(form.sourceNote(), "Water by IAPWS-IF97 and IAPWS 2008 at 24 C and 14.70 psi");
+    // Darcy-Weisbach reads the viscosity: the water's own replaces the fixed 1.13.
+    f.prompt.inputs = {std::string("0.15")};
+    form.equationClicked(kDarcyWeisbach);
+    EXPECT_NEAR(form.workKVis(), waterAt(75.2, 14.7).kinematicViscosity, 1e-12);
+    EXPECT_EQ(form.kvis, "0.9131");
+  }
+  {
+    // A tabled liquid between its rows, then outside them: refused, or the nearest row on request.
+    OptionsFixture f;
+    f.p.sys.HeadCalc = kDarcyWeisbach;
+    SystemOptionsForm form(f.p, f.liquids, f.config);
+    form.chooseLiquid("Ethylene glycol 30% vol at  40 deg F");
+    form.setTemp("60");
+    EXPECT_EQ(form.sourceNote(), "Interpolated between the rows at 40 F and 80 F");
+    EXPECT_NEAR(form.workSG(), (1.0518 + 1.0439) / 2, 1e-12);
+    EXPECT_NEAR(form.workKVis(), std::sqrt(3.328 * 1.628), 1e-12);
+    EXPECT_EQ(form.liqDesc, "Ethylene glycol 30% vol at  60 deg F");
+
+    f.prompt.answers.push_back(Answer::No);
+    form.setTemp("200");
+    EXPECT_EQ(f.lastText(), "200 F is outside the range of Ethylene glycol 30% vol (40 to 160 F). Use the nearest "
+                            "row, at 160 F?");
+    EXPECT_EQ(form.sourceNote(), "Not recalculated: 200 F lies outside 40 to 160 F");
+    EXPECT_NEAR(form.workSG(), (1.0518 + 1.0439) / 2, 1e-12);
+    EXPECT_EQ(form.workTemp(), 200);
+
+    f.prompt.answers.push_back(Answer::Yes);
+    form.setTemp("20");
+    EXPECT_EQ(form.temp, "40");
+    EXPECT_EQ(form.liqDesc, "Ethylene glycol 30% vol at  40 deg F");
+    EXPECT_EQ(form.sg, "1.05");
+    EXPECT_EQ(form.sourceNote(), "Values of the row at 40 F");
+  }
+  {
+    // Water beyond its range: the nearest end of it, computed.
+    OptionsFixture f;
+    f.p.liquid.LiqDesc = "Water";
+    SystemOptionsForm form(f.p, f.liquids, f.config);
+    f.prompt.answers.push_back(Answer::Yes);
+    form.setTemp("400");
+    EXPECT_EQ(f.lastText(), "400 F is outside the range of Water (32 to 350 F). Use the nearest temperature, 350 F?");
+    EXPECT_EQ(form.workTemp(), 350);
+    EXPECT_EQ(form.workSG(), waterAt(350, 14.7).specificGravity);
+    EXPECT_EQ(form.liqDesc, "Water");
+  }
+  {
+    // A liquid the program does not know keeps the values entered for it.
+    OptionsFixture f;
+    f.p.liquid.LiqDesc = "My brine";
+    SystemOptionsForm form(f.p, f.liquids, f.config);
+    f.prompt.shown.clear();
+    form.setTemp("80");
+    EXPECT_TRUE(f.prompt.shown.empty());
+    EXPECT_EQ(form.workSG(), double(0.9982f));
+    EXPECT_EQ(form.sourceNote(), "");
+  }
 }
 
 TEST(SystemOptions, InvalidLiquidFieldKeepsItsValue) {
@@ -297,6 +479,10 @@ TEST(SystemOptions, DefaultsGoToTheConfiguration) {
   EXPECT_EQ(val("GenEqLen", "Abrev"), "True");
   EXPECT_EQ(val("Gentl", "Val1"), "0.002");
   EXPECT_EQ(val("LiqDesc", "Desc"), "Water");
+  // Untouched fields go out as stored, not as shown ("1.00", "0.26").
+  EXPECT_EQ(val("LiqSG", "Val1"), "0.9982");
+  EXPECT_EQ(val("LiqVP", "Val1"), "0.2563");
+  EXPECT_EQ(val("GenAtmPress", "Val1"), "14.7");
   EXPECT_EQ(form.focus(), EditorField::Liquid);
   EXPECT_FALSE(f.p.proj.Modified);
 }

@@ -1,6 +1,7 @@
 #include "editors/ui/form_dialogs.h"
 
 #include <QApplication>
+#include <QCompleter>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
@@ -29,6 +30,7 @@ SystemOptionsDialog::SystemOptionsDialog(QWidget* parent, Project& project, cons
   ui_->setupUi(this);
   for (auto* b : {ui_->MakeDefault, ui_->SaveDB, ui_->ApplyChanges, ui_->CancelChanges}) b->setAutoDefault(false);
   for (auto& t : SystemOptionsForm::typeItems()) ui_->TypeComboBox1->addItem(qs(t));
+  keepLayoutSize();
   connect(ui_->ApplyChanges, &QPushButton::clicked, this, [this] { ApplyChangesClick(); });
   connect(ui_->CancelChanges, &QPushButton::clicked, this, &QDialog::reject);
   connectSystemFields();
@@ -36,6 +38,23 @@ SystemOptionsDialog::SystemOptionsDialog(QWidget* parent, Project& project, cons
   connectActionButtons();
   refresh();
   ui_->TypeComboBox1->setFocus();
+}
+
+// The controls that come and go with the system type and the equation keep their room, and the
+// note under the liquid has room for two lines: the dialog opens at its final size and nothing
+// moves under the pointer when a choice shows or hides them.
+void SystemOptionsDialog::keepLayoutSize() {
+  for (QWidget* w : std::initializer_list<QWidget*>{ui_->FlowPressLab, ui_->flpredit, ui_->FlowPressUnitLab,
+                                                    ui_->gaugenumlab, ui_->cbGaugeID, ui_->EqLenCheckBox}) {
+    QSizePolicy sp = w->sizePolicy();
+    sp.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(sp);
+  }
+  ui_->labSource->setMinimumHeight(2 * ui_->labSource->fontMetrics().lineSpacing());
+  // Wide enough for the longest note, so a note never widens the dialog.
+  ui_->labSource->setMinimumWidth(ui_->labSource->fontMetrics().horizontalAdvance(
+      "Interpolated between the rows at 120 F and 160 F......"));
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 // The system type and the head-loss equation.
@@ -63,17 +82,33 @@ void SystemOptionsDialog::connectLiquidFields() {
       {ui_->KVisEdit, &SystemOptionsForm::setKVis},
       {ui_->VPEdit, &SystemOptionsForm::setVP},
       {ui_->SpecHeatEdit, &SystemOptionsForm::setSpecHeat}};
+  // A new temperature may recalculate the other properties: show them at once.
   for (auto [edit, setter] : liquid)
     connect(edit, &QLineEdit::editingFinished, this, [this, edit = edit, setter = setter] {
       if (refreshing_ || !edit->isModified()) return;
       edit->setModified(false);
       (model_.*setter)(ss(edit->text()));
+      refresh();
     });
+  // Typing names the liquid; only a liquid picked from the list (or from the completion popup)
+  // brings its properties. No inline completion: it would turn a new name into a database one.
   connect(ui_->cbLiq_Prop, &QComboBox::editTextChanged, this, [this](const QString& text) {
     if (refreshing_) return;
     model_.setDescription(ss(text));
-    refresh();
   });
+  auto choose = [this](const QString& text) {
+    if (refreshing_) return;
+    model_.chooseLiquid(ss(text));
+    refresh();
+  };
+  connect(ui_->cbLiq_Prop, &QComboBox::textActivated, this, choose);
+  auto* completer = new QCompleter(ui_->cbLiq_Prop->model(), ui_->cbLiq_Prop);
+  completer->setCompletionMode(QCompleter::PopupCompletion);
+  completer->setCaseSensitivity(Qt::CaseSensitive);
+  ui_->cbLiq_Prop->setCompleter(completer);
+  // Enter in the box neither adds the typed name to the list nor counts as picking it.
+  ui_->cbLiq_Prop->setInsertPolicy(QComboBox::NoInsert);
+  connect(completer, qOverload<const QString&>(&QCompleter::activated), this, choose);
   auto deleteMenu = [this](const QPoint& at) {
     QMenu menu(this);
     QAction* del = menu.addAction("Delete");
@@ -168,6 +203,7 @@ void SystemOptionsDialog::refresh() {
   put(ui_->labKVisUnit, model_.viscUnit());
   put(ui_->labVPUnit, model_.vpUnit());
   put(ui_->labSpecHeatUnit, model_.specHeatUnit());
+  put(ui_->labSource, model_.sourceNote());
   refreshing_ = false;
 }
 

@@ -35,6 +35,7 @@ class SystemOptionsDialog : public QDialog {
   QWidget* fieldWidget(EditorField field) const;
 
  private:
+  void keepLayoutSize();
   void connectSystemFields();
   void connectLiquidFields();
   void connectActionButtons();

@@ -60,6 +60,9 @@ class FormDialogsTest : public QObject {
   Q_OBJECT
  private slots:
   void systemOptionsForcedFlowAndEquation();
+  void systemOptionsTypingANameChangesNoProperty();
+  void systemOptionsTemperatureRecalculatesTheLiquid();
+  void systemOptionsKeepsItsSize();
   void pipeScheduleNewAndUpdate();
   void pipeScheduleCellEditCommitsCleanly();
   void projectInfoClearAndAccept();
@@ -106,6 +109,107 @@ void FormDialogsTest::systemOptionsForcedFlowAndEquation() {
   QCOMPARE(f.p.pipe[pipe]->Friction, double(0.00015f));
   QCOMPARE(f.p.liquid.LiqSG, 0.9f);
   QVERIFY(std::abs(f.p.sys.AtmPress - 14.2f) < 1e-4f);
+}
+
+// Typing into the description box names the liquid: nothing is completed into a database name and
+// no property changes; picking from the list loads the liquid.
+void FormDialogsTest::systemOptionsTypingANameChangesNoProperty() {
+  Scratch s;
+  test::EditorFixture f;
+  f.p.sys.HeadCalc = kDarcyWeisbach;
+  f.p.liquid = {"Brine", 60.0f, 1.2f, 0.5f, 0.0f, 0.3f, 1.6, ""};
+  ui::SystemOptionsDialog d(nullptr, f.p, s.liquids(), s.config());
+  d.show();
+  QApplication::setActiveWindow(&d);
+  QVERIFY(QTest::qWaitForWindowActive(&d));
+  auto* box = child<QComboBox>(&d, "cbLiq_Prop");
+  const char* fields[] = {"LiqTempEdit", "SGEdit", "KVisEdit", "VPEdit", "SpecHeatEdit"};
+  QStringList before;
+  for (const char* name : fields) before << child(&d, name)->text();
+  // A prefix of many database names, one name exactly, and a new name.
+  for (const QString& typed : {QString("Water"), QString("Diesel fuel No. 2 at  60 deg F"), QString("Brine 20%")}) {
+    box->lineEdit()->selectAll();
+    box->lineEdit()->del();
+    box->setFocus();
+    QTest::keyClicks(box->lineEdit(), typed);
+    QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
+    QCOMPARE(box->currentText(), typed);
+    for (int k = 0; k < 5; ++k) QCOMPARE(child(&d, fields[k])->text(), before[k]);
+    QCOMPARE(d.model().workSG(), double(1.2f));
+  }
+  press(&d, "ApplyChanges");
+  QCOMPARE(d.result(), int(QDialog::Accepted));
+  QCOMPARE(f.p.liquid.LiqDesc, std::string("Brine 20%"));
+  QCOMPARE(f.p.liquid.LiqSG, 1.2f);
+  QCOMPARE(f.p.liquid.LiqKVis, 1.6);
+  QCOMPARE(f.p.liquid.LiqVP, 0.3f);
+
+  ui::SystemOptionsDialog again(nullptr, f.p, s.liquids(), s.config());
+  again.show();
+  auto* list = child<QComboBox>(&again, "cbLiq_Prop");
+  const int diesel = list->findText("Diesel fuel No. 2 at  60 deg F");
+  QVERIFY(diesel >= 0);
+  list->setCurrentIndex(diesel);
+  emit list->textActivated(list->itemText(diesel));
+  QCOMPARE(child(&again, "SGEdit")->text(), QString("0.85"));
+  QCOMPARE(child<QLabel>(&again, "labSource")->text(), QString("Values of the row at 60 F"));
+}
+
+void FormDialogsTest::systemOptionsTemperatureRecalculatesTheLiquid() {
+  Scratch s;
+  test::EditorFixture f;
+  f.p.sys.HeadCalc = kDarcyWeisbach;
+  f.p.sys.AtmPress = 14.7f;
+  f.p.liquid = {"Water,Saturated at  70 deg F", 70.0f, 0.998f, 0.9993f, 0.0f, 0.3633f, 0.978, ""};
+  ui::SystemOptionsDialog d(nullptr, f.p, s.liquids(), s.config());
+  d.show();
+  QApplication::setActiveWindow(&d);
+  QVERIFY(QTest::qWaitForWindowActive(&d));
+  auto* temp = child(&d, "LiqTempEdit");
+  temp->setFocus();
+  temp->selectAll();
+  QTest::keyClicks(temp, "75");
+  QTest::keyClick(temp, Qt::Key_Tab);
+  QCOMPARE(child(&d, "SGEdit")->text(), QString("0.9973"));
+  QCOMPARE(child(&d, "KVisEdit")->text(), QString("0.9155"));
+  QCOMPARE(child(&d, "VPEdit")->text(), QString("0.4301"));
+  QCOMPARE(child<QComboBox>(&d, "cbLiq_Prop")->currentText(), QString("Water,Saturated at  75 deg F"));
+  QCOMPARE(child<QLabel>(&d, "labSource")->text(),
+           QString("Water by IAPWS-IF97 and IAPWS 2008 at 75 F and 14.70 psi"));
+}
+
+// Choices that show or hide controls (system type, Darcy-Weisbach's equivalent-length box) and the
+// note under the liquid move nothing: the dialog keeps the size it opened with.
+void FormDialogsTest::systemOptionsKeepsItsSize() {
+  Scratch s;
+  test::EditorFixture f;
+  f.add(0, kSupply, "S1");
+  int pipe = f.add(0, kPipe, "P1");
+  f.add(0, kGauge, "G1");
+  f.p.pipe[pipe]->Friction = 130;
+  f.p.sys.HeadCalc = kHazenWilliams;
+  f.p.liquid = {"Ethylene glycol 30% vol at  40 deg F", 40.0f, 1.05f, 0.87f, 0.0f, 0.2f, 1.13, ""};
+  ui::SystemOptionsDialog d(nullptr, f.p, s.liquids(), s.config());
+  d.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&d));
+  const QSize opened = d.size();
+  f.prompt.inputs = {std::string("0.15")};
+  child<QRadioButton>(&d, "RadioButton2")->click();
+  QVERIFY(child<QCheckBox>(&d, "EqLenCheckBox")->isVisible());
+  QCoreApplication::processEvents();
+  QCOMPARE(d.size(), opened);
+  auto* types = child<QComboBox>(&d, "TypeComboBox1");
+  for (int t : {2, 1, 0}) {
+    types->setCurrentIndex(t);
+    emit types->activated(t);
+    QCoreApplication::processEvents();
+    QCOMPARE(d.size(), opened);
+  }
+  type(&d, "LiqTempEdit", "60");
+  emit child(&d, "LiqTempEdit")->editingFinished();
+  QCOMPARE(child<QLabel>(&d, "labSource")->text(), QString("Interpolated between the rows at 40 F and 80 F"));
+  QCoreApplication::processEvents();
+  QCOMPARE(d.size(), opened);
 }
 
 void FormDialogsTest::pipeScheduleNewAndUpdate() {
