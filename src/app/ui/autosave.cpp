@@ -45,6 +45,10 @@ Autosave::Autosave(MainWindow& window, const std::string& folder)
   // Every change ends in the event loop going idle: a look there costs a few comparisons.
   if (auto* dispatcher = QAbstractEventDispatcher::instance())
     connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &Autosave::watch);
+  // An event loop that never waits (events processed in a loop of someone else's) still gets looked at.
+  poll_.setInterval(kRetryMs);
+  connect(&poll_, &QTimer::timeout, this, &Autosave::watch);
+  poll_.start();
   connect(qApp, &QCoreApplication::aboutToQuit, this, &Autosave::finish);
   remember();
 }
@@ -55,6 +59,7 @@ void Autosave::finish() {
   if (finished_) return;
   finished_ = true;
   timer_.stop();
+  poll_.stop();
   writer_->removeOwn();
   writer_->wait();
 }

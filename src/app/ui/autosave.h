@@ -64,7 +64,7 @@ class Autosave : public QObject {
   MainWindow& w_;
   RecoveryStore store_;
   std::unique_ptr<RecoveryWriter> writer_;
-  QTimer timer_;
+  QTimer timer_, poll_;
   // What the last look saw, to tell a change cheaply.
   uint64_t changes_ = 0, clears_ = 0;
   size_t clipEntries_ = 0;
