@@ -71,8 +71,11 @@ uint64_t processStart(int64_t pid) {
   if (close == std::string::npos) return 0;
   std::istringstream fields(stat.substr(close + 1));
   std::string field;
-  for (int i = 3; i <= 22 && fields >> field; ++i)
+  for (int i = 3; i <= 22 && fields >> field; ++i) {
+    // A process killed but not yet reaped by its parent has ended all the same.
+    if (i == 3 && (field == "Z" || field == "X" || field == "x")) return 0;
     if (i == 22) return isDigits(field) ? std::stoull(field) : 0;
+  }
   return 0;
 }
 

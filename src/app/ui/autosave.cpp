@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <chrono>
@@ -50,10 +51,20 @@ Autosave::Autosave(MainWindow& window, const std::string& folder)
   connect(&poll_, &QTimer::timeout, this, &Autosave::watch);
   poll_.start();
   connect(qApp, &QCoreApplication::aboutToQuit, this, &Autosave::finish);
+  // The exit question answered Yes is the end of the session, even if the process lingers.
+  window.installEventFilter(this);
   remember();
 }
 
 Autosave::~Autosave() { finish(); }
+
+bool Autosave::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &w_ && event->type() == QEvent::Close)
+    QTimer::singleShot(0, this, [this] {
+      if (!w_.isVisible()) finish();
+    });
+  return QObject::eventFilter(watched, event);
+}
 
 void Autosave::finish() {
   if (finished_) return;

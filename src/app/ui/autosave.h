@@ -37,6 +37,7 @@ class Autosave : public QObject {
   ~Autosave() override;
 
   RecoveryStore& store() { return store_; }
+  const RecoveryStore& store() const { return store_; }
   RecoveryWriter& writer() { return *writer_; }
 
   // Offers the copies a scan found, one after the other: "VORTELAN did not close properly. Recover
@@ -50,6 +51,9 @@ class Autosave : public QObject {
   void flush();
   // Removes this program's copy and waits for it (a clean exit).
   void finish();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   enum class Choice { Recover, Discard, Later };

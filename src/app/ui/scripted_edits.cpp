@@ -11,6 +11,7 @@
 #include "app/history.h"
 #include "app/ui/autosave.h"
 #include "app/ui/main_window.h"
+#include "workspace/ui/workspace_widget.h"
 
 namespace vt {
 
@@ -86,7 +87,18 @@ void ScriptedEdits::start(MainWindow& window) {
   writeFile("recovered.pzn", recoveryBytes(window));
   append("recovered.txt", "file=" + window.state().projectFile);
   append("recovered.txt", std::string("modified=") + (window.project().proj.Modified ? "1" : "0"));
-  QTimer::singleShot(0, &window, [&window] { window.close(); });
+  QTimer::singleShot(0, &window, [this, &window] {
+    window.close();
+    // The close's own work has run once the events queued by it have.
+    QTimer::singleShot(0, &window, [this, &window] {
+      // The exit question was answered: the copy is gone now, before the process ends.
+      const Autosave* autosave = window.findChild<Autosave*>("autosave");
+      append("recovered.txt", "copies after close=" +
+                                  std::to_string(autosave ? autosave->store().ownCopies().size() : size_t{99}));
+      // A clipboard window left open keeps the program running after its main window has closed.
+      QCoreApplication::quit();
+    });
+  });
 }
 
 void ScriptedEdits::edit() {
@@ -108,6 +120,8 @@ void ScriptedEdits::edit() {
   }
   // Every fifth adds an entry to the clipboard, which the copy carries too.
   if (k % 5 == 0 && !pipes.empty()) w.clipboard().AddToClipboard(p, pipes.front());
+  // As after a user's edit: the drawing follows, and with it what the layout derives (elevations).
+  w.workspace()->DrawSystem();
   w.refresh();
   writeFile("state-" + std::to_string(k) + ".pzn", recoveryBytes(w));
   const auto now = std::chrono::system_clock::now().time_since_epoch();

@@ -4,7 +4,7 @@
 //
 //   edit     edits its project on a timer (every VORTELAN_SCRIPTED_EDIT_MS, 40 ms by default):
 //            project information, pipe lengths and clipboard entries, each edit through the undo
-//            history as a user's would go; after edit k it writes the recovery bytes of the state
+//            history and redrawn as a user's would be; after edit k it writes the recovery bytes of the state
 //            reached to state-k.pzn and appends "k TIME" (ns since 1970) to edits.log. Offers of
 //            recovery copies are answered Discard.
 //   recover  answers the first offer Recover, writes the recovery bytes of the project it then
