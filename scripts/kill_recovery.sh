@@ -42,10 +42,14 @@ if os.path.exists(f"{run}/edits.log"):
 old_enough = [k for k, t in edits if t <= kill_ns - bound]
 need = max(old_enough) if old_enough else 0
 copies = glob.glob(f"{folder}/*.vtrec")
+# How long before the kill the first edit missing from the copy was made: the work lost.
+def loss_ms(j):
+    later = [t for k, t in edits if k > j]
+    return max(0, (kill_ns - min(later)) // 1000000) if later else 0
 if len(copies) > 1:
-    print("many", need, len(edits)); sys.exit()
+    print("many", need, len(edits), 0); sys.exit()
 if not copies:
-    print("lost" if need else "none", need, len(edits)); sys.exit()
+    print("lost" if need else "none", need, len(edits), loss_ms(0)); sys.exit()
 data = open(copies[0], "rb").read()
 ok = len(data) >= 36 and data[:8] == b"VTRECOV1"
 if ok:
@@ -57,14 +61,14 @@ if ok:
     end = at + 8 + n
     ok = len(data) == end + 8 and struct.unpack_from("<Q", data, end)[0] == fnv(data[:end])
 if not ok:
-    print("torn", need, len(edits)); sys.exit()
+    print("torn", need, len(edits), 0); sys.exit()
 project = data[at + 8:end]
 open(f"{run}/copy.pzn", "wb").write(project)
 held = [k for k, _ in edits if os.path.exists(f"{run}/state-{k}.pzn") and open(f"{run}/state-{k}.pzn", "rb").read() == project]
 if not held:
-    print("unknown", need, len(edits)); sys.exit()
+    print("unknown", need, len(edits), 0); sys.exit()
 j = max(held)
-print("lost" if j < need else f"held:{j}", need, len(edits))
+print("lost" if j < need else f"held:{j}", need, len(edits), loss_ms(j))
 PY
 }
 
@@ -73,6 +77,8 @@ failures=0
 recovered_ok=0
 leftovers=0
 copies=0
+max_loss=0
+total_loss=0
 for ((i = 1; i <= times; i++)); do
   run="$work/run$i"
   mkdir -p "$run"
@@ -84,7 +90,9 @@ for ((i = 1; i <= times; i++)); do
   kill -KILL "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
 
-  read -r verdict need edits < <(check_copy "$run" "$kill_ns")
+  read -r verdict need edits loss < <(check_copy "$run" "$kill_ns")
+  ((loss > max_loss)) && max_loss=$loss
+  total_loss=$((total_loss + loss))
   case "$verdict" in
     held:*) outcomes[held]=$((${outcomes[held]:-0} + 1)); copies=$((copies + 1)) ;;
     none) outcomes[none]=$((${outcomes[none]:-0} + 1)) ;;
@@ -122,6 +130,8 @@ echo "kills: $times"
 echo "copy held a state no older than the bound: ${outcomes[held]:-0}; no edit older than the bound and no copy: ${outcomes[none]:-0}"
 echo "lost (an edit older than 2 s missing): ${outcomes[lost]:-0}; torn copies: ${outcomes[torn]:-0};" \
      "copies matching no state: ${outcomes[unknown]:-0}; several copies: ${outcomes[many]:-0}"
+echo "work lost per kill (from the first edit missing in the copy to the kill): at most ${max_loss} ms," \
+     "on average $((total_loss / times)) ms"
 echo "recovered after restart and identical to the copy: $recovered_ok of $copies"
 echo "files left in the recovery folder after a clean exit: $leftovers"
 [ "$failures" -eq 0 ]
