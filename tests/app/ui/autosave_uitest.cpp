@@ -68,6 +68,8 @@ class AutosaveTest : public QObject {
     w_->show();
     program_->offerRecovery();
   }
+  // The scripted prompter answers in order over the whole run: append, never replace.
+  void answer(std::initializer_list<Answer> a) { prompter_->answers.insert(prompter_->answers.end(), a); }
   // A change as the project information form makes it.
   void edit(const std::string& name) {
     std::array<std::string, 9> info = w_->project().proj.Info;
@@ -131,7 +133,7 @@ class AutosaveTest : public QObject {
     QVERIFY(getProjData(onDisk, clip, sample()).ok());
     QVERIFY(onDisk.proj.Info[0] != "second");
 
-    prompter_->answers = {Answer::Yes};  // overwrite
+    answer({Answer::Yes});  // overwrite
     w_->action(MainWindow::Command::Save)->trigger();
     QVERIFY(!w_->project().proj.Modified);
     QTRY_VERIFY(files().empty());
@@ -143,13 +145,15 @@ class AutosaveTest : public QObject {
     autosave().flush();
     QCOMPARE(files().size(), size_t{1});
     fs::permissions(sample(), fs::perms::owner_read);  // the writer refuses a read-only file
-    prompter_->answers = {Answer::Yes};
+    answer({Answer::Yes});
     w_->action(MainWindow::Command::Save)->trigger();
     QVERIFY(w_->project().proj.Modified);
     QTest::qWait(50);
     QCOMPARE(files().size(), size_t{1});
-    program_.reset();
-    QVERIFY(files().empty());
+    // Exit answered Yes: the copy goes with the window, whatever keeps the process alive after it.
+    answer({Answer::Yes});
+    QVERIFY(w_->close());
+    QTRY_VERIFY(files().empty());
   }
 
   void newRemovesTheCopyAndAnUntitledProjectHasOne() {
@@ -157,7 +161,7 @@ class AutosaveTest : public QObject {
     edit("before new");
     autosave().flush();
     QCOMPARE(files().size(), size_t{1});
-    prompter_->answers = {Answer::No};  // do not save before clearing
+    answer({Answer::No});  // do not save before clearing
     w_->newProject(ShellCommands::Origin::Command);
     QTRY_VERIFY(files().empty());
     edit("untitled work");
@@ -226,7 +230,7 @@ class AutosaveTest : public QObject {
     QVERIFY(w_->project().proj.Modified);
     QCOMPARE(recoveryBytes(*w_), lost);
     QCOMPARE(w_->windowTitle(), QString::fromStdString(std::string(kSampleProjectName) + "[*] - VORTELAN"));
-    prompter_->answers = {Answer::Yes, Answer::Yes};  // overwrite; keep the clipboard
+    answer({Answer::Yes, Answer::Yes});  // overwrite; keep the clipboard
     w_->action(MainWindow::Command::Save)->trigger();
     QVERIFY(!w_->project().proj.Modified);
     Project onDisk;
