@@ -147,6 +147,23 @@ ReadResult ShellCommands::openProject(const std::string& path) {
   return r;
 }
 
+void ShellCommands::recovered(const std::string& path) {
+  const std::string previous = s_.projectFile;
+  UpdateFileList(previous, path);
+  s_.projectFile = path;
+  s_.projectName = path.empty() ? std::string() : bareName(path);
+  s_.HasLastSolution = false;
+  s_.statusText.clear();
+  s_.sysTypeText = sysTypeText(p_.sys.SysType, false);
+  s_.lineText = lineText(p_.CurLine);
+  p_.SetModified(true);
+}
+
+bool ShellCommands::saveBeforeRecovery() {
+  if (!p_.proj.Modified || p_.tot_elems == 0) return true;
+  return offerSave("Current project has been modified, save first?", false);
+}
+
 // ---------------------------------------------------------------- save
 
 bool ShellCommands::SaveAs() {

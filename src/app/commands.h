@@ -83,6 +83,12 @@ class ShellCommands {
   // Opens a project by name (start-up, Open, Reopen): getProjData with the window's bookkeeping
   // (solution window, recent files, project-file label, system type and line texts).
   ReadResult openProject(const std::string& path);
+  // A recovery copy has been read into the project (start-up): it becomes the modified project
+  // named `path` (empty: untitled), so that Save writes the user's own file.
+  void recovered(const std::string& path);
+  // Before a recovery copy replaces a modified project: Open's save-first question, where Cancel
+  // keeps the project as it is (false).
+  bool saveBeforeRecovery();
   // True when the window may close; the configuration has then been written.
   bool ExitQuery();
 

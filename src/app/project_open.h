@@ -2,6 +2,8 @@
 // project first, and the current project is emptied and filled only once the file has proved whole.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "files/element_clipboard.h"
@@ -18,5 +20,11 @@ bool projectAccepted(const ProjReadResult& r);
 // accepted file is read into them with every message of the reader shown once.
 ProjReadResult openProjectFile(Project& project, ElementClipboard& clipboard, const std::string& path,
                                const ProjectFileHooks& hooks = {});
+
+// The same over a project file's bytes held in memory; `name` stands for the file in the messages.
+// With `replaceClipboard` the clipboard holds only the bytes' clipboard section afterwards (when
+// they were accepted).
+ProjReadResult openProjectBytes(Project& project, ElementClipboard& clipboard, std::span<const uint8_t> bytes,
+                                const std::string& name, bool replaceClipboard);
 
 }  // namespace vt

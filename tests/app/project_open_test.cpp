@@ -137,5 +137,33 @@ TEST_F(ProjectOpenTest, AWholeFileReplacesTheProjectQuietly) {
   EXPECT_EQ(clip.count(), 1u);  // the file has no clipboard entries to add
 }
 
+TEST_F(ProjectOpenTest, BytesInMemoryOpenAsAFileDoesAndCanReplaceTheClipboard) {
+  // Refused bytes leave everything as it was, after the reader's one message naming them.
+  std::vector<uint8_t> truncated(goodBytes.begin(), goodBytes.begin() + static_cast<long>(goodBytes.size() / 2));
+  EXPECT_FALSE(projectAccepted(openProjectBytes(current, clip, truncated, "/kept/copy.vtrec", true)));
+  EXPECT_EQ(prompter.texts(), std::vector<std::string>{"Error reading file: copy.vtrec"});
+  expectUntouched("refused bytes");
+
+  // Accepted bytes replace the clipboard by their own section: one entry, not the old one.
+  Project other;
+  ScriptedPrompter quiet;
+  other.setPrompter(&quiet);
+  add(other, kSupply, "B1");
+  const int bp = add(other, kPipe, "BP");
+  add(other, kSupply, "B2");
+  ElementClipboard theirs;
+  theirs.AddToClipboard(other, bp);
+  const std::vector<uint8_t> withEntry = SaveProj(other, theirs, {50, ClipboardChoice::Always});
+  prompter.shown.clear();
+  EXPECT_TRUE(projectAccepted(openProjectBytes(current, clip, withEntry, "/kept/copy.vtrec", true)));
+  EXPECT_TRUE(prompter.shown.empty());
+  EXPECT_NE(current.IDList.find("BP"), 0);
+  ASSERT_EQ(clip.count(), 1u);
+  EXPECT_EQ(clip.entries[0].id.rfind("BP", 0), 0u);  // the section keeps its blank padding
+  // Without replacing, the section is added to what the clipboard holds.
+  EXPECT_TRUE(projectAccepted(openProjectBytes(current, clip, withEntry, "/kept/copy.vtrec", false)));
+  EXPECT_EQ(clip.count(), 2u);
+}
+
 }  // namespace
 }  // namespace vt

@@ -5,6 +5,7 @@
 
 #include "app/ui/main_window.h"
 #include "app/ui/program.h"
+#include "app/ui/scripted_edits.h"
 #include "vortelan_version.h"
 
 int main(int argc, char** argv) {
@@ -23,10 +24,14 @@ int main(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
 
+  auto scripted = vt::ScriptedEdits::fromEnvironment();  // the kill test's hook; null normally
   vt::Program program(args, vt::findFolders());
+  if (scripted) program.setPrompter(scripted->prompter());
   if (!program.prepareDataFiles()) return 1;
   if (!program.createMainWindow()) return 1;
   QApplication::restoreOverrideCursor();
   program.window()->show();
+  program.offerRecovery();
+  if (scripted) scripted->start(*program.window());
   return app.exec();
 }

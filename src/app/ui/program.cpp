@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "app/project_open.h"
+#include "app/ui/autosave.h"
 #include "app/ui/main_window.h"
 #include "output/results_csv.h"
 #include "output/ui/pump_plot_window.h"
@@ -68,7 +69,12 @@ Program::Program(std::vector<std::string> args, ProgramFolders folders)
 
 Program::~Program() = default;
 
+namespace {
+std::string recoveryFolder(const ProgramFolders& f) { return f.data + "Recovery/"; }
+}  // namespace
+
 bool Program::prepareDataFiles() {
+  recoveryScan_ = RecoveryStore(recoveryFolder(folders_)).scan();
   ShellState st;
   st.ProgramFolder = folders_.program;
   st.DataFolder = folders_.data;
@@ -390,7 +396,15 @@ bool Program::createMainWindow() {
     applyWindowSettings();
   }
   w.initialise(startup, tablesOpen_);
+  autosave_ = new Autosave(w, recoveryFolder(folders_));
   return true;
+}
+
+void Program::offerRecovery() {
+  if (!autosave_ || !recoveryScan_) return;
+  const RecoveryScan scan = std::move(*recoveryScan_);
+  recoveryScan_.reset();
+  autosave_->offer(scan);
 }
 
 }  // namespace vt

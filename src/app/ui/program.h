@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "app/recovery_store.h"
 #include "app/startup.h"
 #include "data/table.h"
 #include "units/units_catalogue.h"
 
 namespace vt {
 
+class Autosave;
 class ClipboardWindow;
 class MainWindow;
 struct ShellServices;
@@ -43,6 +45,9 @@ class Program {
   // own folder cannot be entered: the reason has been shown).
   bool createMainWindow();
   MainWindow* window() const { return window_.get(); }
+  // Offers the recovery copies found before the data-file step (once the window is shown).
+  void offerRecovery();
+  Autosave* autosave() const { return autosave_; }
 
  private:
   bool openReferenceTables();
@@ -68,6 +73,10 @@ class Program {
   std::unique_ptr<EditorContext> editorCtx_;
   WindowSettings windowSettings_;
   ClipboardWindow* clipWindow_ = nullptr;  // a child of the main window
+  Autosave* autosave_ = nullptr;            // a child of the main window
+  // Looked for before anything of this run is written, so that no file the start-up touches
+  // makes a copy look older than it is.
+  std::optional<RecoveryScan> recoveryScan_;
 };
 
 }  // namespace vt
