@@ -86,6 +86,14 @@ void Autosave::remember() {
 
 void Autosave::watch() {
   if (finished_) return;
+  // A copy that cannot be written is said once, where the program says what it did.
+  if (std::optional<std::string> error = writer_->lastError(); error != shownError_) {
+    shownError_ = error;
+    if (error) {
+      w_.state().statusText = "The recovery copy could not be written: " + *error;
+      w_.refresh();
+    }
+  }
   const Project& p = w_.project();
   if (!p.proj.Modified) {
     // Saved, new, opened, or undone back to the saved state: nothing to recover.

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QTimer>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,7 @@ class Autosave : public QObject {
   bool pending_ = false;   // changes not yet in a copy
   bool haveCopy_ = false;  // a copy of this program may be on disk
   bool finished_ = false;
+  std::optional<std::string> shownError_;
 };
 
 }  // namespace vt

@@ -3,6 +3,7 @@
 // save; at start-up, copies left by programs that ended are offered one after the other, and a
 // damaged one is reported and kept aside.
 #include <QDialog>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <chrono>
@@ -154,6 +155,20 @@ class AutosaveTest : public QObject {
     answer({Answer::Yes});
     QVERIFY(w_->close());
     QTRY_VERIFY(files().empty());
+  }
+
+  void aCopyThatCannotBeWrittenIsSaidInTheStatusBar() {
+    start();
+    edit("one");
+    autosave().flush();
+    QCOMPARE(files().size(), size_t{1});
+    const std::string copy = recoveryFolder() + files()[0];
+    const std::vector<uint8_t> first = readAll(copy);
+    fs::permissions(copy, fs::perms::owner_read);  // the writer refuses a file without write permission
+    edit("two");
+    autosave().flush();
+    QTRY_VERIFY(w_->statusLabel()->text().startsWith("The recovery copy could not be written: "));
+    QCOMPARE(readAll(copy), first);  // the last good copy stays
   }
 
   void newRemovesTheCopyAndAnUntitledProjectHasOne() {
