@@ -27,8 +27,16 @@ QString QtPrompter::kindTitle(MsgKind kind) {
   return {};
 }
 
+QWidget* QtPrompter::owner() const {
+  // A box parented to the main window while a dialog is open can come up behind that dialog, where
+  // it blocks the program unseen and swallows the user's next click: it belongs on top of the
+  // dialog that asked.
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  return parent_;
+}
+
 Answer QtPrompter::message(MsgKind kind, const std::string& text, Buttons buttons, Answer defaultButton) {
-  QMessageBox box(parent_);
+  QMessageBox box(owner());
   box.setWindowTitle(kindTitle(kind));
   box.setText(q(text));
   switch (kind) {
@@ -72,7 +80,7 @@ std::optional<std::string> QtPrompter::inputLine(const std::string& caption, con
 
 InputReply QtPrompter::inputDialog(const std::string& caption, const std::string& prompt,
                                    const std::string& initial, int maxLength, bool handleIndividually) {
-  InputDialog dlg(q(caption), q(prompt), q(initial), maxLength, handleIndividually, expert_ && expert_(), parent_);
+  InputDialog dlg(q(caption), q(prompt), q(initial), maxLength, handleIndividually, expert_ && expert_(), owner());
   dlg.exec();
   InputReply r;
   switch (dlg.outcome()) {
@@ -106,7 +114,7 @@ QString QtPrompter::firstExtension(const std::string& filter) {
 
 std::optional<std::string> QtPrompter::openFileName(const std::string& title, const std::string& filter,
                                                     const std::string& folder) {
-  QFileDialog dlg(parent_, q(title), q(folder), qtFilter(filter));
+  QFileDialog dlg(owner(), q(title), q(folder), qtFilter(filter));
   dlg.setAcceptMode(QFileDialog::AcceptOpen);
   dlg.setFileMode(QFileDialog::ExistingFile);
   dlg.setDefaultSuffix(firstExtension(filter));
@@ -116,7 +124,7 @@ std::optional<std::string> QtPrompter::openFileName(const std::string& title, co
 
 std::optional<std::string> QtPrompter::saveFileName(const std::string& title, const std::string& filter,
                                                     const std::string& folder, const std::string& name) {
-  QFileDialog dlg(parent_, q(title), q(folder), qtFilter(filter));
+  QFileDialog dlg(owner(), q(title), q(folder), qtFilter(filter));
   dlg.setAcceptMode(QFileDialog::AcceptSave);
   dlg.setFileMode(QFileDialog::AnyFile);
   dlg.setDefaultSuffix(firstExtension(filter));

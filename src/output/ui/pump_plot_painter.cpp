@@ -12,6 +12,7 @@
 #include <QSvgGenerator>
 
 #include "output/ui/qt_picture.h"
+#include "output/ui/report_pdf.h"
 
 namespace vt {
 
@@ -209,7 +210,7 @@ bool writePumpPlotFile(const PumpPlotInput& input, const QString& path, QSize si
   if (ext == "pdf") {
     QPdfWriter pdf(path);
     pdf.setResolution(300);
-    pdf.setPageSize(QPageSize(QPageSize::Letter));
+    pdf.setPageSize(defaultPageSize());
     pdf.setPageOrientation(QPageLayout::Landscape);
     pdf.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
     pdf.setTitle("VORTELAN - Pump Plot");

@@ -421,6 +421,8 @@ void WorkspaceWidget::saveWorkspaceAsJpg() {
   QImage img = renderImage(1.0);
   if (!img.save(path, "JPG", 92))
     project_.prompter().message(MsgKind::Error, "Cannot write the picture to \"" + path.toStdString() + "\"!");
+  else
+    emit statusMessage("Picture written: " + path, 0);
 }
 
 void WorkspaceWidget::setShowElementIDs(bool on) {
@@ -449,10 +451,12 @@ bool WorkspaceWidget::runEditor(int n, int type, bool isNew, int& placeNumber) {
   EditorContext& ctx = editorCtx_ ? *editorCtx_ : *ownEditorCtx_;
   ctx.newElement = isNew;
   ctx.newElemNumber = n;
+  ctx.joinedPipeDia = isNew ? edit_->joinedPipeDia() : 0.0f;
   bool accepted = openElementEditor(window(), project_, "fMain", n, type, ctx);
   if (accepted && isNew) placeNumber = ctx.newElemNumber > 0 ? ctx.newElemNumber : n;
   ctx.newElement = false;
   ctx.newElemNumber = 0;
+  ctx.joinedPipeDia = 0;
   return accepted;
 }
 
