@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "solver/curves.h"
 #include "solver/head_loss.h"
@@ -116,12 +117,18 @@ class Builder {
   double projectLines(double yy, const PlotFont& pf);
   void contactLines(double valueX, double yy, const PlotFont& pf, double& widest);
   int liquidBox(double left, double top, Fonts f);
-  void operatingBox(double left, double top, Fonts f);
+  int operatingBox(double left, double top, Fonts f);
+  // Moves the drawing items from `first` on by dx pixels.
+  void shiftItems(size_t first, int dx);
   void box(double left, double top, const std::string& title, const std::vector<std::string>& lines,
            PlotFont font, int* right);
 
   // Ticks, labels and grid of one axis, shared by the main plot and the NPSHR chart.
-  void grid(const Frame& f, const AxisScale& fs, const AxisScale& hs);
+  // The grid of a chart, closed on its own last lines; returns its right and top edges.
+  struct GridBox {
+    int right, top;
+  };
+  GridBox grid(const Frame& f, const AxisScale& fs, const AxisScale& hs);
   void flowTicks(const Frame& f, const AxisScale& s, PlotFont font);
   void headTicks(const Frame& f, const AxisScale& s, PlotFont font);
   double widestHeadLabel(const Frame& f, const AxisScale& s, PlotFont font) const;
@@ -180,7 +187,7 @@ int labelEvery(double stepPx, double labelSize) {
   return 100;
 }
 
-void Builder::grid(const Frame& f, const AxisScale& fs, const AxisScale& hs) {
+Builder::GridBox Builder::grid(const Frame& f, const AxisScale& fs, const AxisScale& hs) {
   // The grid is closed on its own last lines: no line runs on past the lines across it.
   std::vector<double> xs, ys;
   const double xLimit = f.rx + (f.xo + f.xext - 0.05) * f.rw;
@@ -204,6 +211,7 @@ void Builder::grid(const Frame& f, const AxisScale& fs, const AxisScale& hs) {
   for (size_t i = 0; i < ys.size(); ++i)
     line(PlotRole::Grid, PlotColour::LightBlue, (i + 1) % 5 == 0 ? wide : sc_.thin, {px(f.xOrigin()), px(ys[i])},
          {px(right), px(ys[i])});
+  return {px(right), px(top)};
 }
 
 void Builder::flowTicks(const Frame& f, const AxisScale& s, PlotFont font) {
@@ -548,12 +556,17 @@ void Builder::npshPlot(const Frame& f, Fonts fonts, bool fillRegion) {
 
   const PlotFont labelFont{fonts.small, sc_.target == PlotTarget::Printer, false};
   const PlotFont titleFont{fonts.medium, true, false};
-  grid(f, fs, hs);
-  flowTicks(f, fs, labelFont);
-  headTicks(f, hs, labelFont);
+  // The head axis, its grid and ticks end under the "NPSHR" title, which the landscape fractions
+  // would otherwise put inside the grid.
+  Frame g = f;
+  const double titleBottom = 0.02 * f.rh + 1.2 * m_.height(titleFont);
+  g.yext = std::min(f.yext, f.yo - titleBottom / f.rh);
+  const GridBox box = grid(g, fs, hs);
+  flowTicks(g, fs, labelFont);
+  headTicks(g, hs, labelFont);
   const PlotPoint o{px(f.xOrigin()), px(f.yOrigin())};
   line(PlotRole::Axis, PlotColour::Black, sc_.thick, o, {px(f.xEnd()), o.y});
-  line(PlotRole::Axis, PlotColour::Black, sc_.thick, o, {o.x, px(f.top())});
+  line(PlotRole::Axis, PlotColour::Black, sc_.thick, o, {o.x, px(g.top())});
   text(PlotRole::Title, f.rx + (f.xo + f.xext / 2) * f.rw, f.ry + f.rh - 1,
        "Flow (" + in_.units.Flow.abbrev + ")", titleFont, PlotColour::Blue, HAlign::Centre, VAlign::Bottom);
   text(PlotRole::Title, f.xOrigin(), f.ry + 0.02 * f.rh, "NPSHR (" + in_.units.PHead.abbrev + ")", titleFont,
@@ -566,7 +579,8 @@ void Builder::npshPlot(const Frame& f, Fonts fonts, bool fillRegion) {
   for (int i = 0; i <= 60; ++i) {
     const double Q = i * 2.0 * pump.FlowIncr / 15.0;
     const PlotPoint p = pt(Q, PumpNpshr(pump, static_cast<float>(Q)));
-    if (p.x > px(f.xEnd()) || p.y < px(f.top())) break;
+    // The small chart's curve stays inside its grid, which is all the frame it has.
+    if (p.x > box.right || p.y < box.top) break;
     if (!curve.points.empty()) curve.drawn.push_back(true);
     curve.points.push_back(p);
   }
@@ -630,7 +644,7 @@ int Builder::liquidBox(double left, double top, Fonts f) {
   return right;
 }
 
-void Builder::operatingBox(double left, double top, Fonts f) {
+int Builder::operatingBox(double left, double top, Fonts f) {
   const UnitsInUse& u = in_.units;
   const double hf = headFactor(), ff = flowFactor();
   const std::string hu = u.PHead.abbrev, fu = u.Flow.abbrev;
@@ -647,8 +661,10 @@ void Builder::operatingBox(double left, double top, Fonts f) {
   }
   if (in_.sysType == kOpenSystem && given(in_.tsh))
     lines.push_back("Tot Static Hd: " + format("%-.2f ", {in_.tsh * hf}) + hu);
+  int right = 0;
   box(left, top, " Operating Results ", lines, PlotFont{f.small, sc_.target == PlotTarget::Printer, false},
-      nullptr);
+      &right);
+  return right;
 }
 
 void Builder::textOutput() {
@@ -670,8 +686,32 @@ void Builder::textOutput() {
   // The two boxes stand in the band above the plot area, right of the project lines and left of
   // the NPSHR chart.
   const double boxTop = idY + m_.height(idFont) + 0.5 * m_.height(pf);
-  const int right = liquidBox(std::max(0.36 * W, widest + 0.02 * W), boxTop, f);
-  if (in_.solved) operatingBox(right + 0.02 * W, boxTop, f);
+  const double left = std::max(0.36 * W, widest + 0.02 * W);
+  const size_t firstBoxItem = sc_.items.size();
+  const int right = liquidBox(left, boxTop, f);
+  int end = right;
+  if (in_.solved) end = operatingBox(right + 0.02 * W, boxTop, f);
+  // On narrow paper the boxes reach over the NPSHR chart and hide its title: they move left, as far
+  // as the project lines allow.
+  const double limit = 0.71 * W;
+  if (hasNpshrChart(in_) && end > limit) {
+    const int dx = px(std::max(limit - end, widest + 0.01 * W - left));
+    if (dx < 0) shiftItems(firstBoxItem, dx);
+  }
+}
+
+void Builder::shiftItems(size_t first, int dx) {
+  for (size_t i = first; i < sc_.items.size(); ++i)
+    std::visit(
+        [dx](auto& item) {
+          using T = std::decay_t<decltype(item)>;
+          if constexpr (std::is_same_v<T, PlotPolyline>) {
+            for (PlotPoint& p : item.points) p.x += dx;
+          } else {
+            item.x += dx;
+          }
+        },
+        sc_.items[i]);
 }
 
 void Builder::elementIdLine(double idY, const PlotFont& idFont) {

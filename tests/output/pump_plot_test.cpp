@@ -507,6 +507,15 @@ TEST(PumpPlotLayout, NpshrChartTicksHangFromItsOwnAxisInEitherLayout) {
         EXPECT_GT(t->y, axisY) << landscape;
         EXPECT_LT(t->y, axisY + 10) << landscape;
       }
+    // The "NPSHR" title stands above the grid and the head axis, not in them.
+    const FixedMeasure m;
+    double titleBottom = 0;
+    for (const PlotText* t : sc.texts(PlotRole::Title))
+      if (t->text.rfind("NPSHR", 0) == 0) titleBottom = t->y + m.height(t->font);
+    ASSERT_GT(titleBottom, 0);
+    for (PlotRole role : {PlotRole::Grid, PlotRole::Axis, PlotRole::NpshrCurve})
+      for (const PlotPolyline* l : sc.polylines(role))
+        for (const PlotPoint& p : l->points) EXPECT_GE(p.y, titleBottom) << landscape;
   }
 }
 
@@ -526,7 +535,18 @@ TEST(PumpPlotLayout, GridEndsAtItsOwnLastLines) {
     }
   };
   check(draw(examplePump()), "main plot");
-  check(buildNpshrPicture(npshrExample(), 320, 200, FixedMeasure()), "NPSHR chart");
+  const PumpPlotScene npshr = buildNpshrPicture(npshrExample(), 320, 200, FixedMeasure());
+  check(npshr, "NPSHR chart");
+  // The NPSHR curve has no frame but its grid: it ends at the grid's top and right.
+  int right = 0, top = 1 << 30;
+  for (const PlotPolyline* g : npshr.polylines(PlotRole::Grid)) {
+    right = std::max(right, std::max(g->points[0].x, g->points[1].x));
+    top = std::min(top, std::min(g->points[0].y, g->points[1].y));
+  }
+  for (const PlotPoint& p : npshr.polylines(PlotRole::NpshrCurve).at(0)->points) {
+    EXPECT_LE(p.x, right);
+    EXPECT_GE(p.y, top);
+  }
 }
 
 // Text of a proportional face on a 96 dpi screen: 0.6 em a character, 1.2 em a line.
@@ -588,6 +608,25 @@ TEST(PumpPlotLayout, StaticHeadLabelKeepsOffTheCurves) {
           EXPECT_FALSE(p.x >= b.l && p.x <= b.r && p.y >= b.t && p.y <= b.b)
               << c.tsh << " " << c.series << " at " << p.x << "," << p.y;
   }
+}
+
+TEST(PumpPlotLayout, TextBoxesKeepOffTheNpshrChartOnNarrowPaper) {
+  // A portrait page: the two boxes from 0.36 of the width would run past 0.72, where the chart is.
+  PumpPlotInput in = npshrExample();
+  in.solved = true;
+  in.lineInUse = true;
+  in.pump.Flow = 250;
+  in.pump.Head = PumpHead(in.pump, 250);
+  in.liquid.LiqDesc = "Water, saturated at 60 deg F, filtered";
+  const WideMeasure m;
+  const PumpPlotScene sc = buildPumpPlot(in, PlotTarget::Printer, 1000, 1300, 0, m);
+  int boxes = 0;
+  for (const auto& item : sc.items)
+    if (auto* r = std::get_if<PlotRect>(&item); r && r->role == PlotRole::Box) {
+      ++boxes;
+      EXPECT_LE(r->x + r->w, 0.71 * 1000 + 1);
+    }
+  EXPECT_GE(boxes, 4);  // two boxes, each with the patch under its title
 }
 
 TEST(PumpPlotText, SolvedFvhReportsItsHeadLossNotATotalHead) {
