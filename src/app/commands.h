@@ -30,6 +30,12 @@ struct ShellState {
   bool HasLastSolution = false;
 
   bool reopenMenuVisible() const { return !RecentFiles[0].empty(); }
+  // Where reports, plots and pictures are first offered to be written: beside the open project
+  // file, else the projects folder. Ends with '/'.
+  std::string outputFolder() const {
+    const size_t slash = projectFile.find_last_of('/');
+    return slash == std::string::npos ? ProjectFolder : projectFile.substr(0, slash + 1);
+  }
 };
 
 // How reading a project file ended.

@@ -27,6 +27,10 @@ struct EditorSetup {
   int type = 0;            // element kind 1..7
   bool newElement = false; // the "new element" flag of the caller
   RecordPtr clipRecord;    // the clipboard's record for caller "fClipboard"
+  // A new element's neighbouring pipe's inside diameter (in), offered as its diameter; 0: none.
+  float joinedPipeDia = 0;
+  // The fitting or valve kind code last accepted, offered to a new fitting or valve.
+  int lastKind = kKindCustom;
 };
 
 EditorMode editorModeOf(const EditorSetup& setup);

@@ -87,7 +87,10 @@ void SupplyEditor::showNewDefaults() {
   inletExitType = 0;
   description.clear();
   pressure = surfaceElev = inletElev = "0.00";
-  inletDia = fixed3(project_.last.LastInsideDia * project_.units.Dia.factor);
+  // The tank's nozzle is normally the size of the pipe it feeds.
+  rec_.InletDia = setup_.joinedPipeDia > 0 ? setup_.joinedPipeDia : project_.last.LastInsideDia;
+  inletDia = fixed3(rec_.InletDia * project_.units.Dia.factor);
+  remember("inletDia", inletDia);
 }
 
 void SupplyEditor::showRecord(const Node& n) {

@@ -45,11 +45,22 @@ ValfitEditor::ValfitEditor(Project& project, EditorSetup setup, std::vector<Valf
     if (isNew() && elem_ < 1) elem_ = project_.FirstFreeElem();
     kindIndex_ = 0;
     code_ = kKindCustom;
-    float d = project_.last.LastValfitDia == 0 ? 2.0f : project_.last.LastValfitDia;
+    // Beside a pipe the new element is almost always of that pipe's size.
+    float d = setup_.joinedPipeDia > 0         ? setup_.joinedPipeDia
+              : project_.last.LastValfitDia == 0 ? 2.0f
+                                                 : project_.last.LastValfitDia;
+    rec_.Dia = d;
     dia = fixed3(d * u.Dia.factor);
+    remember("dia", dia);
     mode_K_ = true;
     dirForward = true;
     layOut();
+    // Runs of one kind (elbows, gate valves) are common: the last kind chosen comes first.
+    for (size_t i = 0; i < listCodes_.size(); ++i)
+      if (setup_.lastKind != kKindCustom && listCodes_[i] == setup_.lastKind) {
+        chooseKind(static_cast<int>(i) + 1);
+        break;
+      }
   } else {
     rec_ = *src;
     id = rec_.ID;

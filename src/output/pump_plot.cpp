@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "solver/curves.h"
 #include "solver/head_loss.h"
@@ -116,13 +117,21 @@ class Builder {
   double projectLines(double yy, const PlotFont& pf);
   void contactLines(double valueX, double yy, const PlotFont& pf, double& widest);
   int liquidBox(double left, double top, Fonts f);
-  void operatingBox(double left, double top, Fonts f);
+  int operatingBox(double left, double top, Fonts f);
+  // Moves the drawing items from `first` on by dx pixels.
+  void shiftItems(size_t first, int dx);
   void box(double left, double top, const std::string& title, const std::vector<std::string>& lines,
            PlotFont font, int* right);
 
   // Ticks, labels and grid of one axis, shared by the main plot and the NPSHR chart.
+  // The grid of a chart, closed on its own last lines; returns its right and top edges.
+  struct GridBox {
+    int right, top;
+  };
+  GridBox grid(const Frame& f, const AxisScale& fs, const AxisScale& hs);
   void flowTicks(const Frame& f, const AxisScale& s, PlotFont font);
   void headTicks(const Frame& f, const AxisScale& s, PlotFont font);
+  double widestHeadLabel(const Frame& f, const AxisScale& s, PlotFont font) const;
 
   const PumpPlotInput& in_;
   PumpPlotScene& sc_;
@@ -169,37 +178,67 @@ void Builder::setState() {
   sc_.halfFlowLoss = in_.halfFlowLoss;
 }
 
+// Every how many steps an axis labels its value, so that neighbouring labels never run together:
+// a small chart with many steps labels every second or fifth one.
+int labelEvery(double stepPx, double labelSize) {
+  if (!(stepPx > 0)) return 1;
+  for (int k : {1, 2, 5, 10, 20, 50})
+    if (k * stepPx >= labelSize) return k;
+  return 100;
+}
+
+Builder::GridBox Builder::grid(const Frame& f, const AxisScale& fs, const AxisScale& hs) {
+  // The grid is closed on its own last lines: no line runs on past the lines across it.
+  std::vector<double> xs, ys;
+  const double xLimit = f.rx + (f.xo + f.xext - 0.05) * f.rw;
+  for (int i = 1; i <= 150 && fs.perUnit > 0; ++i) {
+    const double gx = f.xOrigin() + i * fs.step / 10.0 * fs.perUnit;
+    if (gx >= xLimit) break;
+    xs.push_back(gx);
+  }
+  const double yLimit = f.ry + (f.yo - f.yext + 0.05) * f.rh;
+  for (int i = 1; i <= 150 && hs.perUnit > 0; ++i) {
+    const double gy = f.yOrigin() - i * hs.step / 10.0 * hs.perUnit;
+    if (gy <= yLimit) break;
+    ys.push_back(gy);
+  }
+  const double right = xs.empty() ? f.xEnd() : xs.back();
+  const double top = ys.empty() ? f.top() : ys.back();
+  const int wide = sc_.target == PlotTarget::Screen ? 2 : 3;
+  for (size_t i = 0; i < xs.size(); ++i)
+    line(PlotRole::Grid, PlotColour::LightBlue, (i + 1) % 5 == 0 ? wide : sc_.thin, {px(xs[i]), px(f.yOrigin())},
+         {px(xs[i]), px(top)});
+  for (size_t i = 0; i < ys.size(); ++i)
+    line(PlotRole::Grid, PlotColour::LightBlue, (i + 1) % 5 == 0 ? wide : sc_.thin, {px(f.xOrigin()), px(ys[i])},
+         {px(right), px(ys[i])});
+  return {px(right), px(top)};
+}
+
 void Builder::flowTicks(const Frame& f, const AxisScale& s, PlotFont font) {
   const double limit = f.rx + (f.xo + f.xext - 0.05) * f.rw;
-  const double gridWide = sc_.target == PlotTarget::Screen ? 2 : 3;
-  // Grid first, so that the curves and the axes lie over it.
-  for (int i = 1; i <= 150 && s.perUnit > 0; ++i) {
-    const double gx = f.xOrigin() + i * s.step / 10.0 * s.perUnit;
-    if (gx >= limit) break;
-    line(PlotRole::Grid, PlotColour::LightBlue, i % 5 == 0 ? gridWide : sc_.thin, {px(gx), px(f.yOrigin())},
-         {px(gx), px(f.top())});
+  // Ticks and labels hang from the axis wherever the frame puts it.
+  const double y0 = f.yOrigin();
+  double widest = 0;
+  for (int t = 2; t <= 30 && s.perUnit > 0; t += 2) {
+    if (f.xOrigin() + t * s.step / 2.0 * s.perUnit >= limit) break;
+    widest = std::max(widest, m_.width(tickLabel(t * s.step / 2.0), font));
   }
+  const int every = labelEvery(s.step * s.perUnit, widest + 0.5 * m_.height(font));
   for (int t = 1; t <= 30 && s.perUnit > 0; ++t) {
     const double tx = f.xOrigin() + t * s.step / 2.0 * s.perUnit;
     if (tx >= limit) break;
     const bool even = t % 2 == 0;
-    line(PlotRole::Tick, PlotColour::Black, sc_.thin, {px(tx), px(f.ry + (even ? 0.892 : 0.894) * f.rh)},
-         {px(tx), px(f.ry + (even ? 0.907 : 0.905) * f.rh)});
-    if (even && tx <= f.xEnd() - 35)
-      text(PlotRole::AxisLabel, tx, f.ry + 0.915 * f.rh, tickLabel(t * s.step / 2.0), font, PlotColour::Black,
+    line(PlotRole::Tick, PlotColour::Black, sc_.thin, {px(tx), px(y0 - (even ? 0.008 : 0.006) * f.rh)},
+         {px(tx), px(y0 + (even ? 0.007 : 0.005) * f.rh)});
+    if (even && (t / 2) % every == 0 && tx <= f.xEnd() - 35)
+      text(PlotRole::AxisLabel, tx, y0 + 0.015 * f.rh, tickLabel(t * s.step / 2.0), font, PlotColour::Black,
            HAlign::Centre, VAlign::Top);
   }
 }
 
 void Builder::headTicks(const Frame& f, const AxisScale& s, PlotFont font) {
   const double limit = f.ry + (f.yo - f.yext + 0.05) * f.rh;
-  const double gridWide = sc_.target == PlotTarget::Screen ? 2 : 3;
-  for (int i = 1; i <= 150 && s.perUnit > 0; ++i) {
-    const double gy = f.yOrigin() - i * s.step / 10.0 * s.perUnit;
-    if (gy <= limit) break;
-    line(PlotRole::Grid, PlotColour::LightBlue, i % 5 == 0 ? gridWide : sc_.thin, {px(f.xOrigin()), px(gy)},
-         {px(f.xEnd()), px(gy)});
-  }
+  const int every = labelEvery(s.step * s.perUnit, 1.2 * m_.height(font));
   for (int t = 1; t <= 30 && s.perUnit > 0; ++t) {
     const double ty = f.yOrigin() - t * s.step / 2.0 * s.perUnit;
     if (ty <= limit) break;
@@ -207,10 +246,22 @@ void Builder::headTicks(const Frame& f, const AxisScale& s, PlotFont font) {
     const double half = even ? 0.006 : 0.003;
     line(PlotRole::Tick, PlotColour::Black, sc_.thin, {px(f.rx + (f.xo - half) * f.rw), px(ty)},
          {px(f.rx + (f.xo + (even ? 0.006 : 0.004)) * f.rw), px(ty)});
-    if (even && ty >= f.top() + 35)
+    if (even && (t / 2) % every == 0 && ty >= f.top() + 35)
       text(PlotRole::AxisLabel, f.rx + (f.xo - 0.015) * f.rw, ty, tickLabel(t * s.step / 2.0 + s.minimum),
            font, PlotColour::Black, HAlign::Right, VAlign::Middle);
   }
+}
+
+// The widest label headTicks writes, for the head axis title beside them.
+double Builder::widestHeadLabel(const Frame& f, const AxisScale& s, PlotFont font) const {
+  const double limit = f.ry + (f.yo - f.yext + 0.05) * f.rh;
+  double widest = 0;
+  for (int t = 2; t <= 30 && s.perUnit > 0; t += 2) {
+    const double ty = f.yOrigin() - t * s.step / 2.0 * s.perUnit;
+    if (ty <= limit) break;
+    widest = std::max(widest, m_.width(tickLabel(t * s.step / 2.0 + s.minimum), font));
+  }
+  return widest;
 }
 
 void Builder::plotAxis() {
@@ -218,15 +269,24 @@ void Builder::plotAxis() {
   scaleHeadAxis();
   const PlotFont labelFont{sc_.small, sc_.target == PlotTarget::Printer, false};
   const PlotFont titleFont{sc_.large, true, false};
+  grid(main_, sc_.flow, sc_.head);
   flowTicks(main_, sc_.flow, labelFont);
   headTicks(main_, sc_.head, labelFont);
   line(PlotRole::Axis, PlotColour::Black, sc_.thick, {sc_.xOrigin, sc_.yOrigin}, {sc_.xEnd, sc_.yOrigin});
   text(PlotRole::Title, 0.5 * sc_.W - 0.125 * sc_.W, sc_.a + 0.93 * sc_.H,
        "Flow (" + in_.units.Flow.abbrev + ")", titleFont, PlotColour::Blue);
   line(PlotRole::Axis, PlotColour::Black, sc_.thick, {sc_.xOrigin, sc_.yOrigin}, {sc_.xOrigin, sc_.top});
-  text(PlotRole::Title, 0.015 * sc_.W, sc_.a + 0.5 * sc_.H, "Head", titleFont, PlotColour::Blue);
-  text(PlotRole::Title, 0.015 * sc_.W, sc_.a + 0.57 * sc_.H, "(" + in_.units.PHead.abbrev + ")", titleFont,
-       PlotColour::Blue);
+  // The two head titles stand left of the tick labels; a long unit such as "(mtr liq)" is set
+  // smaller rather than written over the labels.
+  const std::string unit = "(" + in_.units.PHead.abbrev + ")";
+  const double room = (0.125 - 0.015) * sc_.W - widestHeadLabel(main_, sc_.head, labelFont) -
+                      0.5 * m_.height(labelFont) - 0.005 * sc_.W;
+  PlotFont headFont = titleFont;
+  while (headFont.points > sc_.small && std::max(m_.width(unit, headFont), m_.width("Head", headFont)) > room)
+    --headFont.points;
+  const double tx = std::min(0.015 * sc_.W, std::max(0.002 * sc_.W, room - m_.width(unit, headFont)));
+  text(PlotRole::Title, tx, sc_.a + 0.5 * sc_.H, "Head", headFont, PlotColour::Blue);
+  text(PlotRole::Title, tx, sc_.a + 0.57 * sc_.H, unit, headFont, PlotColour::Blue);
 }
 
 // The flow axis reaches past the operating flow of a solved element.
@@ -299,17 +359,19 @@ void Builder::plotCurve(const Pump* pump, bool seriesRecord) {
   const PlotRole role = seriesRecord ? PlotRole::SeriesCurve : PlotRole::Curve;
   PlotPolyline curve{role, PlotColour::Blue, sc_.thick, {}, {}};
   // Past the third increment a solved pump running there follows the falling 1/Q law of the
-  // solution, shown dashed so that it is not read as catalogue data.
-  const bool dashedTail = pump && in_.solved && in_.pump.Flow > 3.0 * delta;
+  // solution. Whatever lies beyond the last entered point (the third increment of a pump, the
+  // second of an FVH) is drawn dashed, so that it is not read as catalogue data.
+  const bool oneOverQ = pump && in_.solved && in_.pump.Flow > 3.0 * delta;
   const double h3 = pump ? PumpHead(*pump, static_cast<float>(3.0 * delta)) : 0.0;
+  const int lastEntered = pump ? 60 : 40;  // in steps of delta / 20
   double prev = 0;
   int tailSegments = 0;
   for (int i = 0; i <= 500; ++i) {
     const double Q = i * delta / 20.0;
     double h = pump ? PumpHead(*pump, static_cast<float>(Q)) : FvhLoss(in_.fvh, static_cast<float>(Q));
-    const bool beyond = pump && i > 60;
-    if (beyond && dashedTail) h = 3.0 * delta / Q * h3;
-    if (beyond && !dashedTail && h > prev) break;
+    const bool beyond = i > lastEntered;
+    if (pump && beyond && oneOverQ) h = 3.0 * delta / Q * h3;
+    if (pump && beyond && !oneOverQ && h > prev) break;
     if (i > 0) {
       if (Q * ff > sc_.flow.max) break;
       // A solved FVH runs to 1.25 times its flow, where its loss can pass the top of the head
@@ -317,7 +379,7 @@ void Builder::plotCurve(const Pump* pump, bool seriesRecord) {
       if (y(h * hf) < sc_.top) break;
       if (pump && h < 0) break;
       if (!pump && !in_.solved && h > 1.1 * in_.fvh.HeadLoss2) break;
-      curve.drawn.push_back(!beyond || !dashedTail || tailSegments++ % 2 == 0);
+      curve.drawn.push_back(!beyond || tailSegments++ % 2 == 0);
     }
     curve.points.push_back(at(Q, h));
     prev = h;
@@ -329,11 +391,10 @@ void Builder::plotCurve(const Pump* pump, bool seriesRecord) {
   const PlotFont font{sc_.small, false, false};
   const double th = m_.height(font);
   if (seriesRecord) {
-    text(PlotRole::SeriesCurve, end.x + 0.005 * sc_.W, end.y - th, " Combined Series curve ", font,
-         PlotColour::Blue);
+    text(PlotRole::SeriesCurve, end.x + 0.005 * sc_.W, end.y - th, " Combined Series curve ", font);
   } else if (pump && givenSpeed(pump->Speed)) {
-    text(PlotRole::Curve, end.x + 0.005 * sc_.W, end.y - 0.8 * th,
-         " " + std::to_string(pump->Speed) + " rpm ", font, PlotColour::Blue);
+    text(PlotRole::Curve, end.x + 0.005 * sc_.W, end.y - 0.8 * th, " " + std::to_string(pump->Speed) + " rpm ",
+         font);
   }
   if (pump) {
     for (int i = 1; i <= 3; ++i)
@@ -366,14 +427,14 @@ void Builder::speedCurves() {
       const double Q = i * (r * pump.FlowIncr) / 20.0;
       const double h = PumpHead(scaled, static_cast<float>(Q));
       if (Q * ff > sc_.flow.max || h < 0) break;
-      if (i > 0) curve.drawn.push_back(true);
+      if (i > 0) curve.drawn.push_back(i <= 60 || i % 2 == 1);  // dashed past the third scaled point
       curve.points.push_back(at(Q, h));
     }
     if (curve.points.empty()) continue;
     const PlotPoint start = curve.points.front();
     sc_.items.push_back(std::move(curve));
     text(PlotRole::SpeedCurve, start.x + 0.005 * sc_.W, start.y - 0.5 * th - th,
-         " " + std::to_string(speed) + " rpm ", font, PlotColour::Blue);
+         " " + std::to_string(speed) + " rpm ", font);
     for (int i = 1; i <= 3; ++i) {
       const double Q = i * scaled.FlowIncr;
       if (Q * ff <= sc_.flow.max)
@@ -410,9 +471,17 @@ bool Builder::systemCurveAndTsh() {
     const int ty = y(in_.tsh * hf);
     line(PlotRole::TshLine, PlotColour::Red, sc_.thick, {sc_.xOrigin, ty},
          {px(sc_.xOrigin + 0.4 * sc_.W), ty});
-    text(PlotRole::TshLine, sc_.xOrigin + 0.42 * sc_.W, ty - 0.01 * sc_.H,
-         "TSH=" + format(" %-.2f", {in_.tsh * hf}) + in_.units.PHead.abbrev + "   ",
-         PlotFont{sc_.medium, false, false}, PlotColour::Black, HAlign::Left, VAlign::Middle);
+    // Beyond the line's end the curves cross it (the combined series curve above all). Just under
+    // the line by the head axis nothing is drawn: the system curve rises from the line and the pump
+    // curves stand higher. Only a label that would reach the flow axis keeps the far end.
+    const PlotFont font{sc_.medium, false, false};
+    const double th = m_.height(font);
+    const std::string label = "TSH=" + format(" %-.2f", {in_.tsh * hf}) + in_.units.PHead.abbrev + "   ";
+    if (ty + 1.3 * th < sc_.yOrigin - 2 * th || ty > sc_.yOrigin)
+      text(PlotRole::TshLine, sc_.xOrigin + 0.01 * sc_.W, ty + 0.3 * th, label, font);
+    else
+      text(PlotRole::TshLine, sc_.xOrigin + 0.42 * sc_.W, ty - 0.01 * sc_.H, label, font, PlotColour::Black,
+           HAlign::Left, VAlign::Middle);
   }
   if (sc_.system && given(sc_.halfFlowLoss) && sc_.halfFlowLoss > 0) {
     const double tsh = given(in_.tsh) ? in_.tsh : 0.0;
@@ -487,11 +556,17 @@ void Builder::npshPlot(const Frame& f, Fonts fonts, bool fillRegion) {
 
   const PlotFont labelFont{fonts.small, sc_.target == PlotTarget::Printer, false};
   const PlotFont titleFont{fonts.medium, true, false};
-  flowTicks(f, fs, labelFont);
-  headTicks(f, hs, labelFont);
+  // The head axis, its grid and ticks end under the "NPSHR" title, which the landscape fractions
+  // would otherwise put inside the grid.
+  Frame g = f;
+  const double titleBottom = 0.02 * f.rh + 1.2 * m_.height(titleFont);
+  g.yext = std::min(f.yext, f.yo - titleBottom / f.rh);
+  const GridBox box = grid(g, fs, hs);
+  flowTicks(g, fs, labelFont);
+  headTicks(g, hs, labelFont);
   const PlotPoint o{px(f.xOrigin()), px(f.yOrigin())};
   line(PlotRole::Axis, PlotColour::Black, sc_.thick, o, {px(f.xEnd()), o.y});
-  line(PlotRole::Axis, PlotColour::Black, sc_.thick, o, {o.x, px(f.top())});
+  line(PlotRole::Axis, PlotColour::Black, sc_.thick, o, {o.x, px(g.top())});
   text(PlotRole::Title, f.rx + (f.xo + f.xext / 2) * f.rw, f.ry + f.rh - 1,
        "Flow (" + in_.units.Flow.abbrev + ")", titleFont, PlotColour::Blue, HAlign::Centre, VAlign::Bottom);
   text(PlotRole::Title, f.xOrigin(), f.ry + 0.02 * f.rh, "NPSHR (" + in_.units.PHead.abbrev + ")", titleFont,
@@ -504,7 +579,8 @@ void Builder::npshPlot(const Frame& f, Fonts fonts, bool fillRegion) {
   for (int i = 0; i <= 60; ++i) {
     const double Q = i * 2.0 * pump.FlowIncr / 15.0;
     const PlotPoint p = pt(Q, PumpNpshr(pump, static_cast<float>(Q)));
-    if (p.x > px(f.xEnd()) || p.y < px(f.top())) break;
+    // The small chart's curve stays inside its grid, which is all the frame it has.
+    if (p.x > box.right || p.y < box.top) break;
     if (!curve.points.empty()) curve.drawn.push_back(true);
     curve.points.push_back(p);
   }
@@ -568,7 +644,7 @@ int Builder::liquidBox(double left, double top, Fonts f) {
   return right;
 }
 
-void Builder::operatingBox(double left, double top, Fonts f) {
+int Builder::operatingBox(double left, double top, Fonts f) {
   const UnitsInUse& u = in_.units;
   const double hf = headFactor(), ff = flowFactor();
   const std::string hu = u.PHead.abbrev, fu = u.Flow.abbrev;
@@ -580,13 +656,15 @@ void Builder::operatingBox(double left, double top, Fonts f) {
     if (given(p.NPSHA)) lines.push_back("NPSHA: " + format("%-.2f ", {p.NPSHA * hf}) + hu);
     if (p.CurveDefined && given(p.NPSHR)) lines.push_back("NPSHR: " + format("%-.2f ", {p.NPSHR * hf}) + hu);
   } else {
-    lines.push_back("TDH: " + format("%-.2f ", {in_.fvh.HeadLoss * hf}) + hu);
+    lines.push_back("Head Loss: " + format("%-.2f ", {in_.fvh.HeadLoss * hf}) + hu);
     lines.push_back("Flow: " + format("%-.2f ", {in_.fvh.Flow * ff}) + fu);
   }
   if (in_.sysType == kOpenSystem && given(in_.tsh))
     lines.push_back("Tot Static Hd: " + format("%-.2f ", {in_.tsh * hf}) + hu);
+  int right = 0;
   box(left, top, " Operating Results ", lines, PlotFont{f.small, sc_.target == PlotTarget::Printer, false},
-      nullptr);
+      &right);
+  return right;
 }
 
 void Builder::textOutput() {
@@ -608,8 +686,32 @@ void Builder::textOutput() {
   // The two boxes stand in the band above the plot area, right of the project lines and left of
   // the NPSHR chart.
   const double boxTop = idY + m_.height(idFont) + 0.5 * m_.height(pf);
-  const int right = liquidBox(std::max(0.36 * W, widest + 0.02 * W), boxTop, f);
-  if (in_.solved) operatingBox(right + 0.02 * W, boxTop, f);
+  const double left = std::max(0.36 * W, widest + 0.02 * W);
+  const size_t firstBoxItem = sc_.items.size();
+  const int right = liquidBox(left, boxTop, f);
+  int end = right;
+  if (in_.solved) end = operatingBox(right + 0.02 * W, boxTop, f);
+  // On narrow paper the boxes reach over the NPSHR chart and hide its title: they move left, as far
+  // as the project lines allow.
+  const double limit = 0.71 * W;
+  if (hasNpshrChart(in_) && end > limit) {
+    const int dx = px(std::max(limit - end, widest + 0.01 * W - left));
+    if (dx < 0) shiftItems(firstBoxItem, dx);
+  }
+}
+
+void Builder::shiftItems(size_t first, int dx) {
+  for (size_t i = first; i < sc_.items.size(); ++i)
+    std::visit(
+        [dx](auto& item) {
+          using T = std::decay_t<decltype(item)>;
+          if constexpr (std::is_same_v<T, PlotPolyline>) {
+            for (PlotPoint& p : item.points) p.x += dx;
+          } else {
+            item.x += dx;
+          }
+        },
+        sc_.items[i]);
 }
 
 void Builder::elementIdLine(double idY, const PlotFont& idFont) {

@@ -55,7 +55,7 @@ std::vector<Cells> operatingRows(const Project& p, const PumpPlotInput& in) {
   const std::string hu = u.PHead.abbrev;
   std::vector<Cells> rows;
   rows.push_back({"TDH: ", format("%-.2f ", {pu.Head * u.PHeadFactor}) + hu});
-  rows.push_back({"Flow: ", format("%-.2f ", {pu.Flow * u.Flow.factor}) + " " + u.Flow.abbrev});
+  rows.push_back({"Flow: ", format("%-.2f ", {pu.Flow * u.Flow.factor}) + u.Flow.abbrev});
   rows.push_back(given(pu.NPSHA) ? Cells{"NPSHA: ", format("%-.2f ", {pu.NPSHA * u.PHeadFactor}) + hu}
                                  : Cells{});
   rows.push_back(pu.CurveDefined && given(pu.NPSHR)
@@ -76,6 +76,24 @@ void frame(PageWriter& w, double x1, double y1, double x2, double y2) {
   w.lineTo(x1, y1);
 }
 
+constexpr double kTitleTabWidth = 4.0;  // in
+
+// A long project name would run out of its centred tab into the margin: it is set smaller, down to
+// 8 points, and cut short with "..." when even that is too wide.
+void printFitted(PageWriter& w, std::string text, double width) {
+  double points = 12;
+  while (points > 8 && w.textWidth(text) > width) {
+    points -= 1;
+    w.setFont("Arial", points);
+    w.setBold(true);
+  }
+  if (w.textWidth(text) > width) {
+    while (!text.empty() && w.textWidth(text + "...") > width) text.pop_back();
+    text += "...";
+  }
+  w.printTab(text);
+}
+
 // The project's name (else its file) and "Liquid Properties" over the rows below, and in landscape
 // with results "Operating Results" beside them.
 void pageTitles(PageWriter& w, ReportRun& run, bool landscape, bool operating) {
@@ -83,11 +101,13 @@ void pageTitles(PageWriter& w, ReportRun& run, bool landscape, bool operating) {
   w.setFont("Arial", 12);
   w.setBold(true);
   w.clearTabs();
-  w.addTab(0.5, Justify::Center, 4.0);
+  w.addTab(0.5, Justify::Center, kTitleTabWidth);
   w.addTab(kAddAfterPrevious, Justify::Center, 2.5);
   if (!landscape) w.addTab(kAddAfterPrevious, Justify::Center, 2.5);
   if (landscape && operating) w.addTab(kAddAfterPrevious, Justify::Center, 3.5);
-  w.printTab(info[kInfoProject].empty() ? run.projectFileText() : info[kInfoProject]);
+  printFitted(w, info[kInfoProject].empty() ? run.projectFileText() : info[kInfoProject], kTitleTabWidth);
+  w.setFont("Arial", 12);
+  w.setBold(true);
   w.printTab("Liquid Properties");
   if (landscape && operating) w.printTab("Operating Results ");
   w.newLine();

@@ -77,6 +77,37 @@ int Editing::posInCurrentLine(int n) const {
 
 // ---------------------------------------------------------------- new elements
 
+float Editing::joinedPipeDia() const {
+  const int pc = posInCurrentLine(cur_elem);
+  if (pc == 0) return 0;
+  const int first = pr_.LineStart[pr_.CurLine] + 1, last = pr_.LineEnd[pr_.CurLine];
+  // The gap the element goes into lies between positions left and right. Walk out of it on both
+  // sides a step at a time, the side of the element dropped on first, over fittings and valves
+  // only: the first pipe met is the nearest one in the run the new element joins.
+  int left = InsertSide == -1 ? pc - 1 : pc, right = left + 1;
+  bool leftOpen = true, rightOpen = true;
+  auto pipeAt = [&](int p, bool& open) -> float {
+    if (!open || p < first || p > last) {
+      open = false;
+      return 0;
+    }
+    const int n = pr_.ElemSeq[p];
+    const int kind = n > 0 ? pr_.ElemType[n] : 0;
+    if (kind == kPipe && pr_.pipe[n] && pr_.pipe[n]->InsideDia > 0) return pr_.pipe[n]->InsideDia;
+    if (kind != kFitting && kind != kValve) open = false;
+    return 0;
+  };
+  while (leftOpen || rightOpen) {
+    float d = 0;
+    if (InsertSide == -1) {
+      if ((d = pipeAt(right++, rightOpen)) > 0 || (d = pipeAt(left--, leftOpen)) > 0) return d;
+    } else {
+      if ((d = pipeAt(left--, leftOpen)) > 0 || (d = pipeAt(right++, rightOpen)) > 0) return d;
+    }
+  }
+  return 0;
+}
+
 bool Editing::canStartSupplyDrag() {
   int count = 0;
   const bool main = pr_.CurLine == 0;

@@ -74,6 +74,10 @@ class Editing {
   // Inserts next to cur_elem on InsertSide: a new element of `type` (number 0: its editor opens)
   // or, with paste, a copy of the copy buffer (number = the copied element).
   bool InsertNewElem(bool paste, int type, int number);
+  // Inside diameter (in) of the pipe that an element inserted next to cur_elem on InsertSide would
+  // join: the pipe of the line nearest to the insertion point, looking past fittings and valves but
+  // not past a node, pump or FVH; at equal distance the one on cur_elem's side. 0 when there is none.
+  float joinedPipeDia() const;
   // A new element dropped on the background: only into an empty line.
   bool dropNewOnBackground(int type);
   // A new element dropped on element `target` at `side` (-1 before, 1 after).

@@ -151,6 +151,24 @@ TEST(SupplyEditor, AcceptanceOrderAndMessages) {
   }
 }
 
+TEST(SupplyEditor, NewTankOffersTheBoreOfThePipeItFeeds) {
+  TwoSupplies f;
+  f.p.last.LastInsideDia = 2.0f;
+  EditorSetup beside = f.newSetup(kSupply);
+  beside.joinedPipeDia = 4.026f;
+  SupplyEditor ed(f.p, beside);
+  EXPECT_EQ(ed.inletDia, "4.026");
+  ed.id = "T9";
+  ed.inletExitType = 2;
+  ed.surfaceElev = "8";
+  ASSERT_TRUE(ed.accept());
+  EXPECT_EQ(f.p.node[ed.placedElement()]->InletDia, 4.026f);  // exactly the pipe's, not the rounded text
+  // With no pipe beside it: the last inside diameter used, as before.
+  EXPECT_EQ(SupplyEditor(f.p, f.newSetup(kSupply)).inletDia, "4.026");
+  f.p.last.LastInsideDia = 2.0f;
+  EXPECT_EQ(SupplyEditor(f.p, f.newSetup(kSupply)).inletDia, "2.000");
+}
+
 TEST(SupplyEditor, StoredValuesByType) {
   TwoSupplies f;
   f.p.liquid.LiqSG = 0.9f;

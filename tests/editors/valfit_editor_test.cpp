@@ -45,6 +45,39 @@ TEST(ValfitEditor, KindListsAndCaptions) {
   EXPECT_EQ(valve.kindItems().size(), 8u);
 }
 
+TEST(ValfitEditor, NewElementOffersThePipeItJoinsAndTheKindLastChosen) {
+  EditorFixture f;
+  f.p.last.LastValfitDia = 3.0f;
+  // Beside a 4.026 in pipe: that bore, kept exactly when accepted untouched, whatever was used last.
+  EditorSetup beside = f.newSetup(kFitting);
+  beside.joinedPipeDia = 4.026f;
+  ValfitEditor elbow(f.p, beside, kinds());
+  EXPECT_EQ(elbow.dia, "4.026");
+  EXPECT_EQ(elbow.kindIndex(), 0);  // nothing chosen yet: Custom
+  elbow.chooseKind(kindIndexOf(elbow, "Elbow 90"));
+  EXPECT_EQ(elbow.coef, "0.57");  // the 4 in column: the K follows the offered size
+  elbow.id = "EL1";
+  ASSERT_TRUE(elbow.accept());
+  EXPECT_EQ(f.p.valfit[elbow.elem()]->Dia, 4.026f);
+  EXPECT_EQ(elbow.code(), 1);
+
+  // The next fitting, told the kind last chosen, starts on it with its K; with no pipe beside it,
+  // at the last diameter used.
+  EditorSetup again = f.newSetup(kFitting);
+  again.lastKind = elbow.code();
+  ValfitEditor next(f.p, again, kinds());
+  EXPECT_EQ(next.kindItems()[static_cast<size_t>(next.kindIndex())], "Elbow 90");
+  EXPECT_EQ(next.code(), 1);
+  EXPECT_EQ(next.dia, "4.026");
+  EXPECT_EQ(next.coef, "0.57");
+  // A remembered kind that is not in this list (a valve's, or a custom one) leaves Custom.
+  for (int kind : {20, int{kKindCustom}}) {
+    EditorSetup other = f.newSetup(kFitting);
+    other.lastKind = kind;
+    EXPECT_EQ(ValfitEditor(f.p, other, kinds()).kindIndex(), 0) << kind;
+  }
+}
+
 TEST(ValfitEditor, KColumnIsTheLastStandardSizeBelowTheNextLargerOne) {
   struct Case {
     const char* dia;

@@ -88,7 +88,9 @@ TEST(PumpPage, PortraitSolvedPumpListsItsResultsAndFillsThePageWithThePlot) {
   EXPECT_GT(w.find("Operating Results "), w.find("Specific Heat: "));
   const Pump& pu = *sys.p.pump[sys.pu];
   EXPECT_GE(w.find(format("%-.2f ", {pu.Head}) + "ft liq"), 0);
-  EXPECT_GE(w.find(format("%-.2f ", {pu.Flow}) + " gpm"), 0);
+  EXPECT_GE(w.find("Flow: "), 0);
+  EXPECT_GE(w.find(format("%-.2f ", {pu.Flow}) + "gpm"), 0);  // one blank before the unit
+  EXPECT_EQ(w.find(format("%-.2f ", {pu.Flow}) + " gpm"), -1);
   EXPECT_GE(w.find("Tot Static Hd: "), 0);
   EXPECT_GE(w.find("50.00 ft liq"), 0);
   EXPECT_EQ(w.texts("center").back(), "Pump ID: PU1 - Booster");
@@ -155,6 +157,32 @@ TEST(PumpPage, FvhAndUnsolvedPagesHaveNoResultsAndTextOutputHasNoPictures) {
   EXPECT_EQ(t->writer.texts("center").back(), "Pump ID: PU1 - Booster");
   EXPECT_TRUE(t->writer.pages().back().pictures.empty());
   EXPECT_EQ(sys.p.CurLine, 0);
+}
+
+TEST(PumpPage, ALongProjectNameIsSetSmallerOrCutToStayInItsColumn) {
+  // The text backend measures 0.5 em a character: 4 in hold 48 characters at 12 points.
+  struct Case {
+    size_t length;
+    double points;
+    std::string printed;  // empty: the name itself
+  } cases[] = {{40, 12, ""}, {60, 9, ""}, {100, 8, std::string(69, 'N') + "..."}};
+  for (const Case& c : cases) {
+    PumpSystem sys;
+    sys.p.proj.Info[kInfoProject] = std::string(c.length, 'N');
+    PumpPlotPages pages(nullptr, nullptr);
+    ReportInput in;
+    in.pumpPages = &pages;
+    in.pumpElem = sys.pu;
+    auto r = render(sys.p, ReportKind::PumpPage, in);
+    const auto& log = r->writer.log;
+    const std::string want = c.printed.empty() ? sys.p.proj.Info[kInfoProject] : c.printed;
+    const int at = r->writer.find(want);
+    ASSERT_GE(at, 0) << c.length;
+    EXPECT_EQ(log[static_cast<size_t>(at)].points, c.points) << c.length;
+    const int liquid = r->writer.find("Liquid Properties");
+    ASSERT_GE(liquid, 0);
+    EXPECT_EQ(log[static_cast<size_t>(liquid)].points, 12) << c.length;
+  }
 }
 
 }  // namespace

@@ -167,7 +167,9 @@ TEST(PumpPlotCurve, PassesThroughTheEnteredPointsAndEndsAtTheAxisMaximum) {
   EXPECT_EQ(c.points[0], (PlotPoint{125, 400}));   // 150 ft: 900 − 150 × 600/180
   EXPECT_EQ(c.points[40], (PlotPoint{425, 467}));  // 200 gpm, 130 ft
   EXPECT_EQ(c.points[80], (PlotPoint{725, 733}));  // 400 gpm, 50 ft
-  EXPECT_TRUE(std::all_of(c.drawn.begin(), c.drawn.end(), [](bool d) { return d; }));
+  // Solid through the third entered point (300 gpm), dashed on the extrapolated part past it.
+  for (size_t i = 0; i < 60; ++i) EXPECT_TRUE(c.drawn[i]) << i;
+  for (size_t i = 60; i < c.drawn.size(); ++i) EXPECT_EQ(c.drawn[i], i % 2 == 0) << i;
   // Three crosses of two strokes, centred on the entered points.
   const auto crosses = sc.polylines(PlotRole::EnteredPoint);
   ASSERT_EQ(crosses.size(), 6u);
@@ -193,6 +195,27 @@ TEST(PumpPlotCurve, RunsDashedPastTheThirdIncrementWhenTheOperatingFlowIsThere) 
   const double pph = 600.0 / 180.0;
   EXPECT_EQ(c.points[80], (PlotPoint{static_cast<int>(std::lround(125 + 400 * 600 / 437.5)),
                                      static_cast<int>(std::lround(900 - 75 * pph))}));
+}
+
+TEST(PumpPlotCurve, LabelsOfTheCurvesAreBlack) {
+  PumpPlotInput in = solvedExample(100, 40);
+  in.pump.Speed = 1750;
+  in.pump.Speed2 = 1450;
+  in.totPumps = 2;
+  in.inSeries = true;
+  in.series = definedPump(100, {300, 290, 260, 200});
+  in.series.Flow = 200;
+  in.series.Head = 260;
+  const PumpPlotScene sc = draw(in);
+  int labels = 0;
+  for (const auto& item : sc.items)
+    if (auto* t = std::get_if<PlotText>(&item); t && t->text.find("rpm") != std::string::npos) {
+      EXPECT_EQ(t->colour, PlotColour::Black) << t->text;
+      ++labels;
+    }
+  EXPECT_EQ(labels, 2);
+  ASSERT_EQ(sc.texts(PlotRole::SeriesCurve).size(), 1u);
+  EXPECT_EQ(sc.texts(PlotRole::SeriesCurve)[0]->colour, PlotColour::Black);
 }
 
 TEST(PumpPlotCurve, FvhCurveStopsAboveElevenTenthsOfItsSecondLossWhenUnsolved) {
@@ -404,6 +427,224 @@ TEST(PumpPlotText, LongFaxMovesToItsOwnLineAndUndefinedPumpIsNamed) {
   EXPECT_FALSE(hasText(sc, "  Fax: " + in.info[kInfoFax]));
   EXPECT_TRUE(sc.polylines(PlotRole::Curve).empty());  // an undefined pump has no curve
   EXPECT_DOUBLE_EQ(sc.flow.max, 150);                  // scaled on its design flow
+}
+
+// Characters more than twice as wide as FixedMeasure's: labels that merely fit there collide here.
+class WideMeasure : public TextMeasure {
+ public:
+  double width(const std::string& text, const PlotFont& f) const override {
+    return 1.2 * f.points * text.size();
+  }
+  double height(const PlotFont& f) const override { return 1.5 * f.points; }
+};
+
+PumpPlotInput npshrExample() {
+  PumpPlotInput in = examplePump();
+  in.pump.NPSHR1 = 5;
+  in.pump.NPSHR2 = 8;
+  in.pump.NPSHR3 = 13;
+  EXPECT_TRUE(FitPumpCurve(in.pump));
+  return in;
+}
+
+struct Box {
+  double l, t, r, b;
+};
+Box boxOf(const PlotText& t, const TextMeasure& m) {
+  const double w = m.width(t.text, t.font), h = m.height(t.font);
+  const double l = t.h == HAlign::Left ? t.x : t.h == HAlign::Centre ? t.x - w / 2 : t.x - w;
+  const double top = t.v == VAlign::Top ? t.y : t.v == VAlign::Middle ? t.y - h / 2 : t.y - h;
+  return {l, top, l + w, top + h};
+}
+bool overlap(const Box& a, const Box& b) { return a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b; }
+
+TEST(PumpPlotLayout, TickLabelsNeverRunTogether) {
+  // The small NPSHR chart has the same number of steps as the main plot in a fifth of its width.
+  struct Case {
+    double W, H;
+    bool landscape, wide;
+  } cases[] = {{1000, 1000, false, false}, {1000, 1000, false, true}, {1000, 1000, true, true},
+               {600, 500, false, true},    {3000, 2200, true, true}};
+  for (const Case& c : cases) {
+    PumpPlotInput in = npshrExample();
+    in.landscapeReport = c.landscape;
+    const FixedMeasure fixed;
+    const WideMeasure wide;
+    const TextMeasure& m = c.wide ? static_cast<const TextMeasure&>(wide) : fixed;
+    const PumpPlotScene sc = buildPumpPlot(in, PlotTarget::Screen, c.W, c.H, 0, m);
+    const auto labels = sc.texts(PlotRole::AxisLabel);
+    int flowLabels = 0;
+    for (size_t i = 0; i < labels.size(); ++i) {
+      flowLabels += labels[i]->h == HAlign::Centre;
+      for (size_t j = i + 1; j < labels.size(); ++j)
+        EXPECT_FALSE(overlap(boxOf(*labels[i], m), boxOf(*labels[j], m)))
+            << c.W << " " << c.landscape << " " << c.wide << ": " << labels[i]->text << " / " << labels[j]->text;
+    }
+    EXPECT_GE(flowLabels, 4) << c.W;  // thinned, not emptied: both charts keep labels
+  }
+}
+
+TEST(PumpPlotLayout, NpshrChartTicksHangFromItsOwnAxisInEitherLayout) {
+  for (bool landscape : {false, true}) {
+    PumpPlotInput in = npshrExample();
+    in.landscapeReport = landscape;
+    const PumpPlotScene sc = buildNpshrPicture(in, 320, 200, FixedMeasure());
+    int axisY = -1;
+    for (const PlotPolyline* a : sc.polylines(PlotRole::Axis))
+      if (a->points[0].y == a->points[1].y) axisY = a->points[0].y;
+    ASSERT_GT(axisY, 0);
+    EXPECT_EQ(axisY, static_cast<int>(std::lround((landscape ? 0.6 : 0.9) * 200)));
+    int vertical = 0;
+    for (const PlotPolyline* t : sc.polylines(PlotRole::Tick))
+      if (t->points[0].x == t->points[1].x) {
+        ++vertical;
+        EXPECT_LE(std::min(t->points[0].y, t->points[1].y), axisY) << landscape;
+        EXPECT_GE(std::max(t->points[0].y, t->points[1].y), axisY) << landscape;
+      }
+    EXPECT_GT(vertical, 0);
+    for (const PlotText* t : sc.texts(PlotRole::AxisLabel))
+      if (t->h == HAlign::Centre) {
+        EXPECT_GT(t->y, axisY) << landscape;
+        EXPECT_LT(t->y, axisY + 10) << landscape;
+      }
+    // The "NPSHR" title stands above the grid and the head axis, not in them.
+    const FixedMeasure m;
+    double titleBottom = 0;
+    for (const PlotText* t : sc.texts(PlotRole::Title))
+      if (t->text.rfind("NPSHR", 0) == 0) titleBottom = t->y + m.height(t->font);
+    ASSERT_GT(titleBottom, 0);
+    for (PlotRole role : {PlotRole::Grid, PlotRole::Axis, PlotRole::NpshrCurve})
+      for (const PlotPolyline* l : sc.polylines(role))
+        for (const PlotPoint& p : l->points) EXPECT_GE(p.y, titleBottom) << landscape;
+  }
+}
+
+TEST(PumpPlotLayout, GridEndsAtItsOwnLastLines) {
+  auto check = [](const PumpPlotScene& sc, const char* what) {
+    int right = 0, top = 1 << 30;
+    for (const PlotPolyline* g : sc.polylines(PlotRole::Grid)) {
+      if (g->points[0].x == g->points[1].x) right = std::max(right, g->points[0].x);
+      else top = std::min(top, g->points[0].y);
+    }
+    ASSERT_GT(right, 0) << what;
+    for (const PlotPolyline* g : sc.polylines(PlotRole::Grid)) {
+      if (g->points[0].x == g->points[1].x)
+        EXPECT_GE(std::min(g->points[0].y, g->points[1].y), top) << what;
+      else
+        EXPECT_LE(std::max(g->points[0].x, g->points[1].x), right) << what;
+    }
+  };
+  check(draw(examplePump()), "main plot");
+  const PumpPlotScene npshr = buildNpshrPicture(npshrExample(), 320, 200, FixedMeasure());
+  check(npshr, "NPSHR chart");
+  // The NPSHR curve has no frame but its grid: it ends at the grid's top and right.
+  int right = 0, top = 1 << 30;
+  for (const PlotPolyline* g : npshr.polylines(PlotRole::Grid)) {
+    right = std::max(right, std::max(g->points[0].x, g->points[1].x));
+    top = std::min(top, std::min(g->points[0].y, g->points[1].y));
+  }
+  for (const PlotPoint& p : npshr.polylines(PlotRole::NpshrCurve).at(0)->points) {
+    EXPECT_LE(p.x, right);
+    EXPECT_GE(p.y, top);
+  }
+}
+
+// Text of a proportional face on a 96 dpi screen: 0.6 em a character, 1.2 em a line.
+class ScreenMeasure : public TextMeasure {
+ public:
+  double width(const std::string& text, const PlotFont& f) const override {
+    return 0.6 * f.points * 96 / 72 * text.size();
+  }
+  double height(const PlotFont& f) const override { return 1.2 * f.points * 96 / 72; }
+};
+
+TEST(PumpPlotLayout, HeadTitleStandsClearOfTheHeadLabels) {
+  // At 1200 pixels "(mtr liq)" fits at the title size; narrower windows set it smaller.
+  struct Case {
+    double W;
+    int points;
+  } cases[] = {{1200, 12}, {900, 10}, {700, 7}};
+  for (const Case& c : cases) {
+    const double W = c.W;
+    PumpPlotInput in = examplePump();
+    in.units.PHead.abbrev = "mtr liq";
+    const ScreenMeasure m;
+    const PumpPlotScene sc = buildPumpPlot(in, PlotTarget::Screen, W, 800, 0, m);
+    double labelsLeft = W;
+    for (const PlotText* t : sc.texts(PlotRole::AxisLabel))
+      if (t->h == HAlign::Right) labelsLeft = std::min(labelsLeft, boxOf(*t, m).l);
+    for (const PlotText* t : sc.texts(PlotRole::Title))
+      if (t->text == "Head" || t->text == "(mtr liq)") {
+        EXPECT_LT(boxOf(*t, m).r, labelsLeft) << W << " " << t->text;
+        EXPECT_GE(t->x, 0) << W;
+        EXPECT_EQ(t->font.points, c.points) << W;
+      }
+  }
+}
+
+TEST(PumpPlotLayout, StaticHeadLabelKeepsOffTheCurves) {
+  // The combined series curve passes where the label used to stand, right of the line's end.
+  struct Case {
+    float tsh;
+    bool series;
+  } cases[] = {{100, true}, {50, false}, {120, false}};
+  for (const Case& c : cases) {
+    PumpPlotInput in = solvedExample(c.tsh, 40);
+    if (c.series) {
+      in.totPumps = 2;
+      in.inSeries = true;
+      in.series = definedPump(100, {300, 290, 260, 200});
+      in.series.Flow = 200;
+      in.series.Head = 260;
+    }
+    const FixedMeasure m;
+    const PumpPlotScene sc = draw(in);
+    const auto label = sc.texts(PlotRole::TshLine);
+    ASSERT_EQ(label.size(), 1u) << c.tsh;
+    const Box b = boxOf(*label[0], m);
+    for (PlotRole role : {PlotRole::Curve, PlotRole::SeriesCurve, PlotRole::SystemCurve})
+      for (const PlotPolyline* curve : sc.polylines(role))
+        for (const PlotPoint& p : curve->points)
+          EXPECT_FALSE(p.x >= b.l && p.x <= b.r && p.y >= b.t && p.y <= b.b)
+              << c.tsh << " " << c.series << " at " << p.x << "," << p.y;
+  }
+}
+
+TEST(PumpPlotLayout, TextBoxesKeepOffTheNpshrChartOnNarrowPaper) {
+  // A portrait page: the two boxes from 0.36 of the width would run past 0.72, where the chart is.
+  PumpPlotInput in = npshrExample();
+  in.solved = true;
+  in.lineInUse = true;
+  in.pump.Flow = 250;
+  in.pump.Head = PumpHead(in.pump, 250);
+  in.liquid.LiqDesc = "Water, saturated at 60 deg F, filtered";
+  const WideMeasure m;
+  const PumpPlotScene sc = buildPumpPlot(in, PlotTarget::Printer, 1000, 1300, 0, m);
+  int boxes = 0;
+  for (const auto& item : sc.items)
+    if (auto* r = std::get_if<PlotRect>(&item); r && r->role == PlotRole::Box) {
+      ++boxes;
+      EXPECT_LE(r->x + r->w, 0.71 * 1000 + 1);
+    }
+  EXPECT_GE(boxes, 4);  // two boxes, each with the patch under its title
+}
+
+TEST(PumpPlotText, SolvedFvhReportsItsHeadLossNotATotalHead) {
+  PumpPlotInput in;
+  in.kind = kFVH;
+  in.units = plainUnits();
+  in.fvh.ID = fitText("F1", kIdLen);
+  in.fvh.FlowIncr = 100;
+  in.fvh.HeadLoss1 = 2;
+  in.fvh.HeadLoss2 = 8;
+  ASSERT_TRUE(FitFvhCurve(in.fvh));
+  in.solved = true;
+  in.lineInUse = true;
+  in.fvh.Flow = 150;
+  in.fvh.HeadLoss = 4.5f;
+  const PumpPlotScene sc = draw(in);
+  EXPECT_TRUE(hasText(sc, "Head Loss: 4.50 ft liq"));
+  EXPECT_FALSE(hasText(sc, "TDH: 4.50 ft liq"));
 }
 
 TEST(PumpPlotText, PrintedDateUsesTwelveHourClock) {

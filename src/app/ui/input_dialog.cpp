@@ -9,8 +9,8 @@
 namespace vt {
 
 InputDialog::InputDialog(const QString& title, const QString& prompt, const QString& initial, int maxLength,
-                         bool showHandleIndividually, bool expert, QWidget* parent)
-    : QDialog(parent), initial_(initial), expert_(expert) {
+                         bool showHandleIndividually, bool /*expert*/, QWidget* parent)
+    : QDialog(parent), initial_(initial) {
   setWindowTitle(title);
   setModal(true);
   lbInputPrompt_ = new QLabel(prompt, this);
@@ -26,11 +26,10 @@ InputDialog::InputDialog(const QString& title, const QString& prompt, const QStr
   btnCancel_->setObjectName("btnCancel");
   btnHandle_->setObjectName("btnHandleIndividually");
   btnHandle_->setVisible(showHandleIndividually);
-  // Enter must never press a button behind the user's back: outside expert mode it only moves on.
-  for (QPushButton* b : {btnOk_, btnCancel_, btnHandle_}) {
-    b->setAutoDefault(false);
-    b->setDefault(false);
-  }
+  // Enter answers OK, as in every other dialog of the program: a user who typed a new ID and pressed
+  // Enter expects it taken, in and out of expert mode.
+  for (QPushButton* b : {btnOk_, btnCancel_, btnHandle_}) b->setAutoDefault(false);
+  btnOk_->setDefault(true);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -65,11 +64,6 @@ void InputDialog::finishWith(Outcome o) {
     done(o == Outcome::Ok ? QDialog::Accepted : 2);
 }
 
-void InputDialog::onReturnPressed() {
-  if (expert_)
-    finishWith(Outcome::Ok);
-  else
-    focusNextChild();
-}
+void InputDialog::onReturnPressed() { finishWith(Outcome::Ok); }
 
 }  // namespace vt

@@ -39,7 +39,6 @@ class InputDialog : public QDialog {
   QPushButton* btnCancel_;
   QPushButton* btnHandle_;
   QString initial_;
-  bool expert_;
   Outcome outcome_ = Outcome::Cancel;
 };
 

@@ -354,7 +354,7 @@ void MainWindow::wireWorkspace() {
   connect(workspace_, &WorkspaceWidget::branchHelpRequested, this, &MainWindow::showBranchHelp);
   workspace_->setLastSolutionQuery([this] { return state_.HasLastSolution && !solution_->isVisible(); });
   connect(workspace_, &WorkspaceWidget::plotRequested, this, [this](int n) {
-    openPumpPlot(this, project_, &solution_->solution(), n, state_.projectName, state_.ProjectFolder);
+    openPumpPlot(this, project_, &solution_->solution(), n, state_.projectName, state_.outputFolder());
     redrawWorkspace();
   });
   connect(workspace_, &WorkspaceWidget::rotavexRequested, this, [this](int n) {
@@ -364,6 +364,7 @@ void MainWindow::wireWorkspace() {
       labStatus_->setText(kDataSentText);
   });
   connect(workspace_, &WorkspaceWidget::projectChanged, this, &MainWindow::refresh);
+  connect(workspace_, &WorkspaceWidget::statusMessage, statusBar(), &QStatusBar::showMessage);
   connect(workspace_, &WorkspaceWidget::lineShown, this, [this](int line) {
     state_.lineText = ShellCommands::lineText(line);
     refresh();
@@ -398,7 +399,7 @@ void MainWindow::updateAvailability() {
 // ---------------------------------------------------------------- state shown
 
 void MainWindow::refresh() {
-  workspace_->setProjectFolder(q(state_.ProjectFolder));
+  workspace_->setProjectFolder(q(state_.outputFolder()));
   labStatus_->setText(q(state_.statusText));
   LabProjFileDat_->setText(q(state_.projectFile));
   LabProjFileDat_->setToolTip(q(state_.projectFile));

@@ -28,8 +28,16 @@ QString QtPrompter::kindTitle(MsgKind kind) {
   return {};
 }
 
+QWidget* QtPrompter::owner() const {
+  // A box parented to the main window while a dialog is open can come up behind that dialog, where
+  // it blocks the program unseen and swallows the user's next click: it belongs on top of the
+  // dialog that asked.
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  return parent_;
+}
+
 Answer QtPrompter::message(MsgKind kind, const std::string& text, Buttons buttons, Answer defaultButton) {
-  QMessageBox box(parent_);
+  QMessageBox box(owner());
   box.setWindowTitle(kindTitle(kind));
   box.setText(q(text));
   switch (kind) {
@@ -75,7 +83,7 @@ void QtPrompter::beep() { QApplication::beep(); }
 
 InputReply QtPrompter::inputDialog(const std::string& caption, const std::string& prompt,
                                    const std::string& initial, int maxLength, bool handleIndividually) {
-  InputDialog dlg(q(caption), q(prompt), q(initial), maxLength, handleIndividually, expert_ && expert_(), parent_);
+  InputDialog dlg(q(caption), q(prompt), q(initial), maxLength, handleIndividually, expert_ && expert_(), owner());
   dlg.exec();
   InputReply r;
   switch (dlg.outcome()) {
@@ -112,7 +120,7 @@ std::optional<std::string> QtPrompter::openFileName(const std::string& title, co
   // `folder` may end in a file name: the dialog then opens in its folder with that file chosen.
   const QString start = q(folder);
   const bool named = !start.isEmpty() && !start.endsWith('/') && !QFileInfo(start).isDir();
-  QFileDialog dlg(parent_, q(title), named ? QFileInfo(start).path() : start, qtFilter(filter));
+  QFileDialog dlg(owner(), q(title), named ? QFileInfo(start).path() : start, qtFilter(filter));
   dlg.setAcceptMode(QFileDialog::AcceptOpen);
   dlg.setFileMode(QFileDialog::ExistingFile);
   dlg.setDefaultSuffix(firstExtension(filter));
@@ -123,7 +131,7 @@ std::optional<std::string> QtPrompter::openFileName(const std::string& title, co
 
 std::optional<std::string> QtPrompter::saveFileName(const std::string& title, const std::string& filter,
                                                     const std::string& folder, const std::string& name) {
-  QFileDialog dlg(parent_, q(title), q(folder), qtFilter(filter));
+  QFileDialog dlg(owner(), q(title), q(folder), qtFilter(filter));
   dlg.setAcceptMode(QFileDialog::AcceptSave);
   dlg.setFileMode(QFileDialog::AnyFile);
   // A clipboard file named without its extension is asked about by the save itself ("Use new

@@ -37,6 +37,9 @@ class QtPrompter : public Prompter {
   static QString kindTitle(MsgKind kind);
 
  private:
+  // The window a box or chooser is shown over: the open modal dialog, else the parent.
+  QWidget* owner() const;
+
   QWidget* parent_;
   std::function<bool()> expert_;
 };

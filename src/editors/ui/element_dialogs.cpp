@@ -1,9 +1,11 @@
 #include "editors/ui/element_dialogs.h"
 
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 #include "editors/ui/dialog_support.h"
 #include "model/fixed_tables.h"
@@ -36,6 +38,23 @@ void connectAcceptCancel(QDialog* d, Ui* ui, std::function<void()> accept) {
   // Enter in a field must not bypass the model's checks through the default button.
   ui->ApplyChanges->setAutoDefault(false);
   ui->CancelChanges->setAutoDefault(false);
+}
+
+// Rows that come and go with the kind keep their place, so that a dialog is laid out once at its
+// final size and nothing moves under the pointer, the Accept button least of all.
+void keepPlaces(std::initializer_list<QWidget*> widgets) {
+  for (QWidget* w : widgets) {
+    QSizePolicy p = w->sizePolicy();
+    p.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(p);
+  }
+}
+
+// A column whose captions change with the kind is as wide as the widest of them from the start.
+void widenColumn(QGridLayout* grid, int column, const QWidget* font, std::initializer_list<QString> texts) {
+  int widest = 0;
+  for (const QString& t : texts) widest = std::max(widest, font->fontMetrics().horizontalAdvance(QString(t).remove('&')));
+  grid->setColumnMinimumWidth(column, widest + 8);
 }
 
 std::vector<std::string> texts(const std::array<std::string, kSupplyTypeCount>& a) { return {a.begin(), a.end()}; }
@@ -145,6 +164,17 @@ ValfitEditorDialog::ValfitEditorDialog(QWidget* parent, Project& project, Editor
     model_.convertToCustom();
     refresh();
   });
+  keepPlaces({ui_->labDia, ui_->Editdia, ui_->labDiaUnit, ui_->lbDiaUsed, ui_->labCoef, ui_->EditCoef, ui_->Button2,
+              ui_->labDir, ui_->DirArrow, ui_->Button1, ui_->ParmLab, ui_->EditParm, ui_->ParmUnits, ui_->labElev,
+              ui_->EditElev, ui_->labElevUnit, ui_->Button3});
+  const UnitsInUse& u = model_.units();
+  widenColumn(ui_->fields, 0, ui_->labDia,
+              {"Openin&g dia :", "Dia&meter :", "Dischar&ge Coef :", "C&v coef :", "&K coef :", "An&gle :",
+               "Lar&ger Dia :", "Ma&x Pressure :", "Mi&n Pressure :", "Ma&x Flow :", "Fi&xed Head Loss :"});
+  widenColumn(ui_->fields, 2, ui_->Button2,
+              {"Use Cv   ", "Use K   ", "switch   ", "degrees", qs(u.Dia.abbrev), qs(u.SHead.abbrev),
+               qs(u.Flow.abbrev), qs(u.Len.abbrev)});
+  widenColumn(ui_->fields, 3, ui_->lbDiaUsed, {"K for 0000.000 " + qs(u.Dia.abbrev)});
   refresh();
   ui_->EditValfitID->setFocus();
 }
@@ -416,6 +446,10 @@ SupplyEditorDialog::SupplyEditorDialog(QWidget* parent, Project& project, Editor
     model_.surfaceElevLeft();
     refresh();
   });
+  keepPlaces({ui_->labInletType, ui_->cbInletExitType, ui_->labPres, ui_->EditPres, ui_->labPresUnit,
+              ui_->labInletElev, ui_->Editinletelev, ui_->labInletElevUnit, ui_->labInletDia, ui_->EditInletdia,
+              ui_->labInletDiaUnit, ui_->labPressEsc});
+  widenColumn(ui_->fields, 0, ui_->labLiqElev, {"&Liq surface elev :", "E&levation :", "Pipe I&nlet/Exit Dia :"});
   refresh();
   if (model_.usesDropDown()) ui_->cbEditNodeID->setFocus();
   else ui_->EditNodeID->setFocus();
@@ -480,6 +514,7 @@ GaugeEditorDialog::GaugeEditorDialog(QWidget* parent, Project& project, EditorSe
   ui_->setupUi(this);
   connectAcceptCancel(this, ui_.get(), [this] { ApplyChangesClick(); });
   setUpNodeId(this, ui_.get(), model_, [this] { refresh(); });
+  keepPlaces({ui_->labPressEsc});
   refresh();
   if (model_.usesDropDown()) ui_->cbEditNodeID->setFocus();
   else ui_->EditNodeID->setFocus();

@@ -32,7 +32,8 @@ bool run(Dialog& d, EditorContext& ctx) {
 
 bool openElementEditor(QWidget* parent, Project& project, const std::string& caller, int elem, int type,
                        EditorContext& ctx) {
-  EditorSetup setup{caller, elem, type, ctx.newElement, ctx.clipRecord};
+  EditorSetup setup{caller, elem, type, ctx.newElement, ctx.clipRecord, ctx.newElement ? ctx.joinedPipeDia : 0.0f,
+                    type == kFitting ? ctx.lastFittingKind : ctx.lastValveKind};
   ctx.clipCaption.clear();
   switch (type) {
     case kPipe: {
@@ -46,7 +47,9 @@ bool openElementEditor(QWidget* parent, Project& project, const std::string& cal
       std::vector<ValfitKind> kinds;
       if (ctx.valfit) kinds = loadValfitKinds(*ctx.valfit);
       ui::ValfitEditorDialog d(parent, project, setup, std::move(kinds));
-      return run(d, ctx);
+      if (!run(d, ctx)) return false;
+      (type == kFitting ? ctx.lastFittingKind : ctx.lastValveKind) = d.model().code();
+      return true;
     }
     case kPump: {
       ui::PumpEditorDialog d(parent, project, setup, ctx.catalogueData);

@@ -34,6 +34,11 @@ struct EditorContext {
   // was created.
   bool newElement = false;
   int newElemNumber = 0;  // out: the element number to place after a new element was accepted
+  // In: the inside diameter (in) of the pipe a new element joins, which its editor offers; 0: none.
+  float joinedPipeDia = 0;
+  // The kinds last accepted in the fitting and the valve editor, offered to the next new one.
+  int lastFittingKind = kKindCustom;
+  int lastValveKind = kKindCustom;
 
   // In, for the caller "fClipboard": the clipboard's record of the entry. Out: its new caption
   // (the changed ID) or empty when the ID did not change.

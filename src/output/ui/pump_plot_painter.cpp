@@ -15,6 +15,7 @@
 
 #include "files/atomic_write.h"
 #include "output/ui/qt_picture.h"
+#include "output/ui/report_pdf.h"
 
 namespace vt {
 
@@ -229,7 +230,7 @@ bool writePumpPlotFile(const PumpPlotInput& input, const std::string& path, QSiz
   } else {
     QPdfWriter pdf(&buffer);
     pdf.setResolution(300);
-    pdf.setPageSize(QPageSize(QPageSize::Letter));
+    pdf.setPageSize(defaultPageSize());
     pdf.setPageOrientation(QPageLayout::Landscape);
     pdf.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
     pdf.setTitle("VORTELAN - Pump Plot");

@@ -11,6 +11,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -18,6 +19,7 @@
 #include "output/pump_plot_page.h"
 #include "output/report.h"
 #include "output/ui/pump_plot_painter.h"
+#include "output/ui/report_output.h"
 #include "output/ui/report_pdf.h"
 #include "units/number_format.h"
 
@@ -138,16 +140,37 @@ void PumpPlotWindow::printTo(QPrinter& printer) {
   painter.end();
 }
 
-void PumpPlotWindow::PrintClick() {
-  QPrinter printer(QPrinter::HighResolution);
+namespace {
+// The plot's printer: the same paper as the reports; with no printer to print on, a PDF offered in
+// the project's folder rather than wherever the process happens to run.
+void setUpPrinter(QPrinter& printer, const std::string& folder, const std::string& fileName) {
   // 300 dots per inch keeps the printed pens (3 and 6 dots) as strong as on paper at that density.
   printer.setResolution(300);
   printer.setDocName("VORTELAN - Pump Plot");
+  printer.setPageSize(defaultPageSize());
+  if (!folder.empty() && QPrinterInfo::availablePrinterNames().isEmpty())
+    printer.setOutputFileName(QString::fromStdString(folder + fileName));
+}
+
+}  // namespace
+
+std::string PumpPlotWindow::pdfName() const {
+  std::string id = input_.kind == kPump ? input_.pump.ID : input_.fvh.ID;
+  id.erase(id.find_last_not_of(' ') + 1);
+  for (char& c : id)
+    if (c == '/' || c == '\\') c = '-';
+  return (id.empty() ? std::string("pump") : id) + " plot.pdf";
+}
+
+void PumpPlotWindow::PrintClick() {
+  QPrinter printer(QPrinter::HighResolution);
+  setUpPrinter(printer, pictureFolder_, pdfName());
   QPrintDialog dialog(&printer, this);
   if (dialog.exec() != QDialog::Accepted) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   printTo(printer);
   QApplication::restoreOverrideCursor();
+  announceWritten(printedTo(printer));
 }
 
 void PumpPlotWindow::setReportSource(Project* project, const Solution* solution, std::string fileName) {
@@ -185,8 +208,7 @@ void PumpPlotWindow::ReportClick() {
   }
   if (!project_) return;
   QPrinter printer(QPrinter::HighResolution);
-  printer.setResolution(300);
-  printer.setDocName("VORTELAN - Pump Plot");
+  setUpPrinter(printer, "", "");
   QPrintPreviewDialog preview(&printer, this);
   preview.setWindowTitle("VORTELAN - Report");
   connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { paintReportOn(*p); });
@@ -206,6 +228,7 @@ void PumpPlotWindow::SavePictureClick() {
   if (QFileInfo(path).suffix().isEmpty()) path += ".png";
   QString error;
   if (!savePicture(path, &error)) prompter_.message(MsgKind::Error, error.toStdString(), Buttons::Ok);
+  else announceWritten("Picture written: " + path.toStdString());
 }
 
 namespace {

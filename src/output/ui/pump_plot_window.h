@@ -61,6 +61,8 @@ class PumpPlotWindow : public QDialog {
 
  private:
   void placeControls();
+  // "<ID> plot.pdf": the file a print to PDF is first offered as.
+  std::string pdfName() const;
 
   PumpPlotInput input_;
   Prompter& prompter_;

@@ -77,7 +77,7 @@ ReportSession reportSession(MainWindow& window, const EditorContext* tables) {
     s.valfit = tables->valfit;
   }
   s.fileName = bareFileName(window.state().projectFile);
-  s.folder = window.state().ProjectFolder;
+  s.folder = window.state().outputFolder();
   // A static head from an earlier solution means nothing once the project has changed.
   if (window.project().proj.Solved && window.solutionWindow())
     s.totalStaticHead = window.solutionWindow()->solution().StaticHeadDiff;

@@ -1,6 +1,8 @@
 #include "output/ui/report_output.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QMainWindow>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDialogButtonBox>
@@ -13,12 +15,14 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QPageSize>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -171,6 +175,7 @@ bool saveReportPdf(ReportSession& s, ReportKind kind, const ReportInput& in) {
     s.prompter->message(MsgKind::Error, error);
     return false;
   }
+  announceWritten("PDF written: " + *path);
   return true;
 }
 
@@ -190,6 +195,8 @@ void addSavePdfAction(QPrintPreviewDialog& preview, QPrinter& printer, ReportSes
     in.landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
     if (!writeReportPdf(*s.project, kind, in, *path, *s.prompter, error))
       s.prompter->message(MsgKind::Error, error);
+    else
+      announceWritten("PDF written: " + *path);
   });
 }
 
@@ -218,7 +225,7 @@ void showPreview(QWidget* parent, QPrinter& printer, ReportSession& s, ReportKin
 
 bool runReportOutput(QWidget* parent, ReportSession& s, ReportKind kind, bool landscape, int plotLine) {
   QPrinter printer(QPrinter::HighResolution);
-  printer.setPageSize(QPageSize(QPageSize::Letter));
+  printer.setPageSize(defaultPageSize());
   printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
   printer.setFullPage(true);
   OutputOptionsDialog options(printer, parent);
@@ -235,6 +242,7 @@ bool runReportOutput(QWidget* parent, ReportSession& s, ReportKind kind, bool la
   switch (options.destination()) {
     case OutputOptionsDialog::Destination::Printer:
       paintWithProgress(parent, printer, s, kind, run.input, "Printing page %p");
+      announceWritten(printedTo(printer));
       return true;
     case OutputOptionsDialog::Destination::File:
       return saveReportPdf(s, kind, run.input);
@@ -243,6 +251,19 @@ bool runReportOutput(QWidget* parent, ReportSession& s, ReportKind kind, bool la
   }
   showPreview(parent, printer, s, kind, run);
   return true;
+}
+
+std::string printedTo(const QPrinter& printer) {
+  if (!printer.outputFileName().isEmpty()) return "PDF written: " + printer.outputFileName().toStdString();
+  return "Sent to the printer " + printer.printerName().toStdString();
+}
+
+void announceWritten(const std::string& text) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* main = qobject_cast<QMainWindow*>(w)) {
+      main->statusBar()->showMessage(QString::fromStdString(text));
+      return;
+    }
 }
 
 }  // namespace vt

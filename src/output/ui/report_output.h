@@ -57,4 +57,10 @@ class OutputOptionsDialog : public QDialog {
 // Runs one report through the output options the user picks. False when cancelled.
 bool runReportOutput(QWidget* parent, ReportSession& session, ReportKind kind, bool landscape, int plotLine);
 
+// Where a report, plot or picture just went ("PDF written: /path"), on the main window's status bar
+// until the next line there; nothing when there is no main window (tests, the command line).
+void announceWritten(const std::string& text);
+// The text of that line for a job printed on `printer`: the file printed to, or the printer's name.
+std::string printedTo(const QPrinter& printer);
+
 }  // namespace vt

@@ -6,6 +6,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinterInfo>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,12 @@ std::unique_ptr<Picture> WorkspacePictures::linePicture(Project& project, int) {
   probe.layout(project, std::max(screen.clientWidth, 1), screen.clientHeight, 0);
   const qreal ratio = probe.pictureWidth < 1700 ? 2.0 : 1.0;
   return std::make_unique<QtPicture>(renderReportPicture(project, screen, ratio));
+}
+
+QPageSize defaultPageSize() {
+  const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+  if (!printer.isNull() && printer.defaultPageSize().isValid()) return printer.defaultPageSize();
+  return QPageSize(QPageSize::Letter);
 }
 
 Workspace headlessWorkspace() {
@@ -68,7 +75,7 @@ bool writeReportPdf(Project& project, ReportKind kind, const ReportInput& input,
     pdf.setResolution(300);
     pdf.setTitle(QStringLiteral("VORTELAN report"));
     pdf.setCreator(QStringLiteral("VORTELAN"));
-    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter),
+    pdf.setPageLayout(QPageLayout(defaultPageSize(),
                                   input.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                   QMarginsF()));
     QPainter painter;

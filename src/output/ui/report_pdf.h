@@ -12,6 +12,7 @@
 
 class QPainter;
 class QPagedPaintDevice;
+class QPageSize;
 
 namespace vt {
 
@@ -36,8 +37,13 @@ Workspace headlessWorkspace();
 void paintReport(QPainter& painter, QPagedPaintDevice& device, Project& project, ReportKind kind,
                  const ReportInput& input, Prompter& prompter, const std::function<void(int)>& onPage = {});
 
-// Writes the report as a Letter PDF through the one file writer of every output (files/atomic_write.h):
-// a failure never leaves a half-written file, and an existing file keeps its permissions. Line pictures come from input.pictures, or,
+// The one paper size of every report, plot and PDF: the default printer's, or Letter when there is
+// no printer.
+QPageSize defaultPageSize();
+
+// Writes the report as a PDF on defaultPageSize() through the one file writer of every output
+// (files/atomic_write.h): a failure never leaves a half-written file, and an existing file keeps its
+// permissions. Line pictures come from input.pictures, or,
 // when it is null, from a headless workspace. False with a reason when the file cannot be written.
 bool writeReportPdf(Project& project, ReportKind kind, const ReportInput& input, const std::string& path,
                     Prompter& prompter, std::string& error);

@@ -224,6 +224,11 @@ void SolutionWindow::showEvent(QShowEvent* e) {
 void SolutionWindow::hideEvent(QHideEvent* e) {
   solution_->visible = false;
   QDialog::hideEvent(e);
+  // A tool window that goes away leaves no window active behind it, and the main window's
+  // shortcuts (F8, the Alt keys) would stay dead until its drawing was clicked.
+  QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+  QWidget* active = QApplication::activeWindow();
+  if (owner && owner->isVisible() && !e->spontaneous() && (!active || active == this)) owner->activateWindow();
 }
 
 // ---------------------------------------------------------------- runs

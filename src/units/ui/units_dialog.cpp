@@ -71,6 +71,7 @@ UnitsDialog::UnitsDialog(UnitsInUse& units, const UnitsCatalogue& catalogue, dou
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addLayout(sets);
+  layout->addWidget(new QLabel("Accepted units last until you exit; \"Set as Default\" keeps them.", this));
   layout->addLayout(buttons);
 
   select(currentDescriptions(units_));

@@ -41,6 +41,7 @@ int mimeInt(const QMimeData* m, const char* type) {
 const QColor kOlive(0x80, 0x80, 0x00);
 const QColor kCaptureGreen(0x00, 0x80, 0x00);
 const QColor kFuchsia(0xff, 0x00, 0xff);
+constexpr int kRefusalShownMs = 10000;
 }  // namespace
 
 WorkspaceCanvas::WorkspaceCanvas(WorkspaceWidget& owner) : QWidget(&owner), owner_(owner) {
@@ -147,6 +148,7 @@ void WorkspaceCanvas::hover(int n) {
   }
   ed.cur_elem = n;
   ed.OverElement = n != 0;
+  QToolTip::hideText();
   emit owner_.inspectorRequested(n);
 }
 
@@ -296,8 +298,10 @@ bool WorkspaceCanvas::elementMenuKey(int key) {
 bool WorkspaceCanvas::event(QEvent* e) {
   if (e->type() == QEvent::ToolTip) {
     auto* he = static_cast<QHelpEvent*>(e);
-    if (!owner_.project_.proj.Expert && elementAt(he->pos()) != 0)
-      QToolTip::showText(he->globalPos(), "Click to edit, click-right for menu", this);
+    const int n = elementAt(he->pos());
+    // Tied to the element's rectangle, so that it goes as soon as the pointer leaves the element.
+    if (!owner_.project_.proj.Expert && n != 0)
+      QToolTip::showText(he->globalPos(), "Click to edit, click-right for menu", this, elementRect(n));
     else
       QToolTip::hideText();
     return true;
@@ -358,41 +362,115 @@ void WorkspaceCanvas::dragEnterEvent(QDragEnterEvent* e) {
     e->ignore();
 }
 
+QString WorkspaceCanvas::elementName(int n) const {
+  const Project& pr = owner_.project_;
+  const std::string id = pr.ElemID(n);
+  return QString::fromStdString(id.empty() ? typeName(pr.ElemType[n]) : id);
+}
+
+WorkspaceCanvas::DropPreview WorkspaceCanvas::previewDrop(const QPoint& at, int type, int source, bool fromClip) const {
+  const Project& pr = owner_.project_;
+  const Editing& ed = *owner_.edit_;
+  DropPreview p;
+  const bool isNew = source == 0;
+  const QString what = fromClip ? QString("the clipboard entries")
+                       : isNew  ? "the new " + QString::fromStdString(typeName(type))
+                                : elementName(source);
+  const int first = pr.LineStart[pr.CurLine] + 1, last = pr.LineEnd[pr.CurLine];
+  const int n = elementAt(at);
+  if (n == 0) {
+    if (isNew && first > last) {
+      p.allowed = true;
+      const QString line = pr.CurLine == 0 ? QString("the main line") : QString("branch %1").arg(pr.CurLine);
+      p.text = "Drop to start " + line + " with " + what;
+    } else if (isNew) {
+      p.text = "Cannot place " + what + " here: drop it on an element of the line, it goes before or after that element";
+    } else {
+      p.text = "Cannot move " + what + " here: drop it on another element of the line, it goes before or after that element";
+    }
+    return p;
+  }
+  if (!isNew && n == source) {
+    p.text = "Drop " + what + " on another element of the line to move it there";
+    return p;
+  }
+  const ElementGeom* g = owner_.ws_->find(n);
+  p.side = g ? owner_.ws_->insertSide(*g, at.x()) : 1;
+  p.target = n;
+  const int pos = pr.elemspot[n];
+  if (!isNew && !ed.CaptureShown && pos + p.side == pr.elemspot[source]) {
+    p.text = what + " already stands here";
+    return p;
+  }
+  const int left = p.side < 0 ? (pos - 1 >= first ? pr.ElemSeq[pos - 1] : 0) : n;
+  const int right = p.side < 0 ? n : (pos + 1 <= last ? pr.ElemSeq[pos + 1] : 0);
+  QString where;
+  if (left > 0 && right > 0)
+    where = "between " + elementName(left) + " and " + elementName(right);
+  else if (right > 0)
+    where = "before " + elementName(right) + ", at the start of the line";
+  else
+    where = "after " + elementName(left) + ", at the end of the line";
+  p.allowed = true;
+  p.text = (isNew ? "Drop to insert " : "Drop to move ") + what + " " + where;
+  return p;
+}
+
+bool WorkspaceCanvas::showDropPreview(const QDropEvent* e) {
+  const QMimeData* m = e->mimeData();
+  const bool fromClip = m->hasFormat(kMimeClipEntries);
+  const int type = m->hasFormat(kMimeNewElement) ? mimeInt(m, kMimeNewElement) : 0;
+  const int source = (fromClip || type != 0) ? 0 : mimeInt(m, kMimePlacedElement);
+  const DropPreview p = previewDrop(e->position().toPoint(), type, source, fromClip);
+  Editing& ed = *owner_.edit_;
+  if (p.allowed && p.target != 0) {
+    ed.cur_elem = p.target;
+    ed.InsertSide = p.side;
+  }
+  setInsertMark(p.allowed ? p.target : 0, p.side);
+  refusal_ = p.allowed ? QString() : p.text;
+  emit owner_.statusMessage(p.text, 0);
+  return p.allowed;
+}
+
 void WorkspaceCanvas::dragMoveEvent(QDragMoveEvent* e) {
-  const QPoint pos = e->position().toPoint();
   const bool fromClip = e->mimeData()->hasFormat(kMimeClipEntries);
-  const bool isNew = e->mimeData()->hasFormat(kMimeNewElement) || fromClip;
-  const int source = isNew ? 0 : mimeInt(e->mimeData(), kMimePlacedElement);
   // Entries dragged from the clipboard with Ctrl held stay on it.
   owner_.edit_->DropCopies = fromClip && (e->modifiers() & Qt::ControlModifier);
   if (fromClip) e->setDropAction(owner_.edit_->DropCopies ? Qt::CopyAction : Qt::MoveAction);
-  const int n = elementAt(pos);
-  Editing& ed = *owner_.edit_;
-  if (n != 0 && (isNew || source != n)) {
-    const ElementGeom* g = owner_.ws_->find(n);
-    ed.cur_elem = n;
-    int side = owner_.ws_->insertSide(*g, pos.x());
-    ed.InsertSide = side;
-    setInsertMark(n, side);
-    if (fromClip) e->accept();
-    else e->acceptProposedAction();
+  if (!showDropPreview(e)) {
+    e->ignore();
     return;
   }
-  setInsertMark(0, 0);
-  const Project& pr = owner_.project_;
-  if (n == 0 && isNew && pr.LineStart[pr.CurLine] == pr.LineEnd[pr.CurLine]) {
-    if (fromClip) e->accept();
-    else e->acceptProposedAction();
-  } else {
-    e->ignore();
-  }
+  if (fromClip) e->accept();
+  else e->acceptProposedAction();
 }
 
-void WorkspaceCanvas::dragLeaveEvent(QDragLeaveEvent*) { setInsertMark(0, 0); }
+void WorkspaceCanvas::dragLeaveEvent(QDragLeaveEvent*) {
+  setInsertMark(0, 0);
+  // Why the last place could not take the element stays readable for a while after a refused drop.
+  emit owner_.statusMessage(refusal_, refusal_.isEmpty() ? 0 : kRefusalShownMs);
+}
 
 void WorkspaceCanvas::dropEvent(QDropEvent* e) {
   const QPoint pos = e->position().toPoint();
+  const bool allowed = showDropPreview(e);
   setInsertMark(0, 0);
+  const bool placed = e->mimeData()->hasFormat(kMimePlacedElement) && !e->mimeData()->hasFormat(kMimeNewElement);
+  if (!allowed && placed && elementAt(pos) == mimeInt(e->mimeData(), kMimePlacedElement)) {
+    // Released on itself: its editor opens, as a click would.
+    emit owner_.statusMessage(QString(), 0);
+    e->accept();
+    dropPlaced(mimeInt(e->mimeData(), kMimePlacedElement), pos);
+    return;
+  }
+  if (!allowed) {
+    e->ignore();
+    emit owner_.statusMessage(refusal_, kRefusalShownMs);
+    return;
+  }
+  refusal_.clear();
+  emit owner_.statusMessage(QString(), 0);
   if (e->mimeData()->hasFormat(kMimeNewElement)) {
     int type = mimeInt(e->mimeData(), kMimeNewElement);
     e->acceptProposedAction();

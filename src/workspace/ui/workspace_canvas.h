@@ -4,8 +4,11 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QString>
 #include <QWidget>
 #include <vector>
+
+class QDropEvent;
 
 namespace vt {
 
@@ -35,6 +38,15 @@ class WorkspaceCanvas : public QWidget {
   // The element the inspector shows, outlined in olive (0: none).
   void setOutlined(int n);
   int outlined() const { return outlined_; }
+
+  // What a drop at `at` would do, or why it cannot be done there. `source` is the dragged placed
+  // element (0 for a new element of `type` or for clipboard entries, fromClip).
+  struct DropPreview {
+    bool allowed = false;
+    int target = 0, side = 0;  // the element it would go beside, and the side
+    QString text;              // for the status bar
+  };
+  DropPreview previewDrop(const QPoint& at, int type, int source, bool fromClip) const;
 
   // Same decisions as the mouse handlers, callable by tests without synthesising a drag.
   bool dropNew(int type, const QPoint& at);
@@ -70,6 +82,9 @@ class WorkspaceCanvas : public QWidget {
   void showBackgroundMenu(const QPoint& at);
   void showCaptureMenu(const QPoint& at);
   void hover(int n);
+  // Shows the drop preview (mark and status line); returns whether the drop is allowed.
+  bool showDropPreview(const QDropEvent* e);
+  QString elementName(int n) const;
 
   WorkspaceWidget& owner_;
   QImage image_;
@@ -81,6 +96,7 @@ class WorkspaceCanvas : public QWidget {
   QPoint captureStart_;
   int markElem_ = 0, markSide_ = 0;
   int outlined_ = 0;
+  QString refusal_;  // why the place under a drag cannot take it; kept after a refused drop
 };
 
 }  // namespace vt

@@ -432,6 +432,8 @@ void WorkspaceWidget::saveWorkspaceAsJpg() {
                             : WriteResult{false, "the picture could not be encoded"};
   if (!w.ok)
     project_.prompter().message(MsgKind::Error, "Cannot write the picture to \"" + path + "\"! (" + w.error + ")");
+  else
+    emit statusMessage("Picture written: " + QString::fromStdString(path), 0);
 }
 
 void WorkspaceWidget::setShowElementIDs(bool on) {
@@ -490,10 +492,12 @@ bool WorkspaceWidget::runEditor(int n, int type, bool isNew, int& placeNumber) {
   EditorContext& ctx = editorCtx_ ? *editorCtx_ : *ownEditorCtx_;
   ctx.newElement = isNew;
   ctx.newElemNumber = n;
+  ctx.joinedPipeDia = isNew ? edit_->joinedPipeDia() : 0.0f;
   bool accepted = openElementEditor(window(), project_, "fMain", n, type, ctx);
   if (accepted && isNew) placeNumber = ctx.newElemNumber > 0 ? ctx.newElemNumber : n;
   ctx.newElement = false;
   ctx.newElemNumber = 0;
+  ctx.joinedPipeDia = 0;
   return accepted;
 }
 

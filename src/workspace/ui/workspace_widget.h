@@ -148,6 +148,9 @@ class WorkspaceWidget : public QWidget {
   void rotavexRequested(int n);     // "Rotavex"
   // A branch was chosen in the line selector (sent only while the branch help is wanted).
   void branchHelpRequested();
+  // A line for the status bar (empty: clear it): where a dragged element would go, or why it
+  // cannot go there. timeoutMs 0 keeps it until the next one.
+  void statusMessage(const QString& text, int timeoutMs);
 
  private:
   friend class WorkspaceCanvas;

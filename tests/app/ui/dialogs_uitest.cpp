@@ -108,22 +108,19 @@ class DialogsTest : public QObject {
     }
   }
 
-  void enterInTheFieldActsAsOkOnlyInExpertMode() {
+  void enterInTheFieldActsAsOkInAndOutOfExpertMode() {
     for (bool expert : {false, true}) {
       InputDialog d("Prefix", "Enter a prefix:", "X", 10, true, expert);
       d.show();
       QApplication::setActiveWindow(&d);
       d.field()->setFocus();
       QVERIFY(QTest::qWaitForWindowActive(&d));
+      d.field()->setText("Y2");
       QTest::keyClick(d.field(), Qt::Key_Return);
-      if (expert) {
-        QVERIFY(!d.isVisible());
-        QCOMPARE(d.outcome(), InputDialog::Outcome::Ok);
-      } else {
-        QVERIFY(d.isVisible());
-        QVERIFY(!d.field()->hasFocus());  // the focus moved on
-        d.cancelButton()->click();
-      }
+      QVERIFY(!d.isVisible());
+      QCOMPARE(d.outcome(), InputDialog::Outcome::Ok);
+      QCOMPARE(d.text(), QString("Y2"));
+      QVERIFY(d.okButton()->isDefault());
     }
   }
 
