@@ -113,7 +113,8 @@ class GroupEditorProgramTest : public QObject {
     QCOMPARE(pr.CurLine, pr.LineOf(n));
     QVERIFY(pr.ImageVisible[n]);
     QVERIFY(QApplication::activeModalWidget() == nullptr);
-    QCOMPARE(w_->modifiedLabel()->text(), QString("Modified "));
+    // Finding changes nothing: the project is not marked.
+    QCOMPARE(w_->modifiedLabel()->text(), QString());
   }
 
   void deletingAllElementsStartsANewProject() {
