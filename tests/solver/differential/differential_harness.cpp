@@ -15,6 +15,11 @@
 
 namespace vt::difftest {
 
+bool inCi() {
+  const char* v = std::getenv("CI");
+  return v && std::string(v) == "true";
+}
+
 bool flowsAgree(double ours, double ref) {
   return std::fabs(ours - ref) <= std::max(0.005 * std::fabs(ref), 0.05);
 }
