@@ -612,7 +612,7 @@ SystemDesc shrink(const SystemDesc& system, const Outcome& outcome, int maxSteps
   return cur;
 }
 
-void saveFixture(const SystemDesc& system, const Outcome& /*unused*/, const std::string& stem) {
+void saveFixture(const SystemDesc& system, const std::string& stem) {
   auto cases = runCases({system});
   Case& c = *cases.front();
   {

@@ -65,6 +65,6 @@ SystemDesc shrink(const SystemDesc& system, const Outcome& outcome, int maxSteps
 
 // Writes <stem>.pzn (the system as a project), <stem>.inp (the calibrated reference input) and
 // <stem>.txt (both flows of every link, our messages) for a fixture.
-void saveFixture(const SystemDesc& system, const Outcome& outcome, const std::string& stem);
+void saveFixture(const SystemDesc& system, const std::string& stem);
 
 }  // namespace vt::difftest

@@ -276,7 +276,7 @@ TEST(Differential, RandomSystemsAgreeWithTheReferenceSolver) {
       std::string stem;
       for (char c : key) stem += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
       stem = std::string(saveDir) + "/" + stem + "_seed" + std::to_string(so.first.seed);
-      saveFixture(small, so.second, stem);
+      saveFixture(small, stem);
       std::printf("fixture: %s.pzn (%zu links, from %zu)\n", stem.c_str(), small.links.size(), so.first.links.size());
     }
   }
