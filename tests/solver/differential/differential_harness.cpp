@@ -15,6 +15,11 @@
 
 namespace vt::difftest {
 
+bool inCi() {
+  const char* v = std::getenv("CI");
+  return v && std::string(v) == "true";
+}
+
 bool flowsAgree(double ours, double ref) {
   return std::fabs(ours - ref) <= std::max(0.005 * std::fabs(ref), 0.05);
 }
@@ -607,7 +612,7 @@ SystemDesc shrink(const SystemDesc& system, const Outcome& outcome, int maxSteps
   return cur;
 }
 
-void saveFixture(const SystemDesc& system, const Outcome& /*unused*/, const std::string& stem) {
+void saveFixture(const SystemDesc& system, const std::string& stem) {
   auto cases = runCases({system});
   Case& c = *cases.front();
   {

@@ -109,20 +109,6 @@ uint64_t envNumber(const char* name, uint64_t fallback) {
   return v && *v ? std::strtoull(v, nullptr, 10) : fallback;
 }
 
-bool inCi() {
-  const char* v = std::getenv("CI");
-  return v && std::string(v) == "true";
-}
-
-#define REQUIRE_REFERENCE()                          \
-  do {                                               \
-    std::string why;                                 \
-    if (!referenceAvailable(why)) {                  \
-      if (inCi()) FAIL() << why;                     \
-      GTEST_SKIP() << why;                           \
-    }                                                \
-  } while (0)
-
 std::string describe(const Outcome& o, const SystemDesc& d) {
   return "seed " + std::to_string(o.seed) + " | " + verdictName(o.verdict) + " | " + o.cls + " | " + o.detail +
          " | " + d.summary();
@@ -131,7 +117,7 @@ std::string describe(const Outcome& o, const SystemDesc& d) {
 // The instrument first: made to use our laws, the reference must give the textbook flow of a line
 // whose answer is known in closed form (its own laws differ by about 1 % in flow on these lines).
 TEST(Differential, ReferenceMadeToUseOurLawsGivesTheTextbookFlow) {
-  REQUIRE_REFERENCE();
+  VT_REQUIRE_REFERENCE();
   auto line = [](HeadLossEquation eq, double friction, double nu, bool withPump) {
     SystemDesc d;
     d.seed = 1;
@@ -223,7 +209,7 @@ TEST(Differential, ReferenceMadeToUseOurLawsGivesTheTextbookFlow) {
 }
 
 TEST(Differential, RandomSystemsAgreeWithTheReferenceSolver) {
-  REQUIRE_REFERENCE();
+  VT_REQUIRE_REFERENCE();
   const uint64_t count = envNumber("VT_DIFF_COUNT", 200);
   const uint64_t first = envNumber("VT_DIFF_SEED", 1);
   const char* reportPath = std::getenv("VT_DIFF_REPORT");
@@ -290,7 +276,7 @@ TEST(Differential, RandomSystemsAgreeWithTheReferenceSolver) {
       std::string stem;
       for (char c : key) stem += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
       stem = std::string(saveDir) + "/" + stem + "_seed" + std::to_string(so.first.seed);
-      saveFixture(small, so.second, stem);
+      saveFixture(small, stem);
       std::printf("fixture: %s.pzn (%zu links, from %zu)\n", stem.c_str(), small.links.size(), so.first.links.size());
     }
   }

@@ -21,20 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool inCi() {
-  const char* v = std::getenv("CI");
-  return v && std::string(v) == "true";
-}
-
-#define REQUIRE_REFERENCE()       \
-  do {                            \
-    std::string why;              \
-    if (!referenceAvailable(why)) { \
-      if (inCi()) FAIL() << why;  \
-      GTEST_SKIP() << why;        \
-    }                             \
-  } while (0)
-
 // The name the export gives an element: its ID with blanks, semicolons and quotes replaced.
 std::string exportedName(std::string id) {
   for (char& c : id)
@@ -97,7 +83,7 @@ std::string compareExport(Project& p, const std::string& name) {
 }
 
 TEST(ExportThroughReference, ShippedSamplesGiveOurFlows) {
-  REQUIRE_REFERENCE();
+  VT_REQUIRE_REFERENCE();
   int compared = 0;
   for (const auto& entry : fs::directory_iterator(fs::path(VORTELAN_SOURCE_DATA_DIR) / "Projects")) {
     if (entry.path().extension() != ".pzn") continue;
@@ -147,7 +133,7 @@ bool anyTransitionFlow(const Project& p) {
 }
 
 TEST(ExportThroughReference, RandomSystemsGiveOurFlows) {
-  REQUIRE_REFERENCE();
+  VT_REQUIRE_REFERENCE();
   const uint64_t kSystems = std::getenv("VT_EXPORT_COUNT") ? std::strtoull(std::getenv("VT_EXPORT_COUNT"), nullptr, 10) : 100;
   std::vector<SystemDesc> systems;
   for (uint64_t seed = 1; seed <= kSystems; ++seed) systems.push_back(randomSystem(seed));
