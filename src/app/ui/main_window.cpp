@@ -540,9 +540,10 @@ void MainWindow::closeEvent(QCloseEvent* e) {
   }
   if (restarting_ || exitAccepted_ || cmds_->ExitQuery()) {
     exitAccepted_ = true;
-    if (solution_) solution_->hide();
-    if (quick_) quick_->hide();
-    if (branch_) branch_->hide();
+    // Every tool window parented here (solution, quick start, branch help, the clipboard window the
+    // program adds) closes with the main window: one left visible would keep the program running.
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (child->isWindow()) child->hide();
     e->accept();
   } else {
     e->ignore();

@@ -473,6 +473,23 @@ class MainWindowTest : public QObject {
     w_ = nullptr;
   }
 
+  void exitLeavesNoToolWindowShowing() {
+    // A tool window still showing after the main window closed kept the program running.
+    trigger(MainWindow::Command::Solve);
+    trigger(MainWindow::Command::ShowClipboard);
+    auto* clip = w_->findChild<QWidget*>("fClipboard");
+    QVERIFY(clip && clip->isVisible());
+    clip->move(150, 160);
+    answer({Answer::Yes});
+    QVERIFY2(w_->close(), dump().c_str());
+    for (QWidget* top : QApplication::topLevelWidgets())
+      QVERIFY2(!top->isVisible(), qPrintable(top->objectName() + " " + top->windowTitle()));
+    Table cfg = loadConfig(folders().data + kConfigFileName);
+    const Row* r = cfg.findKey({Value("GenClipboardStats")});
+    QVERIFY(r);
+    QCOMPARE(r->str("Val1"), std::string("150"));
+  }
+
   void exitAsksAndWritesTheConfiguration() {
     answer({Answer::No});
     QVERIFY(!w_->close());
