@@ -291,10 +291,22 @@ void Solution::gradeNodesByNetwork() {
     known[n] = 1;
     queue.push_back(n);
   }
+  // The stretches at each node, so that spreading the grades stays linear in the system's size.
+  std::vector<int> first(static_cast<size_t>(p.HighElem) + 2, 0), at(2 * stretches.size());
+  for (const Stretch& st : stretches) ++first[static_cast<size_t>(st.from) + 1], ++first[static_cast<size_t>(st.to) + 1];
+  for (size_t n = 1; n < first.size(); ++n) first[n] += first[n - 1];
+  {
+    std::vector<int> fill(first.begin(), first.end() - 1);
+    for (size_t i = 0; i < stretches.size(); ++i) {
+      at[static_cast<size_t>(fill[static_cast<size_t>(stretches[i].from)]++)] = static_cast<int>(i);
+      at[static_cast<size_t>(fill[static_cast<size_t>(stretches[i].to)]++)] = static_cast<int>(i);
+    }
+  }
   auto spread = [&] {
     for (size_t i = 0; i < queue.size(); ++i) {
       const int n = queue[i];
-      for (const Stretch& st : stretches) {
+      for (int j = first[static_cast<size_t>(n)]; j < first[static_cast<size_t>(n) + 1]; ++j) {
+        const Stretch& st = stretches[static_cast<size_t>(at[static_cast<size_t>(j)])];
         int other = 0;
         double g = 0.0;
         if (st.from == n) other = st.to, g = grade[n] - st.drop;
