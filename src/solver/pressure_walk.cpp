@@ -247,10 +247,13 @@ void Solution::gradeNodesByNetwork() {
     double drop;  // grade at `from` less grade at `to`
   };
   std::vector<Stretch> stretches;
+  stretches.reserve(static_cast<size_t>(p.SeqLen) + 1);
   const bool closed = p.sys.SysType == kClosedLoop;
+  std::vector<int> seq;
+  seq.reserve(static_cast<size_t>(p.SeqLen) + 1);
   for (int k = 0; k < kLines; ++k) {
     if (k > 0 && p.LineLen[k] == 0) continue;
-    std::vector<int> seq;
+    seq.clear();
     for (int pos = p.LineStart[k] + 1; pos <= p.LineEnd[k]; ++pos)
       if (p.ElemSeq[pos] > 0) seq.push_back(p.ElemSeq[pos]);
     if (closed && k == 0) {
@@ -279,6 +282,7 @@ void Solution::gradeNodesByNetwork() {
   std::array<double, kMaxElem + 1> grade;
   std::array<uint8_t, kMaxElem + 1> known{};
   std::vector<int> queue;
+  queue.reserve(static_cast<size_t>(p.HighElem) + 1);
   for (int n = 1; n <= p.HighElem; ++n) {
     if (!p.isPlaced(n) || !p.node[n]) continue;
     if (p.ElemType[n] == kSupply) {
