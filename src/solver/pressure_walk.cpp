@@ -247,10 +247,13 @@ void Solution::gradeNodesByNetwork() {
     double drop;  // grade at `from` less grade at `to`
   };
   std::vector<Stretch> stretches;
+  stretches.reserve(static_cast<size_t>(p.SeqLen) + 1);
   const bool closed = p.sys.SysType == kClosedLoop;
+  std::vector<int> seq;
+  seq.reserve(static_cast<size_t>(p.SeqLen) + 1);
   for (int k = 0; k < kLines; ++k) {
     if (k > 0 && p.LineLen[k] == 0) continue;
-    std::vector<int> seq;
+    seq.clear();
     for (int pos = p.LineStart[k] + 1; pos <= p.LineEnd[k]; ++pos)
       if (p.ElemSeq[pos] > 0) seq.push_back(p.ElemSeq[pos]);
     if (closed && k == 0) {
@@ -279,6 +282,7 @@ void Solution::gradeNodesByNetwork() {
   std::array<double, kMaxElem + 1> grade;
   std::array<uint8_t, kMaxElem + 1> known{};
   std::vector<int> queue;
+  queue.reserve(static_cast<size_t>(p.HighElem) + 1);
   for (int n = 1; n <= p.HighElem; ++n) {
     if (!p.isPlaced(n) || !p.node[n]) continue;
     if (p.ElemType[n] == kSupply) {
@@ -291,10 +295,22 @@ void Solution::gradeNodesByNetwork() {
     known[n] = 1;
     queue.push_back(n);
   }
+  // The stretches at each node, so that spreading the grades stays linear in the system's size.
+  std::vector<int> first(static_cast<size_t>(p.HighElem) + 2, 0), at(2 * stretches.size());
+  for (const Stretch& st : stretches) ++first[static_cast<size_t>(st.from) + 1], ++first[static_cast<size_t>(st.to) + 1];
+  for (size_t n = 1; n < first.size(); ++n) first[n] += first[n - 1];
+  {
+    std::vector<int> fill(first.begin(), first.end() - 1);
+    for (size_t i = 0; i < stretches.size(); ++i) {
+      at[static_cast<size_t>(fill[static_cast<size_t>(stretches[i].from)]++)] = static_cast<int>(i);
+      at[static_cast<size_t>(fill[static_cast<size_t>(stretches[i].to)]++)] = static_cast<int>(i);
+    }
+  }
   auto spread = [&] {
     for (size_t i = 0; i < queue.size(); ++i) {
       const int n = queue[i];
-      for (const Stretch& st : stretches) {
+      for (int j = first[static_cast<size_t>(n)]; j < first[static_cast<size_t>(n) + 1]; ++j) {
+        const Stretch& st = stretches[static_cast<size_t>(at[static_cast<size_t>(j)])];
         int other = 0;
         double g = 0.0;
         if (st.from == n) other = st.to, g = grade[n] - st.drop;
