@@ -11,6 +11,9 @@ jobs=$(nproc)
 # A compiler cache, where the machine has one, makes a rebuild of unchanged files a look-up.
 if command -v ccache >/dev/null; then
   export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
+  # Paths relative to the checkout and no working folder in the hash, so a clone in another
+  # folder finds what an earlier build of the same sources left in the cache.
+  export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 fi
 
 cmake --preset release >/dev/null
