@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "app/project_open.h"
+#include "app/ui/design_criteria_dialog.h"
 #include "app/ui/main_window.h"
 #include "output/results_csv.h"
 #include "output/ui/pump_plot_window.h"
@@ -372,6 +373,7 @@ void Program::createMainWindow() {
 
   tablesOpen_ = openReferenceTables();
   wireServices();
+  installDesignCriteria(w, folders_.data + kConfigFileName);
   std::string startup;
   if (tablesOpen_) {
     DefaultsContext ctx;
