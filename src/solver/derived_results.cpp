@@ -1,5 +1,6 @@
 #include "solver/derived_results.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -50,11 +51,16 @@ FlowRegime regimeOf(double re) {
   return FlowRegime::Turbulent;
 }
 
-void pipeResults(const Project& p, const Pipe& pp, int n, DerivedResult& r) {
+void pipeResults(const Project& p, const Pipe& pp, int n, int before, bool light, DerivedResult& r) {
   const double d = pp.InsideDia;
   if (!(d > 0) || !usable(d)) return;
   const double dFt = inchesToFeet(d);
   r.velocity = velocityFps(std::fabs(r.flow), d);
+  if (light) {
+    const double lenFt = inchesToFeet(pp.Length);
+    if (lenFt > 0 && usable(lenFt) && usable(pp.HeadLoss) && pp.HeadLoss >= 0) r.gradient = pp.HeadLoss / lenFt;
+    return;
+  }
   const double nu = p.liquid.LiqKVis;  // cSt
   if (usable(nu) && nu > 0) {
     r.reynolds = r.velocity * dFt / (nu / kCstPerFt2s);
@@ -71,7 +77,7 @@ void pipeResults(const Project& p, const Pipe& pp, int n, DerivedResult& r) {
       r.friction = loss * dFt / (lenFt * vh);
   }
   const double endGrade = gradeOf(p, n);
-  const double startGrade = gradeOf(p, drawnBefore(p, n));
+  const double startGrade = gradeOf(p, before);
   const auto ends = [&](double grade, float elevIn, double& total, double& stat) {
     if (!std::isfinite(grade) || !usable(elevIn) || !std::isfinite(vh)) return;
     total = grade - inchesToFeet(elevIn);
@@ -93,10 +99,10 @@ void valfitResults(const Valfit& v, DerivedResult& r) {
     r.cv = std::sqrt(kCvConstant) * v.Dia * v.Dia / std::sqrt(r.kInUse);
 }
 
-void pumpResults(const Project& p, const Pump& pu, DerivedResult& r) {
+void pumpResults(const Project& p, const Pump& pu, bool light, DerivedResult& r) {
   r.head = orNaN(pu.Head);
   const double sg = p.liquid.LiqSG;
-  if (std::isfinite(r.head) && usable(sg) && sg > 0) r.power = hydraulicPowerHp(std::fabs(r.flow), r.head, sg);
+  if (!light && std::isfinite(r.head) && usable(sg) && sg > 0) r.power = hydraulicPowerHp(std::fabs(r.flow), r.head, sg);
   r.npsha = orNaN(pu.NPSHA);
   r.npshr = pu.NpshBase == kBlank ? kNaN : orNaN(pu.NPSHR);
   r.npshMargin = r.npsha - r.npshr;
@@ -148,7 +154,10 @@ GradientUnit gradientUnit(const UnitsInUse& u) {
   return {"m/km", 1000.0};
 }
 
-DerivedResult deriveResult(const Project& p, int n) {
+namespace {
+
+// `before`: the entry drawn just before n in its line, whose grade is the pipe's start grade.
+DerivedResult derive(const Project& p, int n, int before, bool light) {
   DerivedResult r;
   if (!p.proj.Solved || !p.isPlaced(n)) return r;
   const ElementCommon* c = p.common(n);
@@ -159,14 +168,14 @@ DerivedResult deriveResult(const Project& p, int n) {
   r.grade = gradeOf(p, n);
   switch (r.kind) {
     case kPipe:
-      if (p.pipe[n]) pipeResults(p, *p.pipe[n], n, r);
+      if (p.pipe[n]) pipeResults(p, *p.pipe[n], n, before, light, r);
       break;
     case kFitting:
     case kValve:
       if (p.valfit[n]) valfitResults(*p.valfit[n], r);
       break;
     case kPump:
-      if (p.pump[n]) pumpResults(p, *p.pump[n], r);
+      if (p.pump[n]) pumpResults(p, *p.pump[n], light, r);
       break;
     case kGauge:
     case kSupply:
@@ -175,6 +184,12 @@ DerivedResult deriveResult(const Project& p, int n) {
     default: break;
   }
   return r;
+}
+
+}  // namespace
+
+DerivedResult deriveResult(const Project& p, int n) {
+  return derive(p, n, p.ElemType[n] == kPipe ? drawnBefore(p, n) : 0, false);
 }
 
 std::vector<bool> suctionElements(const Project& p) {
@@ -205,23 +220,31 @@ std::vector<bool> suctionElements(const Project& p) {
   return out;
 }
 
-std::vector<DerivedResult> deriveResults(const Project& p) {
-  std::vector<DerivedResult> out;
-  if (!p.proj.Solved) return out;
+void forEachDerivedResult(const Project& p, bool checkFieldsOnly, const std::function<void(const DerivedResult&)>& fn) {
+  if (!p.proj.Solved) return;
   const std::vector<bool> suction = suctionElements(p);
-  std::vector<bool> seen(kMaxElem + 1, false);
+  std::array<bool, kMaxElem + 1> seen{};
   for (int line = 0; line < kLines; ++line) {
     if (line > 0 && p.LineLen[line] == 0) continue;
-    for (int pos = p.lineFirstPos(line); pos <= p.lineLastPos(line); ++pos) {
+    const int first = p.lineFirstPos(line), last = p.lineLastPos(line);
+    for (int pos = first; pos <= last; ++pos) {
       const int n = p.ElemSeq[pos];
       if (n <= 0 || n > kMaxElem || seen[static_cast<size_t>(n)]) continue;
       seen[static_cast<size_t>(n)] = true;
-      DerivedResult r = deriveResult(p, n);
+      const int before = pos > first ? p.ElemSeq[pos - 1] : 0;
+      DerivedResult r = derive(p, n, before > 0 && before <= kMaxElem ? before : 0, checkFieldsOnly);
       if (r.element == 0) continue;
       r.suction = suction[static_cast<size_t>(n)];
-      out.push_back(r);
+      fn(r);
     }
   }
+}
+
+std::vector<DerivedResult> deriveResults(const Project& p) {
+  std::vector<DerivedResult> out;
+  if (!p.proj.Solved) return out;
+  out.reserve(static_cast<size_t>(p.tot_elems));
+  forEachDerivedResult(p, false, [&out](const DerivedResult& r) { out.push_back(r); });
   return out;
 }
 

@@ -136,31 +136,45 @@ std::string limitUnit(const Project& p, Criterion c) {
   return "";
 }
 
+namespace {
+
+void checkOne(const DerivedResult& r, const DesignCriteria& cr, double sg, std::vector<ElementCheck>& out) {
+  ElementCheck e{r.element, {}};
+  switch (r.kind) {
+    case kPipe:
+      if (r.suction) {
+        test(cr, Criterion::SuctionVelocityMax, r.velocity, e);
+      } else {
+        test(cr, Criterion::VelocityMin, r.velocity, e);
+        test(cr, Criterion::VelocityMax, r.velocity, e);
+      }
+      test(cr, Criterion::GradientMax, r.gradient, e);
+      break;
+    case kPump:
+      test(cr, Criterion::NpshRatioMin, r.npshRatio, e);
+      test(cr, Criterion::NpshMarginMin, r.npshMargin, e);
+      break;
+    case kGauge: test(cr, Criterion::GaugePressureMin, psiFromHeadFt(r.pressure, sg), e); break;
+    default: break;
+  }
+  if (!e.findings.empty()) out.push_back(std::move(e));
+}
+
+}  // namespace
+
 std::vector<ElementCheck> checkDesign(const Project& p, const std::vector<DerivedResult>& results,
                                       const DesignCriteria& cr) {
   std::vector<ElementCheck> out;
   const double sg = gravityOf(p);
-  for (const DerivedResult& r : results) {
-    ElementCheck e{r.element, {}};
-    switch (r.kind) {
-      case kPipe:
-        if (r.suction) {
-          test(cr, Criterion::SuctionVelocityMax, r.velocity, e);
-        } else {
-          test(cr, Criterion::VelocityMin, r.velocity, e);
-          test(cr, Criterion::VelocityMax, r.velocity, e);
-        }
-        test(cr, Criterion::GradientMax, r.gradient, e);
-        break;
-      case kPump:
-        test(cr, Criterion::NpshRatioMin, r.npshRatio, e);
-        test(cr, Criterion::NpshMarginMin, r.npshMargin, e);
-        break;
-      case kGauge: test(cr, Criterion::GaugePressureMin, psiFromHeadFt(r.pressure, sg), e); break;
-      default: break;
-    }
-    if (!e.findings.empty()) out.push_back(std::move(e));
-  }
+  for (const DerivedResult& r : results) checkOne(r, cr, sg, out);
+  return out;
+}
+
+std::vector<ElementCheck> checkDesign(const Project& p, const DesignCriteria& cr) {
+  std::vector<ElementCheck> out;
+  if (!cr.anyOn()) return out;
+  const double sg = gravityOf(p);
+  forEachDerivedResult(p, true, [&](const DerivedResult& r) { checkOne(r, cr, sg, out); });
   return out;
 }
 
@@ -181,7 +195,7 @@ std::string describeCheck(const Project& p, const ElementCheck& check) {
 
 void addDesignChecks(const Project& p, const DesignCriteria& criteria, MessageList& list) {
   if (!p.proj.Solved || !criteria.anyOn()) return;
-  const std::vector<ElementCheck> checks = checkDesign(p, deriveResults(p), criteria);
+  const std::vector<ElementCheck> checks = checkDesign(p, criteria);
   list.add(" ");
   for (const ElementCheck& c : checks) list.add(kCheckPrefix + describeCheck(p, c), c.element);
   if (checks.empty())

@@ -82,6 +82,8 @@ struct ElementCheck {
 // The elements that break a criterion that is on, in the order of `results`.
 std::vector<ElementCheck> checkDesign(const Project& p, const std::vector<DerivedResult>& results,
                                       const DesignCriteria& criteria);
+// The same from the solution itself, forming only the figures the criteria read.
+std::vector<ElementCheck> checkDesign(const Project& p, const DesignCriteria& criteria);
 // "P4 velocity 11.3 ft/s above 10.0 ft/s; gradient 5.2 ft/100 ft above 4.0 ft/100 ft".
 std::string describeCheck(const Project& p, const ElementCheck& check);
 // Text of one finding alone, e.g. "velocity 11.3 ft/s above 10.0 ft/s".
