@@ -231,6 +231,8 @@ void forEachDerivedResult(const Project& p, bool checkFieldsOnly, const std::fun
       const int n = p.ElemSeq[pos];
       if (n <= 0 || n > kMaxElem || seen[static_cast<size_t>(n)]) continue;
       seen[static_cast<size_t>(n)] = true;
+      const int kind = p.ElemType[n];
+      if (checkFieldsOnly && kind != kPipe && kind != kPump && kind != kGauge) continue;
       const int before = pos > first ? p.ElemSeq[pos - 1] : 0;
       DerivedResult r = derive(p, n, before > 0 && before <= kMaxElem ? before : 0, checkFieldsOnly);
       if (r.element == 0) continue;

@@ -52,9 +52,9 @@ struct DerivedResult {
 // One entry per placed element of every line in use, in drawn order (a node met in two lines once).
 // Empty unless the project is solved.
 std::vector<DerivedResult> deriveResults(const Project& p);
-// The same entries handed to `fn` one by one, none kept. With checkFieldsOnly only the figures the
-// design check reads are formed (velocity, gradient, NPSH, pressure), which keeps the check after
-// every solution cheap.
+// The same entries handed to `fn` one by one, none kept. With checkFieldsOnly only the elements and
+// figures the design check reads are formed (pipes' velocity and gradient, pumps' NPSH, gauges'
+// pressure), which keeps the check after every solution cheap.
 void forEachDerivedResult(const Project& p, bool checkFieldsOnly, const std::function<void(const DerivedResult&)>& fn);
 // The same for one element; element 0 in the result when it has no results.
 DerivedResult deriveResult(const Project& p, int n);
