@@ -3,7 +3,8 @@
 Defaults: Hazen-Williams, flow tolerance 0.001 gpm, 14.7 psia, saturated water at 60 F (the
 values of that row of Liq_prop.XML), English units (the standard English set, except viscosity in centistokes, the unit of the liquid
 table, where the standard set's square feet per second would show 1.2E-005), empty folders and files so that
-the program's own defaults apply. There is no "Version" record: the first start adds it.
+the program's own defaults apply. There is no "Version" record: the first start adds it. The design
+criteria are those of common practice for liquid lines (see src/solver/design_checks.h).
 """
 import os
 import sys
@@ -66,6 +67,14 @@ RECORDS = [
     ("PPhone", None, None, None, None, None),
     ("PFax", None, None, None, None, None),
     ("PEmail", None, None, None, None, None),
+    # Design criteria: on/off in Abrev, the limit in Val1 in internal units.
+    ("CritVelMin", "Lowest velocity in discharge lines (ft/s)", "True", None, 2, None),
+    ("CritVelMax", "Highest velocity in discharge lines (ft/s)", "True", None, 10, None),
+    ("CritSuctionVelMax", "Highest velocity in pump suction lines (ft/s)", "True", None, 5, None),
+    ("CritGradientMax", "Highest head-loss gradient (ft per ft of pipe)", "True", None, 0.04, None),
+    ("CritNpshRatioMin", "Lowest NPSHA / NPSHR", "True", None, 1.1, None),
+    ("CritNpshMarginMin", "Lowest NPSHA - NPSHR (ft)", "True", None, 3, None),
+    ("CritGaugePressMin", "Lowest gauge pressure (psi gauge)", "True", None, 0, None),
 ]
 
 

@@ -8,6 +8,7 @@
 #include "model/project.h"
 #include "model/prompter.h"
 #include "output/report_values.h"
+#include "solver/derived_results.h"
 #include "units/hydraulics.h"
 
 namespace vt {
@@ -33,6 +34,23 @@ enum Col {
   kHgl,
   kNpsha,
   kNpshr,
+  // Derived results and the design check.
+  kReynolds,
+  kRegime,
+  kDarcy,
+  kGradient,
+  kStartTotal,
+  kStartStatic,
+  kEndTotal,
+  kEndStatic,
+  kKInUse,
+  kCv,
+  kPower,
+  kNpshMargin,
+  kNpshRatio,
+  kShareOfThird,
+  kSuction,
+  kCheck,
   kColumns
 };
 
@@ -58,7 +76,47 @@ CsvRow headerRow(const UnitsInUse& u) {
           "Pressure (" + u.SHead.abbrev + ")",
           "HGL (" + u.PHead.abbrev + ")",
           "NPSHA (" + u.PHead.abbrev + ")",
-          "NPSHR (" + u.PHead.abbrev + ")"};
+          "NPSHR (" + u.PHead.abbrev + ")",
+          "Reynolds number",
+          "Flow regime",
+          "Darcy friction factor",
+          "Gradient (" + gradientUnit(u).name + ")",
+          "Total pressure at start (" + u.SHead.abbrev + ")",
+          "Static pressure at start (" + u.SHead.abbrev + ")",
+          "Total pressure at end (" + u.SHead.abbrev + ")",
+          "Static pressure at end (" + u.SHead.abbrev + ")",
+          "K in use",
+          "Equivalent Cv",
+          "Hydraulic power (" + u.Power.abbrev + ")",
+          "NPSH margin (" + u.PHead.abbrev + ")",
+          "NPSH ratio",
+          "Flow of 3rd increment (%)",
+          "Suction line",
+          "Design check"};
+}
+
+// The derived figures of one element in their columns; a figure that cannot be formed stays empty.
+void derivedCells(const Project& p, const DerivedResult& r, CsvRow& row) {
+  auto put = [&row](Col c, double v) {
+    if (std::isfinite(v)) row[c] = number(v);
+  };
+  for (const DisplayField& f : displayFields(p, r)) {
+    if (f.key == "reynolds") put(kReynolds, f.value);
+    else if (f.key == "regime") row[kRegime] = f.text;
+    else if (f.key == "friction") put(kDarcy, f.value);
+    else if (f.key == "gradient") put(kGradient, f.value);
+    else if (f.key == "start_total") put(kStartTotal, f.value);
+    else if (f.key == "start_static") put(kStartStatic, f.value);
+    else if (f.key == "end_total") put(kEndTotal, f.value);
+    else if (f.key == "end_static") put(kEndStatic, f.value);
+    else if (f.key == "k") put(kKInUse, f.value);
+    else if (f.key == "cv") put(kCv, f.value);
+    else if (f.key == "power") put(kPower, f.value);
+    else if (f.key == "npsh_margin") put(kNpshMargin, f.value);
+    else if (f.key == "npsh_ratio") put(kNpshRatio, f.value);
+    else if (f.key == "share_of_third") put(kShareOfThird, f.value);
+  }
+  if (r.kind == kPipe) row[kSuction] = r.suction ? "yes" : "no";
 }
 
 void pipeCells(const Project& p, const Pipe& pp, bool solved, CsvRow& row) {
@@ -152,7 +210,15 @@ std::string csvField(const std::string& text) {
 }
 
 // One row per element in sequence order (an element met again on a later pass is not repeated).
-std::string resultsCsv(const Project& p) {
+std::string resultsCsv(const Project& p, const DesignCriteria& criteria) {
+  std::vector<const DerivedResult*> derived(kMaxElem + 1, nullptr);
+  std::vector<std::string> checkText(kMaxElem + 1);
+  const std::vector<DerivedResult> results = deriveResults(p);
+  for (const DerivedResult& r : results) derived[static_cast<size_t>(r.element)] = &r;
+  for (const ElementCheck& c : checkDesign(p, results, criteria)) {
+    std::string& t = checkText[static_cast<size_t>(c.element)];
+    for (const CheckFinding& f : c.findings) t += (t.empty() ? "" : "; ") + describeFinding(p, f);
+  }
   std::string out;
   auto writeRow = [&out](const CsvRow& row) {
     for (size_t i = 0; i < row.size(); ++i) out += (i ? "," : "") + csvField(row[i]);
@@ -170,13 +236,16 @@ std::string resultsCsv(const Project& p) {
     }
     if (n == 0 || done[static_cast<size_t>(n)]) continue;
     done[static_cast<size_t>(n)] = true;
-    writeRow(elementRow(p, n, line));
+    CsvRow row = elementRow(p, n, line);
+    if (const DerivedResult* r = derived[static_cast<size_t>(n)]) derivedCells(p, *r, row);
+    row[kCheck] = checkText[static_cast<size_t>(n)];
+    writeRow(row);
   }
   return out;
 }
 
 bool exportResultsCsv(const Project& project, Prompter& prompter, const std::string& folder,
-                      const std::string& projectFile) {
+                      const std::string& projectFile, const DesignCriteria& criteria) {
   std::string name = bareFileName(projectFile);
   const size_t dot = name.rfind('.');
   if (dot != std::string::npos) name.erase(dot);
@@ -185,7 +254,7 @@ bool exportResultsCsv(const Project& project, Prompter& prompter, const std::str
   if (!chosen || chosen->empty()) return false;
   std::string path = *chosen;
   if (path.size() < 4 || path.substr(path.size() - 4) != ".csv") path += ".csv";
-  const std::string text = resultsCsv(project);
+  const std::string text = resultsCsv(project, criteria);
   WriteResult r = writeFileAtomically(path, std::vector<uint8_t>(text.begin(), text.end()));
   if (!r.ok) {
     prompter.message(MsgKind::Error, "Cannot write " + path + ": " + r.error);

@@ -5,18 +5,22 @@
 
 #include <string>
 
+#include "solver/design_checks.h"
+
 namespace vt {
 
 class Project;
 class Prompter;
 
-std::string resultsCsv(const Project& project);
+// The derived results follow the solved ones, and the last column lists the criteria the element
+// breaks (empty when it breaks none or the project is not solved).
+std::string resultsCsv(const Project& project, const DesignCriteria& criteria = DesignCriteria::defaults());
 
 // "Export Results (CSV)...": asks for the file (offering the project's name with ".csv" in the
 // folder), then writes the rows through a temporary file. A failure is shown as an error and leaves
 // any older file as it was. True when a file was written.
 bool exportResultsCsv(const Project& project, Prompter& prompter, const std::string& folder,
-                      const std::string& projectFile);
+                      const std::string& projectFile, const DesignCriteria& criteria = DesignCriteria::defaults());
 
 // One CSV field: quoted when it holds a comma, a quote or a line break.
 std::string csvField(const std::string& text);

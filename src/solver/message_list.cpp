@@ -6,6 +6,10 @@ namespace vt {
 
 MessageLevel levelOf(const std::string& text) {
   auto has = [&](const char* word) { return text.find(word) != std::string::npos; };
+  // Checked first: an element ID in a check line must not make it read as a warning.
+  if (const size_t start = text.find_first_not_of(' ');
+      start != std::string::npos && text.compare(start, 8, "Check - ") == 0)
+    return MessageLevel::DesignCheck;
   if (has("Error") || has("Warning")) return MessageLevel::ErrorOrWarning;
   if (has("Suggestion") || has("Poor")) return MessageLevel::Suggestion;
   if (has("Info")) return MessageLevel::Information;
@@ -19,6 +23,7 @@ Rgb colourOf(MessageLevel level) {
     case MessageLevel::Suggestion: return {255, 0, 0};
     case MessageLevel::Information: return {0, 0, 255};
     case MessageLevel::Good: return {0, 128, 0};
+    case MessageLevel::DesignCheck: return {191, 95, 0};  // dark orange: a design matter, not a fault
     case MessageLevel::Plain: break;
   }
   return {0, 0, 0};

@@ -18,7 +18,7 @@ struct SolveCommand {
   std::string hint;
 };
 
-enum class MessageLevel { Plain, ErrorOrWarning, Suggestion, Information, Good };
+enum class MessageLevel { Plain, ErrorOrWarning, Suggestion, Information, Good, DesignCheck };
 
 struct Rgb {
   int r = 0, g = 0, b = 0;
@@ -35,7 +35,8 @@ struct MessageLine {
   Rgb colour() const;
 };
 
-// The level a text reads as: the first of these substring tests that matches decides.
+// The level a text reads as: a line opening with "Check - " (after its indent) is a design check;
+// otherwise the first of these substring tests that matches decides.
 MessageLevel levelOf(const std::string& text);
 Rgb colourOf(MessageLevel level);
 

@@ -12,6 +12,7 @@
 
 #include "model/project.h"
 #include "solver/curves.h"
+#include "solver/design_checks.h"
 #include "solver/head_loss.h"
 #include "solver/message_list.h"
 #include "solver/solve_host.h"
@@ -84,6 +85,9 @@ class Solution {
 
   // ---- state of the solution window ----
   MessageList list;
+  // Checked after every solution. All off until the owner hands in the user's criteria, so a run
+  // that has none (a script, a test) lists what the solution alone reports.
+  DesignCriteria criteria = DesignCriteria::allOff();
   bool visible = false;                   // the window is shown
   std::string buttonCaption = "&Close";
   std::array<std::vector<int16_t>, kLines> Routes;  // each ends with -1

@@ -321,6 +321,7 @@ void Solution::RunSteps::reportOutcome() {
   if (type == kOpenSystem || type == kClosedLoop) postSolutionChecks();
   // After every line the run reports: where a solved pressure cannot be real, or needs vacuum care.
   if (!s.SolveErrors()) addPressureWarnings(p, list());
+  if (!s.SolveErrors()) addDesignChecks(p, s.criteria, list());
   stop();
   host.selectLastLine();
 }

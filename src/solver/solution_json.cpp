@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "model/project.h"
+#include "solver/derived_json.h"
 #include "solver/message_list.h"
 
 namespace vt {
@@ -191,6 +192,8 @@ void buildJson(const Project& p, const MessageList& messages, std::string_view e
   }
   out += ']';
   out += extra;
+  out += ",\n \"engineering\": ";
+  appendEngineeringJson(out, p, DesignCriteria::defaults());
   out += "}\n";
   if (sink) sink->write(out.data(), static_cast<std::streamsize>(out.size()));
 }

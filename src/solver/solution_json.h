@@ -1,5 +1,8 @@
 // The result of a solution run as one JSON document, for the command-line tool and scripts:
-//   {"solved": bool, "messages": [{"text": ..., "element": n or null}], "elements": [...]}
+//   {"solved": bool, "messages": [{"text": ..., "element": n or null}], "elements": [...],
+//    "engineering": {...}}
+// ("engineering": the derived results and the design check against the default criteria,
+// solver/derived_json.h).
 // Every placed element appears once, by number, with its results in internal units (gpm, feet);
 // a field that does not apply to the element's kind, a blank (-19999) result, a grade the solution
 // did not compute (-9999) and any value that is not a finite number are null.

@@ -53,7 +53,12 @@ TEST(ResultsCsv, OneRowPerElementInLineOrderWithUnitsInTheHeader) {
             (std::vector<std::string>{
                 "ID", "Type", "Line", "Elevation (ft)", "Length (ft)", "Inside diameter (in)", "Friction",
                 "K", "Flow (gpm)", "Velocity (ft/s)", "Head loss (ft liq)", "Pump head (ft liq)",
-                "Pressure (ft liq)", "HGL (ft liq)", "NPSHA (ft liq)", "NPSHR (ft liq)"}));
+                "Pressure (ft liq)", "HGL (ft liq)", "NPSHA (ft liq)", "NPSHR (ft liq)", "Reynolds number",
+                "Flow regime", "Darcy friction factor", "Gradient (ft/100 ft)", "Total pressure at start (ft liq)",
+                "Static pressure at start (ft liq)", "Total pressure at end (ft liq)",
+                "Static pressure at end (ft liq)", "K in use", "Equivalent Cv", "Hydraulic power ()",
+                "NPSH margin (ft liq)", "NPSH ratio", "Flow of 3rd increment (%)", "Suction line",
+                "Design check"}));
   std::vector<std::string> ids;
   for (size_t i = 1; i < r.size(); ++i) ids.push_back(r[i][0] + "/" + r[i][2]);
   EXPECT_EQ(ids, (std::vector<std::string>{"S1/Main", "P1/Main", "G1/Main", "P2/Main", "S2/Main",
@@ -63,7 +68,9 @@ TEST(ResultsCsv, OneRowPerElementInLineOrderWithUnitsInTheHeader) {
   EXPECT_EQ(r[2][5], "6");
   EXPECT_EQ(r[2][8], "");
   EXPECT_EQ(r[3][8], "25");
-  for (auto& row : r) EXPECT_EQ(row.size(), 16u);
+  for (auto& row : r) EXPECT_EQ(row.size(), 32u);
+  for (size_t i = 1; i < r.size(); ++i)
+    for (size_t c = 16; c < 32; ++c) EXPECT_EQ(r[i][c], "") << "unsolved: no derived results";
 }
 
 TEST(ResultsCsv, SolvedPipeGivesFlowVelocityLossAndGrade) {
@@ -78,6 +85,14 @@ TEST(ResultsCsv, SolvedPipeGivesFlowVelocityLossAndGrade) {
   EXPECT_EQ(r[2][9], "4.538889");
   EXPECT_EQ(r[2][10], "2.5");
   EXPECT_EQ(r[2][13], "97.5");
+  // Gradient 2.5 ft over 100 ft; 4.54 ft/s lies within the default 2 to 10 ft/s.
+  EXPECT_EQ(r[2][19], "2.5");
+  EXPECT_EQ(r[2][31], "");
+  s.p.pipe[s.p1]->Flow = 1000;  // 11.3 ft/s
+  DesignCriteria c = DesignCriteria::allOff();
+  c[Criterion::VelocityMax].on = true;
+  r = rows(resultsCsv(s.p, c));
+  EXPECT_EQ(r[2][31], "velocity 11.3 ft/s above 10.0 ft/s");
 }
 
 TEST(ResultsCsv, FieldsWithCommasQuotesOrBreaksAreQuoted) {

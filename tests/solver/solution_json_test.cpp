@@ -57,8 +57,40 @@ TEST(SolutionJson, SmallDocumentByHand) {
       "  {\"number\": 1, \"id\": \"S\\\"1\", \"type\": \"Supply\", \"flow\": 1e-07, \"headloss\": null, "
       "\"head\": null, \"pressure\": null, \"npsha\": null, \"npshr\": null, \"hgl\": null},\n"
       "  {\"number\": 2, \"id\": \"P\\\\2\", \"type\": \"Pipe\", \"flow\": 12.5, \"headloss\": null, "
-      "\"head\": null, \"pressure\": null, \"npsha\": null, \"npshr\": null, \"hgl\": 3.25}]}\n";
+      "\"head\": null, \"pressure\": null, \"npsha\": null, \"npshr\": null, \"hgl\": 3.25}],\n"
+      " \"engineering\": {\"criteria\": [\n"
+      "   {\"key\": \"CritVelMin\", \"on\": true, \"limit\": 2},\n"
+      "   {\"key\": \"CritVelMax\", \"on\": true, \"limit\": 10},\n"
+      "   {\"key\": \"CritSuctionVelMax\", \"on\": true, \"limit\": 5},\n"
+      "   {\"key\": \"CritGradientMax\", \"on\": true, \"limit\": 0.04},\n"
+      "   {\"key\": \"CritNpshRatioMin\", \"on\": true, \"limit\": 1.1},\n"
+      "   {\"key\": \"CritNpshMarginMin\", \"on\": true, \"limit\": 3},\n"
+      "   {\"key\": \"CritGaugePressMin\", \"on\": true, \"limit\": 0}],\n"
+      "  \"results\": [],\n"
+      "  \"checks\": []}}\n";
   EXPECT_EQ(solutionToJson(p, list), expected);
+}
+
+// A solved system carries its derived results and the elements that break the default criteria.
+TEST(SolutionJson, EngineeringMemberCarriesResultsAndChecks) {
+  Project p;
+  test::SystemBuilder b(p);
+  b.supply(0, "S1", 100);
+  const int pp = b.pipe(0, "P1", 100, 2, 120);
+  b.supply(0, "S2", 0);
+  p.pipe[pp]->Flow = 12 * 4 / 0.4085f;  // 12 ft/s in the 2 in bore
+  p.pipe[pp]->HeadLoss = 3.0f;
+  p.units.Vel = {"ft/s", 1.0, "Feet/sec (ft/s)", "ft/s"};
+  p.proj.Solved = true;
+  const std::string doc = solutionToJson(p, MessageList{});
+  const size_t v = doc.find("\"velocity\": 1");
+  ASSERT_NE(v, std::string::npos) << doc;
+  EXPECT_NEAR(std::stod(doc.substr(v + 12)), 12.0, 1e-5);
+  EXPECT_NE(doc.find("\"gradient\": 0.03,"), std::string::npos) << doc;
+  EXPECT_NE(doc.find("\"checks\": [\n   {\"number\": 2, \"id\": \"P1\", \"text\": \"P1 velocity 12.0 ft/s above 10.0 ft/s\", "
+                     "\"findings\": [{\"criterion\": \"CritVelMax\", \"value\": 12"),
+            std::string::npos)
+      << doc;
 }
 
 // The CLI writes the document in pieces: across many piece boundaries it must be the same text.

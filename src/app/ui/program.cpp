@@ -10,7 +10,10 @@
 
 #include "app/project_open.h"
 #include "app/ui/autosave.h"
+#include "app/ui/design_criteria_dialog.h"
 #include "app/ui/main_window.h"
+#include "solver/solution.h"
+#include "solver/ui/solution_window.h"
 #include "output/results_csv.h"
 #include "output/ui/pump_plot_window.h"
 #include "output/ui/report_menu.h"
@@ -360,7 +363,8 @@ void Program::reportServices(ShellServices& s) {
     runReportOutput(parent, session, ReportKind::PumpPage, false, w->project().CurLine);
   };
   s.exportResults = [w](QWidget*) {
-    exportResultsCsv(w->project(), w->project().prompter(), w->state().ProjectFolder, w->state().projectFile);
+    exportResultsCsv(w->project(), w->project().prompter(), w->state().ProjectFolder, w->state().projectFile,
+                     w->solutionWindow()->solution().criteria);
   };
 }
 
@@ -385,6 +389,7 @@ bool Program::createMainWindow() {
 
   tablesOpen_ = openReferenceTables();
   wireServices();
+  installDesignCriteria(w, folders_.data + kConfigFileName);
   std::string startup;
   if (tablesOpen_) {
     DefaultsContext ctx;

@@ -6,6 +6,7 @@
 #include "editors/pipe_schedule_db.h"
 #include "editors/ui/element_editors.h"
 #include "editors/valfit_editor.h"
+#include "workspace/derived_rows.h"
 #include "workspace/editing.h"
 #include "workspace/ui/workspace_canvas.h"
 #include "workspace/ui/workspace_widget.h"
@@ -73,6 +74,7 @@ void InspectorWidget::showElement(int n) {
   if (n == lastInspected_ && isVisible()) return;
   hide();
   view_ = inspectElement(project_, n, tables_);
+  for (std::string& row : derivedRows(project_, n)) view_.lines.push_back(std::move(row));  // under the results
   if (view_.caption.empty()) {
     lastInspected_ = 0;
     canvas->setOutlined(0);
