@@ -627,6 +627,30 @@ class Exporter {
       std::swap(l.from, l.to);
       l.note += ", drawn against its allowed direction";
     }
+    if (l.kind == LinkKind::Pump) {
+      // The format runs a pump backwards whenever the heads push that way below its shut-off head
+      // (adding its head the other way); the program's pumps never pass reverse flow, so a check
+      // valve without loss follows each one. The link that touches the element's drawn end goes
+      // last, where a closed loop looks for it.
+      XLink cv;
+      cv.id = uniqueName(l.id + "_CV", linkNames_);
+      cv.from = uniqueName(l.id + "_OUT", nodeNames_);
+      addNode(cv.from, inchesToFeet(p_.pump[n]->Elev));
+      cv.to = l.to;
+      l.to = cv.from;
+      cv.shortPipe = true;
+      cv.diaIn = kNominalValveDiaIn;
+      cv.checkValve = true;
+      cv.note = "keeps pump " + idOf(n) + " from running backwards";
+      if (reverse) {
+        links_.push_back(cv);
+        links_.push_back(l);
+      } else {
+        links_.push_back(l);
+        links_.push_back(cv);
+      }
+      return;
+    }
     links_.push_back(l);
   }
 
@@ -765,6 +789,10 @@ class Exporter {
                                               : "C-M") +
          "\n";
     o += " " + pad("Specific Gravity", 20) + num(specificGravity()) + "\n";
+    // The check valve after each pump can make the format's status checks flip back and forth;
+    // damping its steps once the solution is close lets it settle.
+    o += " " + pad("Trials", 20) + "200\n";
+    o += " " + pad("DampLimit", 20) + "0.01\n";
     o += " " + pad("Viscosity", 20) +
          num((p_.liquid.LiqKVis > 0 ? static_cast<double>(p_.liquid.LiqKVis) : kFormatBaseViscosityCst) /
              kFormatBaseViscosityCst) +

@@ -14,7 +14,8 @@
 //                      pressure-breaker valve; enlarge/contract with K of the drawn order; nozzle
 //                      or orifice with the K that gives the same loss at its bore
 //   pump               pump with a head curve sampled from the operating curve: straight to the
-//                      first point, the cubic to the third, falling as 1/Q beyond
+//                      first point, the cubic to the third, falling as 1/Q beyond; a check valve
+//                      without loss "<ID>_CV" after it, since the format runs pumps backwards
 //   FVH                general-purpose valve with a head-loss curve through its entered points
 // Between two consecutive line elements a junction "J<n>" stands, its elevation carried along the
 // pipe lengths between the elements that have one. Elements drawn against their allowed direction

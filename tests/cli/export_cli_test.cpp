@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "source_data_dir.h"
@@ -55,6 +56,24 @@ std::map<std::string, int> sectionRows(const fs::path& file) {
   return rows;
 }
 
+// The IDs of the curves written.
+std::set<std::string> curveIds(const fs::path& file) {
+  std::set<std::string> ids;
+  std::ifstream in(file);
+  std::string line, section;
+  while (std::getline(in, line)) {
+    if (auto c = line.find(';'); c != std::string::npos) line.erase(c);
+    std::istringstream words(line);
+    std::string first;
+    if (!(words >> first)) continue;
+    if (first.front() == '[')
+      section = first;
+    else if (section == "[CURVES]")
+      ids.insert(first);
+  }
+  return ids;
+}
+
 class ExportCli : public ::testing::Test {
  protected:
   fs::path dir;
@@ -73,17 +92,19 @@ TEST_F(ExportCli, ShippedSamplesAreWrittenWithEveryElement) {
     int junctions, reservoirs, pipes, pumps, valves, curves;
   };
   // Links are the pipes, fittings, valves and pumps of the description plus one inlet pipe per tank
-  // with an entrance; junctions are the gauges, the tanks' inlet points and one point between each
-  // two line elements that are not gauges or supplies.
+  // with an entrance and one check valve after each pump; junctions are the gauges, the tanks' inlet
+  // points, one point between each two line elements that are not gauges or supplies, and one
+  // between each pump and its check valve.
   const Case cases[] = {
-      // 15 pipes/fittings/valves + 2 tank inlets + 4 in the branch; 2 gauges, 2 inlets, 9 + 4 + 3 points.
-      {"Sample 1 - Open system.pzn", 20, 3, 21, 1, 0, 1},
+      // 15 pipes/fittings/valves + 2 tank inlets + 4 in the branch + 1 pump check valve; 2 gauges,
+      // 2 inlets, 9 + 4 + 3 points, 1 after the pump.
+      {"Sample 1 - Open system.pzn", 21, 3, 22, 1, 0, 1},
       // Force main, then 10 pipes/fittings/valves; 2 gauges and 3 + 5 points.
       {"Sample 2 - Forced flow line.pzn", 10, 1, 10, 0, 0, 0},
       // 6 pipes/valves + 2 inlets + 4 in branches; PSV, FCV, PRV; 2 gauges, 2 inlets, 2 + 2 + 2 + 2 points.
       {"Sample 4 - Control valves.pzn", 12, 4, 12, 0, 3, 0},
-      // 7 pipes/fittings/valves + 2 inlets, 2 pumps; 2 inlets and 8 points.
-      {"Sample 5 - Pumps in series.pzn", 10, 2, 9, 2, 0, 2},
+      // 7 pipes/fittings/valves + 2 inlets + 2 pump check valves, 2 pumps; 2 inlets, 8 + 2 points.
+      {"Sample 5 - Pumps in series.pzn", 12, 2, 11, 2, 0, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sample);
@@ -100,7 +121,7 @@ TEST_F(ExportCli, ShippedSamplesAreWrittenWithEveryElement) {
     EXPECT_EQ(rows["[PIPES]"], c.pipes);
     EXPECT_EQ(rows["[PUMPS]"], c.pumps);
     EXPECT_EQ(rows["[VALVES]"], c.valves);
-    EXPECT_EQ(rows["[CURVES]"], 4 * c.curves);  // four points per pump curve
+    EXPECT_EQ(curveIds(out).size(), static_cast<size_t>(c.curves));  // one curve per pump
     EXPECT_EQ(rows["[COORDINATES]"], c.junctions + c.reservoirs);
   }
 }

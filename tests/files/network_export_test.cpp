@@ -2,6 +2,7 @@
 // unit systems; and the systems the format cannot express.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <functional>
@@ -176,7 +177,11 @@ TEST_F(ElementMapping, DirectionalElementsPointTheWayTheirFlowIsAllowed) {
   EXPECT_EQ(to("[VALVES]", "PRV"), from("[VALVES]", "FCV"));
   EXPECT_EQ(to("[VALVES]", "FIX"), from("[PIPES]", "ORI"));
   EXPECT_EQ(to("[PIPES]", "ORI"), from("[PUMPS]", "PU"));
-  EXPECT_EQ(to("[PUMPS]", "PU"), from("[VALVES]", "COIL"));
+  // A pump never passes reverse flow: a check valve without loss follows it.
+  EXPECT_EQ(to("[PUMPS]", "PU"), from("[PIPES]", "PU_CV"));
+  EXPECT_EQ(fieldAt(pipes, "PU_CV", 7), "CV");
+  EXPECT_EQ(numberAt(pipes, "PU_CV", 6), 0.0);
+  EXPECT_EQ(to("[PIPES]", "PU_CV"), from("[VALVES]", "COIL"));
   EXPECT_EQ(to("[VALVES]", "COIL"), "G");
 }
 
@@ -197,18 +202,55 @@ TEST_F(ElementMapping, ControlValvesKeepTheirSettings) {
   EXPECT_NEAR(numberAt(f["[JUNCTIONS]"], from("[VALVES]", "PSV"), 1), 10, 1e-9);
 }
 
+// The pump's operating curve, heads 100, 95, 85, 70 ft at 0, 100, 200, 300 gpm, as the format joins
+// its points by straight lines: through the entered points, the cubic between the first and the
+// third (Lagrange's formula here), falling as 1/Q beyond, out to 20 increments.
+double cubicThroughPoints(double Q) {
+  const double x = Q / 100, h[4] = {100, 95, 85, 70};
+  double out = 0;
+  for (int i = 0; i < 4; ++i) {
+    double t = h[i];
+    for (int j = 0; j < 4; ++j)
+      if (j != i) t *= (x - j) / (i - j);
+    out += t;
+  }
+  return out;
+}
+
+std::vector<std::pair<double, double>> curveOf(const Rows& curves, const std::string& id) {
+  std::vector<std::pair<double, double>> out;
+  for (const auto& r : curves)
+    if (r[0] == id) out.emplace_back(std::stod(r[1]), std::stod(r[2]));
+  return out;
+}
+
+// The head the format reads between two written points.
+double interpolated(const std::vector<std::pair<double, double>>& pts, double Q) {
+  for (size_t i = 1; i < pts.size(); ++i)
+    if (Q <= pts[i].first) {
+      const auto [q0, h0] = pts[i - 1];
+      const auto [q1, h1] = pts[i];
+      return h0 + (h1 - h0) * (Q - q0) / (q1 - q0);
+    }
+  return NAN;
+}
+
 TEST_F(ElementMapping, PumpAndFvhCurvesPassThroughTheirEnteredPoints) {
   EXPECT_EQ(fieldAt(f["[PUMPS]"], "PU", 3), "HEAD");
   EXPECT_EQ(fieldAt(f["[PUMPS]"], "PU", 4), "PU");
   EXPECT_EQ(fieldAt(f["[VALVES]"], "COIL", 4), "GPV");
   EXPECT_EQ(fieldAt(f["[VALVES]"], "COIL", 5), "COIL");
-  std::vector<std::pair<double, double>> pump, coil;
-  for (const auto& r : f["[CURVES]"]) {
-    if (r[0] == "PU") pump.emplace_back(std::stod(r[1]), std::stod(r[2]));
-    if (r[0] == "COIL") coil.emplace_back(std::stod(r[1]), std::stod(r[2]));
+  const auto pump = curveOf(f["[CURVES]"], "PU"), coil = curveOf(f["[CURVES]"], "COIL");
+  ASSERT_GT(pump.size(), 4u);
+  for (auto [q, h] : std::vector<std::pair<double, double>>{{0, 100}, {100, 95}, {200, 85}, {300, 70}})
+    EXPECT_NE(std::find(pump.begin(), pump.end(), std::make_pair(q, h)), pump.end()) << q;
+  for (size_t i = 1; i < pump.size(); ++i) EXPECT_LT(pump[i].second, pump[i - 1].second) << pump[i].first;
+  EXPECT_GE(pump.back().first, 2000.0);
+  // What the format reads, against our curve, up to 20 increments: within 0.1 %.
+  for (double Q = 0; Q <= 2000; Q += 7) {
+    const double ours = Q < 100 ? 100 - 5 * Q / 100 : Q <= 300 ? cubicThroughPoints(Q) : 70 * 300 / Q;
+    EXPECT_NEAR(interpolated(pump, Q), ours, 1e-3 * ours) << Q;
   }
-  const std::vector<std::pair<double, double>> pumpPoints = {{0, 100}, {100, 95}, {200, 85}, {300, 70}};
-  EXPECT_EQ(pump, pumpPoints);
   // 2 ft at 100 gpm and 8 ft at 200 gpm: h = 2 (Q/100)², so 0.5 ft at 50, 18 ft at 300, 32 ft at 400.
   ASSERT_EQ(coil.size(), 7u);
   for (const auto& [q, h] : coil) EXPECT_NEAR(h, 2.0 * (q / 100) * (q / 100), 1e-4) << q;
@@ -311,7 +353,70 @@ TEST(NetworkExport, ClosedLoopJoinsItsLastElementToItsFirst) {
   auto f = parse(exportOf(p));
   EXPECT_EQ(fieldAt(f["[PIPES]"], "P1", 1), "G0");
   EXPECT_EQ(fieldAt(f["[PIPES]"], "P2", 2), "G0");
-  EXPECT_EQ(f["[JUNCTIONS]"].size(), 3u);  // G0 and the two points either side of the pump
+  // G0, the two points either side of the pump and the one between it and its check valve.
+  EXPECT_EQ(f["[JUNCTIONS]"].size(), 4u);
+  EXPECT_EQ(fieldAt(f["[PIPES]"], "PU_CV", 7), "CV");
+}
+
+// A curve that climbs from shut-off, which the format refuses, is written falling: each point held
+// just below the one before it where ours rises.
+TEST(NetworkExport, RisingPumpCurveIsWrittenFalling) {
+  Project p;
+  test::SystemBuilder b(p);
+  b.supply(0, "S1", 100);
+  b.pump(0, "PU", {90, 95, 85, 70}, 100);
+  b.supply(0, "S2", 120);
+  const auto pump = curveOf(parse(exportOf(p))["[CURVES]"], "PU");
+  ASSERT_GT(pump.size(), 4u);
+  for (size_t i = 1; i < pump.size(); ++i) EXPECT_LT(pump[i].second, pump[i - 1].second) << pump[i].first;
+  EXPECT_EQ(pump.front(), std::make_pair(0.0, 90.0));
+  EXPECT_NEAR(pump.back().second, 70.0 * 300 / pump.back().first, 1e-3);
+}
+
+// The format's viscosity is relative to its base of 1.1e-5 ft²/s (92903.04 cSt per ft²/s).
+TEST(NetworkExport, ViscosityIsRelativeToTheFormatsBase) {
+  for (double cst : {1.1, 100.0}) {
+    Project p;
+    gravityLine(p, 2, 0.00015);
+    p.liquid.LiqKVis = static_cast<float>(cst);
+    auto f = parse(exportOf(p));
+    EXPECT_NEAR(numberAt(f["[OPTIONS]"], "Viscosity", 1), static_cast<float>(cst) / (1.1e-5 * 92903.04), 1e-5) << cst;
+  }
+}
+
+// Under Darcy-Weisbach with equivalent lengths the program takes a fitting's, check valve's and
+// tank entrance's loss as friction over K d / fT of pipe of its size, roughness 0.00015 ft: written
+// as that pipe. At 4 in (0.3333 ft) fT is 0.017: K 0.3 -> 5.882 ft, 1.5 -> 29.41 ft, 0.5 -> 9.804 ft.
+TEST(NetworkExport, EquivalentLengthsBecomePipesOfThatLength) {
+  Project p;
+  test::SystemBuilder b(p);
+  p.sys.HeadCalc = kDarcyWeisbach;
+  p.sys.EqLen = true;
+  b.supply(0, "S1", 100, 0, 0, 0.5f, 4);
+  b.pipe(0, "P1", 100, 4, 0.00015);
+  b.valve(0, "EL", 3, 0.3f, 4, 1, 0, 0, kFitting);
+  b.valve(0, "CV", 43, 1.5f, 4);
+  b.valve(0, "ORI", kKindNozzle, 0.6f, 1, 1, 4);
+  b.supply(0, "S2", 90);
+  auto f = parse(exportOf(p));
+  const Rows& pipes = f["[PIPES]"];
+  struct Case {
+    const char* id;
+    double lengthFt;
+    const char* status;
+  };
+  for (const Case& c : {Case{"EL", 0.3 / 3 / 0.017, "Open"}, Case{"CV", 1.5 / 3 / 0.017, "CV"},
+                        Case{"S1_INLET", 0.5 / 3 / 0.017, "Open"}}) {
+    SCOPED_TRACE(c.id);
+    EXPECT_NEAR(numberAt(pipes, c.id, 3), c.lengthFt, 1e-3);
+    EXPECT_NEAR(numberAt(pipes, c.id, 4), 4.0, 1e-6);
+    EXPECT_NEAR(numberAt(pipes, c.id, 5), 0.15, 1e-9);  // millifeet
+    EXPECT_EQ(numberAt(pipes, c.id, 6), 0.0);
+    EXPECT_EQ(fieldAt(pipes, c.id, 7), c.status);
+  }
+  // A nozzle or orifice keeps its orifice law, as in the solution.
+  EXPECT_LT(numberAt(pipes, "ORI", 3), 0.02);
+  EXPECT_NEAR(numberAt(pipes, "ORI", 6), 1.0 / 0.36, 0.003);
 }
 
 TEST(NetworkExport, IdsAreMadeValidAndKeptDistinct) {

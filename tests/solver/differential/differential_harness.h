@@ -14,6 +14,17 @@
 
 namespace vt::difftest {
 
+// In a test: fails when the reference solver cannot run under CI (CI=true), else skips saying why.
+bool inCi();
+#define VT_REQUIRE_REFERENCE()                         \
+  do {                                                 \
+    std::string why_;                                  \
+    if (!::vt::difftest::referenceAvailable(why_)) {   \
+      if (::vt::difftest::inCi()) FAIL() << why_;      \
+      GTEST_SKIP() << why_;                            \
+    }                                                  \
+  } while (0)
+
 // Within 0.5 % of the reference or 0.05 gpm near zero flow.
 bool flowsAgree(double ours, double ref);
 
@@ -54,6 +65,6 @@ SystemDesc shrink(const SystemDesc& system, const Outcome& outcome, int maxSteps
 
 // Writes <stem>.pzn (the system as a project), <stem>.inp (the calibrated reference input) and
 // <stem>.txt (both flows of every link, our messages) for a fixture.
-void saveFixture(const SystemDesc& system, const Outcome& outcome, const std::string& stem);
+void saveFixture(const SystemDesc& system, const std::string& stem);
 
 }  // namespace vt::difftest

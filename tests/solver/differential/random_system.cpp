@@ -415,36 +415,89 @@ std::vector<std::pair<double, double>> sampledPumpCurve(const LinkDesc& l) {
   return out;
 }
 
-namespace {
 
-// A link we hold shut: a closed pipe in its place (a pump's curve and check valve are left out).
-std::string choked(const std::string& id, const std::string& from, const std::string& to) {
-  return " " + id + " " + from + " " + to + " 0.01 12 100 0 Closed\n";
+std::set<int> blockedLinks(const SystemDesc& d) {
+  struct Stretch {
+    int a, b;  // node indices at its drawn start and end
+    bool forward = true, backward = true;
+    std::vector<int> links;
+    bool dead = false;
+  };
+  std::vector<Stretch> stretches;
+  for (const auto& line : d.lines) {
+    for (size_t i = 0; i < line.size(); ++i) {
+      if (!line[i].node) continue;
+      size_t j = i + 1;
+      Stretch st{line[i].index, -1};
+      for (; j < line.size() && !line[j].node; ++j) {
+        const LinkDesc& l = d.links[static_cast<size_t>(line[j].index)];
+        st.links.push_back(line[j].index);
+        if (l.kind == LinkKind::CheckValve || l.kind == LinkKind::Pump) (l.dir > 0 ? st.backward : st.forward) = false;
+      }
+      if (j >= line.size() || st.links.empty()) continue;
+      st.b = line[j].index;
+      st.dead = !st.forward && !st.backward;
+      stretches.push_back(st);
+    }
+  }
+  // A gauge that flow could only enter, or only leave, passes nothing: its stretches are dead too.
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (size_t g = 0; g < d.nodes.size(); ++g) {
+      if (d.nodes[g].kind != NodeKind::Gauge) continue;
+      bool in = false, out = false, any = false;
+      for (const Stretch& st : stretches) {
+        if (st.dead || (st.a != static_cast<int>(g) && st.b != static_cast<int>(g))) continue;
+        any = true;
+        const bool starts = st.a == static_cast<int>(g);
+        in = in || (starts ? st.backward : st.forward);
+        out = out || (starts ? st.forward : st.backward);
+      }
+      if (!any || (in && out)) continue;
+      for (Stretch& st : stretches)
+        if (!st.dead && (st.a == static_cast<int>(g) || st.b == static_cast<int>(g))) st.dead = changed = true;
+    }
+  }
+  std::set<int> out;
+  for (const Stretch& st : stretches)
+    if (st.dead) out.insert(st.links.begin(), st.links.end());
+  return out;
 }
 
-}  // namespace
-
-std::string referenceInput(const SystemDesc& d, const RefSettings& s,
-                           std::map<std::string, std::pair<std::string, std::string>>* ends) {
-  std::string junctions, reservoirs, pipes, pumps, curves;
-  std::map<int, std::string> pointOf;  // node index -> the point lines attach to
+std::string referenceInput(const SystemDesc& d, const RefSettings& s, RefLayout* layout) {
+  const std::set<int> blocked = blockedLinks(d);
+  struct Row {
+    std::string id, from, to, text;
+    bool closed = false;
+  };
+  std::vector<Row> junctions, reservoirs, pipes, pumps;
+  std::map<std::string, std::string> curves;  // pump id -> its curve's rows
+  std::map<int, std::string> pointOf;         // node index -> the point lines attach to
+  std::map<std::string, std::pair<std::string, std::string>> ends;
   int fresh = 0;
   const bool hw = d.equation == kHazenWilliams;
   const double shortRough = hw ? 150.0 : 0.15;  // millifeet under Darcy-Weisbach
+  auto junction = [&](const std::string& id, double elev) { junctions.push_back({id, "", "", " " + id + " " + num(elev) + " 0\n"}); };
+  auto pipe = [&](const std::string& id, const std::string& from, const std::string& to, double len, double dia,
+                  double rough, double k, const char* status) {
+    pipes.push_back({id, from, to,
+                     " " + id + " " + from + " " + to + " " + num(len) + " " + num(dia) + " " + num(rough) + " " + num(k) +
+                         " " + status + "\n",
+                     std::string(status) == "Closed"});
+  };
   auto attach = [&](int node) -> std::string {
     auto it = pointOf.find(node);
     if (it != pointOf.end()) return it->second;
     const NodeDesc& n = d.nodes[static_cast<size_t>(node)];
     std::string point = n.id;
     if (n.kind == NodeKind::Gauge) {
-      junctions += " " + n.id + " " + num(n.elevFt) + " 0\n";
+      junction(n.id, n.elevFt);
     } else {
-      reservoirs += " " + n.id + " " + num(n.elevFt + n.pressureFt) + "\n";
+      reservoirs.push_back({n.id, "", "", " " + n.id + " " + num(n.elevFt + n.pressureFt) + "\n"});
       if (inletLossApplies(d, node)) {
         point = n.id + "_J";
-        junctions += " " + point + " " + num(n.elevFt) + " 0\n";
-        pipes += " " + n.id + "_IN " + n.id + " " + point + " 0.01 " + num(n.inletDiaIn) + " " + num(shortRough) +
-                 " " + num(n.inletK * s.scaleOf(-1 - node)) + " Open\n";
+        junction(point, n.elevFt);
+        pipe(n.id + "_IN", n.id, point, 0.01, n.inletDiaIn, shortRough, n.inletK * s.scaleOf(-1 - node), "Open");
       }
     }
     pointOf[node] = point;
@@ -463,54 +516,81 @@ std::string referenceInput(const SystemDesc& d, const RefSettings& s,
         to = attach(line[i + 1].index);
       } else {
         to = "J" + std::to_string(++fresh);
-        junctions += " " + to + " 0 0\n";
+        junction(to, 0);
       }
       const LinkDesc& l = d.links[static_cast<size_t>(e.index)];
       std::string from = cur;
       if ((l.kind == LinkKind::CheckValve || l.kind == LinkKind::Pump) && l.dir < 0) std::swap(from, to);
-      if (ends) (*ends)[l.id] = {from, to};
+      ends[l.id] = {from, to};
       auto forcedIt = s.forced.find(e.index);
-      const Forced forced = forcedIt == s.forced.end() ? Forced::Auto : forcedIt->second;
-      switch (l.kind) {
-        case LinkKind::Pipe:
-          pipes += " " + l.id + " " + from + " " + to + " " + num(l.lengthFt * s.scaleOf(e.index)) + " " +
-                   num(l.diaIn) + " " + num(hw ? l.friction : l.friction * 1000.0) + " 0 Open\n";
-          break;
-        case LinkKind::Fitting:
-        case LinkKind::CheckValve: {
-          if (forced == Forced::Closed) {
-            pipes += choked(l.id, from, to);
-            break;
-          }
-          const char* st = l.kind == LinkKind::Fitting || forced == Forced::Open ? "Open" : "CV";
-          pipes += " " + l.id + " " + from + " " + to + " 0.01 " + num(l.diaIn) + " " + num(shortRough) + " " +
-                   num(l.k * s.scaleOf(e.index)) + " " + st + "\n";
-          break;
-        }
-        case LinkKind::Pump: {
-          if (forced == Forced::Closed) {
-            pipes += choked(l.id, from, to);
-            break;
-          }
-          // The reference lets a pump run backwards below its shut-off head; ours never passes
-          // reverse flow, so a check valve without loss follows it.
-          const std::string mid = l.id + "_D";
-          junctions += " " + mid + " 0 0\n";
-          pumps += " " + l.id + " " + from + " " + mid + " HEAD C" + l.id + "\n";
-          pipes += " " + l.id + "_CV " + mid + " " + to + " 0.01 48 " + num(shortRough) + " 0 " +
-                   (forced == Forced::Auto ? "CV" : "Open") + "\n";
-          for (const auto& [q, h] : sampledPumpCurve(l)) curves += " C" + l.id + " " + num(q) + " " + num(h) + "\n";
-          break;
-        }
+      const bool directional = l.kind == LinkKind::CheckValve || l.kind == LinkKind::Pump;
+      const Forced forced = directional && blocked.count(e.index) ? Forced::Closed
+                            : forcedIt == s.forced.end()         ? Forced::Auto
+                                                                 : forcedIt->second;
+      if (forced == Forced::Closed) {
+        // Held shut: a closed pipe in its place (a pump's curve and check valve are left out).
+        pipe(l.id, from, to, 0.01, 12, shortRough, 0, "Closed");
+      } else if (l.kind == LinkKind::Pipe) {
+        pipe(l.id, from, to, l.lengthFt * s.scaleOf(e.index), l.diaIn, hw ? l.friction : l.friction * 1000.0, 0, "Open");
+      } else if (l.kind == LinkKind::Fitting || l.kind == LinkKind::CheckValve) {
+        pipe(l.id, from, to, 0.01, l.diaIn, shortRough, l.k * s.scaleOf(e.index),
+             l.kind == LinkKind::Fitting || forced == Forced::Open ? "Open" : "CV");
+      } else {
+        // The reference lets a pump run backwards (its curve read at the flow's size, the head
+        // still added forwards); ours never passes reverse flow, so a check valve without loss
+        // follows it, also while we hold the pump open.
+        const std::string mid = l.id + "_D";
+        junction(mid, 0);
+        pumps.push_back({l.id, from, mid, " " + l.id + " " + from + " " + mid + " HEAD C" + l.id + "\n"});
+        pipe(l.id + "_CV", mid, to, 0.01, 48, shortRough, 0, "CV");
+        std::string& c = curves[l.id];
+        for (const auto& [q, h] : sampledPumpCurve(l)) c += " C" + l.id + " " + num(q) + " " + num(h) + "\n";
       }
       cur = l.kind == LinkKind::Pipe || l.kind == LinkKind::Fitting || l.dir > 0 ? to : from;
     }
   }
-  std::string o = "[TITLE]\nseed " + std::to_string(d.seed) + "\n\n[JUNCTIONS]\n" + junctions + "\n[RESERVOIRS]\n" +
-                  reservoirs + "\n[PIPES]\n" + pipes + "\n[PUMPS]\n" + pumps + "\n[CURVES]\n" + curves +
-                  "\n[OPTIONS]\n Units GPM\n Headloss " + (hw ? "H-W" : "D-W") +
-                  "\n Viscosity " + num(d.viscosityCst / (92903.04 * 1.1e-5)) +
-                  "\n Accuracy 0.0000001\n Trials 2000\n Unbalanced STOP\n\n[END]\n";
+  // Points cut off from every tank by closed links: the reference cannot solve them (its matrix is
+  // singular there), and nothing flows there, so they are left out with the links that touch them.
+  std::map<std::string, std::vector<std::string>> adj;
+  for (const auto* rows : {&pipes, &pumps})
+    for (const Row& r : *rows)
+      if (!r.closed) {
+        adj[r.from].push_back(r.to);
+        adj[r.to].push_back(r.from);
+      }
+  std::set<std::string> reached;
+  std::vector<std::string> todo;
+  for (const Row& r : reservoirs) todo.push_back(r.id);
+  while (!todo.empty()) {
+    const std::string n = todo.back();
+    todo.pop_back();
+    if (!reached.insert(n).second) continue;
+    for (const std::string& m : adj[n]) todo.push_back(m);
+  }
+  RefLayout out;
+  out.ends = ends;
+  for (const Row& r : junctions)
+    if (!reached.count(r.id)) out.pocket.insert(r.id);
+  auto keep = [&](const Row& r) { return !out.pocket.count(r.from) && !out.pocket.count(r.to); };
+  std::string o = "[TITLE]\nseed " + std::to_string(d.seed) + "\n\n[JUNCTIONS]\n";
+  for (const Row& r : junctions)
+    if (!out.pocket.count(r.id)) o += r.text;
+  o += "\n[RESERVOIRS]\n";
+  for (const Row& r : reservoirs) o += r.text;
+  o += "\n[PIPES]\n";
+  for (const Row& r : pipes)
+    if (keep(r)) o += r.text;
+  o += "\n[PUMPS]\n";
+  std::string curveText;
+  for (const Row& r : pumps)
+    if (keep(r)) {
+      o += r.text;
+      curveText += curves[r.id];
+    }
+  o += "\n[CURVES]\n" + curveText + "\n[OPTIONS]\n Units GPM\n Headloss " + (hw ? "H-W" : "D-W") +
+       "\n Viscosity " + num(d.viscosityCst / (92903.04 * 1.1e-5)) +
+       "\n Accuracy 0.0000001\n Trials 2000\n DampLimit 0.01\n Unbalanced STOP\n\n[END]\n";
+  if (layout) *layout = std::move(out);
   return o;
 }
 

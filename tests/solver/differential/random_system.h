@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,9 +104,18 @@ struct RefSettings {
 // The reference input file. Link IDs are the description's IDs; a tank inlet/exit loss is the
 // link "<tank id>_IN". Directional links run from their upstream to their downstream point in the
 // direction they allow, so the reference's flow compares with the Flow field of our record.
-// `ends`, when given, receives each link's first and second node as written.
-std::string referenceInput(const SystemDesc& d, const RefSettings& s,
-                           std::map<std::string, std::pair<std::string, std::string>>* ends = nullptr);
+// Links that can never carry flow whatever the heads: a stretch between two nodes holding
+// directional elements that allow opposite ways, and every stretch of a gauge that flow could only
+// enter or only leave (repeated until nothing changes). The reference input shuts them.
+std::set<int> blockedLinks(const SystemDesc& d);
+
+// What an input holds besides its text: each link's first and second node as written (by our ID),
+// and the points left out because closed links cut them off from every tank (nothing flows there).
+struct RefLayout {
+  std::map<std::string, std::pair<std::string, std::string>> ends;
+  std::set<std::string> pocket;
+};
+std::string referenceInput(const SystemDesc& d, const RefSettings& s, RefLayout* layout = nullptr);
 
 // Which tank inlets/exits carry a loss in our model: a tank with a K that stands in one line only.
 bool inletLossApplies(const SystemDesc& d, int node);
