@@ -142,6 +142,44 @@ TEST(Differential, ReferenceMadeToUseOurLawsGivesTheTextbookFlow) {
   }
 }
 
+// A tank that ends two lines has one inlet/exit, at the tank's total flow, which both lines share;
+// a tank that starts the main line and ends a branch likewise. The reference must agree with us,
+// and the loss must matter: without it our flows must differ from the reference's.
+TEST(Differential, TankEndingTwoLinesSharesOneInletLossAtItsTotalFlow) {
+  VT_REQUIRE_REFERENCE();
+  auto system = [](bool sharedAtStart, float inletK) {
+    SystemDesc d;
+    d.seed = 1;
+    d.equation = kHazenWilliams;
+    const float dia = 6.065f;
+    d.nodes = {{NodeKind::Tank, "T1", 100, 0, 0, sharedAtStart ? inletK : 0.0f, dia},
+               {NodeKind::Gauge, "G1", 60},
+               {NodeKind::Tank, "T2", 20, 0, 0, sharedAtStart ? 0.0f : inletK, dia}};
+    for (const auto& [id, len] : {std::pair{"P1", 200.0}, {"P2", 300.0}, {"P3", 150.0}}) {
+      LinkDesc l;
+      l.id = id;
+      l.lengthFt = len;
+      l.diaIn = dia;
+      l.friction = 120;
+      d.links.push_back(l);
+    }
+    d.lines = {{{true, 0}, {false, 0}, {true, 1}, {false, 1}, {true, 2}},
+               {{true, 1}, {false, 2}, {true, sharedAtStart ? 0 : 2}}};
+    return d;
+  };
+  for (bool atStart : {false, true}) {
+    SCOPED_TRACE(atStart ? "tank starts the main line and ends the branch" : "tank ends the main line and the branch");
+    const auto o = runBatch({system(atStart, 1.0f), system(atStart, 0.0f)});
+    const Outcome& with = o[0];
+    const Outcome& without = o[1];
+    ASSERT_STREQ(verdictName(with.verdict), verdictName(Verdict::Agree)) << with.cls << " " << with.detail;
+    ASSERT_EQ(with.links.size(), without.links.size());
+    bool lossMatters = false;
+    for (size_t i = 0; i < with.links.size(); ++i) lossMatters = lossMatters || !flowsAgree(without.links[i].ours, with.links[i].ref);
+    EXPECT_TRUE(lossMatters) << "the inlet/exit loss is too small to test anything";
+  }
+}
+
 TEST(Differential, RandomSystemsAgreeWithTheReferenceSolver) {
   VT_REQUIRE_REFERENCE();
   const uint64_t count = envNumber("VT_DIFF_COUNT", 200);
