@@ -338,7 +338,7 @@ double reynolds(const LinkDesc& l, double Q, double nuCst) {
 // Our flows, by link ID, for a variant of the system: a flow tolerance far finer than the one set
 // (what the stop test should have reached), and branches drawn against the main line's order
 // redrawn the other way (their flows then read back in the original drawing's direction).
-std::map<std::string, double> variantFlows(SystemDesc d, bool redraw, bool noSharedInlets) {
+std::map<std::string, double> variantFlows(SystemDesc d, bool redraw) {
   std::set<int> flipped;
   if (redraw) {
     std::map<int, size_t> mainPos;
@@ -359,9 +359,6 @@ std::map<std::string, double> variantFlows(SystemDesc d, bool redraw, bool noSha
       }
     }
   }
-  if (noSharedInlets)
-    for (size_t i = 0; i < d.nodes.size(); ++i)
-      if (!inletLossApplies(d, static_cast<int>(i))) d.nodes[i].inletK = 0;
   Project p;
   PlainSolveHost host;
   const Built b = build(d, p);
@@ -390,19 +387,17 @@ bool agreesWith(const Case& c, const std::map<std::string, double>& flows) {
 }
 
 // The most telling circumstance of a disagreement: first what our own messages say, then which
-// change to our side makes the flows agree (a finer stop test; backward branches redrawn; a shared
-// tank's inlet/exit K taken away), then what the reference's solution shows.
+// change to our side makes the flows agree (a finer stop test; backward branches redrawn), then
+// what the reference's solution shows.
 std::string disagreementClass(const Case& c) {
   const Outcome& o = c.out;
   const auto& m = o.ourMessages;
   if (contains(m, "you must fix")) return "refused by the pre-solve checks";
   if (contains(m, "Extreme flow runaway")) return "flow runaway";
   const SystemDesc& d = c.desc;
-  if (agreesWith(c, variantFlows(d, false, false))) return "stops short of the answer (flow tolerance)";
-  if (d.has("rejoin-backwards") && agreesWith(c, variantFlows(d, true, false)))
+  if (agreesWith(c, variantFlows(d, false))) return "stops short of the answer (flow tolerance)";
+  if (d.has("rejoin-backwards") && agreesWith(c, variantFlows(d, true)))
     return d.has("pump-in-backward-branch") ? "branch walked backwards, with a pump" : "branch walked backwards";
-  if (d.has("shared-tank") && agreesWith(c, variantFlows(d, false, true)))
-    return "inlet/exit loss of a tank shared by two lines";
   if (contains(m, "did not reach flow tolerance") || contains(m, "flow tolerance met, but"))
     return "did not converge";
   std::vector<int> badLines;

@@ -29,73 +29,7 @@ struct Known {
   const char* cls;
 };
 const Known kKnown[] = {
-    {2, "shut check valve on a shared stretch"},
-    {3, "shut check valve on a shared stretch"},
-    {4, "shut check valve on a shared stretch"},
-    {5, "laminar flow"},
-    {6, "shut check valve on a shared stretch"},
-    {9, "inlet/exit loss of a tank shared by two lines"},
-    {10, "inlet/exit loss of a tank shared by two lines"},
-    {12, "shut check valve on a shared stretch"},
-    {13, "inlet/exit loss of a tank shared by two lines"},
-    {15, "unsolved: did not reach flow tolerance"},
-    {17, "unsolved: head check"},
-    {22, "branch walked backwards, with a pump"},
-    {24, "shut check valve on a shared stretch"},
-    {26, "did not converge"},
-    {27, "inlet/exit loss of a tank shared by two lines"},
-    {30, "inlet/exit loss of a tank shared by two lines"},
-    {33, "unclassified"},
-    {35, "unclassified"},
-    {37, "branch walked backwards, with a pump"},
-    {38, "idle pump"},
-    {44, "shut check valve on a shared stretch"},
-    {53, "unsolved: did not reach flow tolerance"},
-    {66, "unclassified"},
-    {68, "branch walked backwards, with a pump"},
-    {70, "stops short of the answer (flow tolerance)"},
-    {73, "stops short of the answer (flow tolerance)"},
     {74, "shut check valve on a shared stretch"},
-    {83, "branch walked backwards, with a pump"},
-    {84, "unsolved: head check"},
-    {85, "branch walked backwards, with a pump"},
-    {87, "branch walked backwards, with a pump"},
-    {90, "pump beyond three increments"},
-    {91, "branch walked backwards, with a pump"},
-    {99, "did not converge"},
-    {101, "unsolved: flows do not total zero"},
-    {102, "did not converge"},
-    {104, "branch walked backwards, with a pump"},
-    {107, "branch walked backwards, with a pump"},
-    {108, "shut check valve on a shared stretch"},
-    {116, "branch walked backwards, with a pump"},
-    {118, "pump between two and three increments"},
-    {119, "branch walked backwards, with a pump"},
-    {121, "branch walked backwards, with a pump"},
-    {126, "did not converge"},
-    {128, "pump between two and three increments"},
-    {131, "shut check valve on a shared stretch"},
-    {133, "shut check valve on a shared stretch"},
-    {134, "shut check valve on a shared stretch"},
-    {135, "unsolved: head check"},
-    {136, "branch walked backwards, with a pump"},
-    {137, "branch walked backwards, with a pump"},
-    {139, "branch walked backwards, with a pump"},
-    {143, "branch walked backwards, with a pump"},
-    {150, "unsolved: head check"},
-    {154, "inlet/exit loss of a tank shared by two lines"},
-    {163, "stops short of the answer (flow tolerance)"},
-    {166, "stops short of the answer (flow tolerance)"},
-    {169, "unsolved: flows do not total zero"},
-    {173, "branch walked backwards, with a pump"},
-    {176, "shut check valve on a shared stretch"},
-    {182, "shut check valve on a shared stretch"},
-    {184, "shut check valve on a shared stretch"},
-    {189, "stops short of the answer (flow tolerance)"},
-    {191, "stops short of the answer (flow tolerance)"},
-    {192, "stops short of the answer (flow tolerance)"},
-    {196, "shut check valve on a shared stretch"},
-    {199, "stops short of the answer (flow tolerance)"},
 };
 
 const Known* known(uint64_t seed) {
@@ -205,6 +139,44 @@ TEST(Differential, ReferenceMadeToUseOurLawsGivesTheTextbookFlow) {
     ASSERT_NE(outcomes[i].verdict, Verdict::ReferenceFailed) << outcomes[i].cls;
     ASSERT_FALSE(outcomes[i].links.empty());
     EXPECT_NEAR(outcomes[i].links[0].ref, lo, 1e-4 * lo);
+  }
+}
+
+// A tank that ends two lines has one inlet/exit, at the tank's total flow, which both lines share;
+// a tank that starts the main line and ends a branch likewise. The reference must agree with us,
+// and the loss must matter: without it our flows must differ from the reference's.
+TEST(Differential, TankEndingTwoLinesSharesOneInletLossAtItsTotalFlow) {
+  VT_REQUIRE_REFERENCE();
+  auto system = [](bool sharedAtStart, float inletK) {
+    SystemDesc d;
+    d.seed = 1;
+    d.equation = kHazenWilliams;
+    const float dia = 6.065f;
+    d.nodes = {{NodeKind::Tank, "T1", 100, 0, 0, sharedAtStart ? inletK : 0.0f, dia},
+               {NodeKind::Gauge, "G1", 60},
+               {NodeKind::Tank, "T2", 20, 0, 0, sharedAtStart ? 0.0f : inletK, dia}};
+    for (const auto& [id, len] : {std::pair{"P1", 200.0}, {"P2", 300.0}, {"P3", 150.0}}) {
+      LinkDesc l;
+      l.id = id;
+      l.lengthFt = len;
+      l.diaIn = dia;
+      l.friction = 120;
+      d.links.push_back(l);
+    }
+    d.lines = {{{true, 0}, {false, 0}, {true, 1}, {false, 1}, {true, 2}},
+               {{true, 1}, {false, 2}, {true, sharedAtStart ? 0 : 2}}};
+    return d;
+  };
+  for (bool atStart : {false, true}) {
+    SCOPED_TRACE(atStart ? "tank starts the main line and ends the branch" : "tank ends the main line and the branch");
+    const auto o = runBatch({system(atStart, 1.0f), system(atStart, 0.0f)});
+    const Outcome& with = o[0];
+    const Outcome& without = o[1];
+    ASSERT_STREQ(verdictName(with.verdict), verdictName(Verdict::Agree)) << with.cls << " " << with.detail;
+    ASSERT_EQ(with.links.size(), without.links.size());
+    bool lossMatters = false;
+    for (size_t i = 0; i < with.links.size(); ++i) lossMatters = lossMatters || !flowsAgree(without.links[i].ours, with.links[i].ref);
+    EXPECT_TRUE(lossMatters) << "the inlet/exit loss is too small to test anything";
   }
 }
 

@@ -396,10 +396,11 @@ Built build(const SystemDesc& d, Project& p) {
 bool inletLossApplies(const SystemDesc& d, int node) {
   const NodeDesc& n = d.nodes[static_cast<size_t>(node)];
   if (n.kind != NodeKind::Tank || n.supplyType > 1 || n.inletK == 0) return false;
-  int places = 0;
-  for (const auto& line : d.lines)
-    for (const Entry& e : line) places += e.node && e.index == node;
-  return places == 1;
+  // A tank that starts a branch stands inside another line as well: it has no inlet/exit loss in
+  // any line. A tank that only ends lines (the main line's last, a branch's last) keeps its loss.
+  for (size_t k = 1; k < d.lines.size(); ++k)
+    if (!d.lines[k].empty() && d.lines[k].front().node && d.lines[k].front().index == node) return false;
+  return true;
 }
 
 std::vector<std::pair<double, double>> sampledPumpCurve(const LinkDesc& l) {
@@ -494,6 +495,8 @@ std::string referenceInput(const SystemDesc& d, const RefSettings& s, RefLayout*
       junction(n.id, n.elevFt);
     } else {
       reservoirs.push_back({n.id, "", "", " " + n.id + " " + num(n.elevFt + n.pressureFt) + "\n"});
+      // One inlet/exit for the tank: it carries the tank's total flow, and every line that ends at
+      // the tank joins it at the same point, so all of them see the one loss at that flow.
       if (inletLossApplies(d, node)) {
         point = n.id + "_J";
         junction(point, n.elevFt);

@@ -117,7 +117,8 @@ struct RefLayout {
 };
 std::string referenceInput(const SystemDesc& d, const RefSettings& s, RefLayout* layout = nullptr);
 
-// Which tank inlets/exits carry a loss in our model: a tank with a K that stands in one line only.
+// Which tank inlets/exits carry a loss in our model: a tank with a K, unless it starts a branch.
+// A tank that ends more than one line has one loss, at its total flow, shared by those lines.
 bool inletLossApplies(const SystemDesc& d, int node);
 
 // Pump curve points (gpm, ft) sampled from our operating curve, from shut-off far beyond 3 increments.
