@@ -17,8 +17,6 @@ namespace vt::cli {
 
 namespace {
 
-constexpr const char* kOption = "--temperature";
-
 bool celsius(const Project& p) {
   return p.units.LiqTemp.abbrev == "C";
 }
@@ -51,35 +49,6 @@ const char* sourceName(LiquidSource s) {
 }
 
 }  // namespace
-
-bool takeTemperatureOption(std::vector<std::string>& args, TemperatureOption& option) {
-  const std::string prefix = std::string(kOption) + "=";
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::optional<std::string> value;
-    size_t taken = 1;
-    if (args[i] == kOption) {
-      if (i + 1 >= args.size()) {
-        std::cerr << kOption << " needs a temperature\n";
-        return false;
-      }
-      value = args[i + 1];
-      taken = 2;
-    } else if (args[i].rfind(prefix, 0) == 0) {
-      value = args[i].substr(prefix.size());
-    } else {
-      continue;
-    }
-    if (option.text) {
-      std::cerr << kOption << " given twice\n";
-      return false;
-    }
-    option.text = value;
-    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
-               args.begin() + static_cast<std::ptrdiff_t>(i + taken));
-    --i;
-  }
-  return true;
-}
 
 bool applyTemperatureOption(Project& project, TemperatureOption& option) {
   if (!option.text) return true;

@@ -16,16 +16,10 @@ class Project;
 
 namespace vt::cli {
 
-inline constexpr const char* kTemperatureUsage = "[--temperature T]";
-
 struct TemperatureOption {
   std::optional<std::string> text;  // the value given, when the option was
   LiquidAtTemperature used;         // what the liquid was recalculated from
 };
-
-// Takes "--temperature T" (or "--temperature=T") out of args, so the command parses the rest as
-// before. False (a message on standard error) when the option lacks its value or comes twice.
-bool takeTemperatureOption(std::vector<std::string>& args, TemperatureOption& option);
 
 // Recalculates the project's liquid at the option's temperature; nothing to do without the
 // option. False (a message on standard error) when it cannot be done: a value that is not a
