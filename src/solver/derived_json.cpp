@@ -83,8 +83,10 @@ void appendEngineeringJson(std::string& out, const Project& p, const DesignCrite
   for (size_t i = 0; i < checks.size(); ++i) {
     const ElementCheck& c = checks[i];
     out += i == 0 ? "\n   " : ",\n   ";
+    // No display text here: the document's numbers are in its own units whatever the user shows,
+    // and each finding carries its value and limit in them.
     out += "{\"number\": " + std::to_string(c.element) + ", \"id\": " + jsonString(p.ElemID(c.element)) +
-           ", \"text\": " + jsonString(describeCheck(p, c)) + ", \"findings\": [";
+           ", \"findings\": [";
     for (size_t k = 0; k < c.findings.size(); ++k) {
       const CheckFinding& f = c.findings[k];
       out += k == 0 ? "" : ", ";

@@ -99,7 +99,7 @@ TEST_F(HostileCli, EveryCommandRefusesTheSameInputsAlikeAndWritesNothing) {
 TEST_F(HostileCli, BadArgumentsAreRefusedWithTheReasonAndTheUsage) {
   std::string in = put("in.pzn", fx::project30());
   const std::string resave = "usage: vortelan-cli resave IN OUT\n";
-  const std::string solve = "usage: vortelan-cli solve FILE [--json] [--save OUT] [--units us|si|FILE]\n";
+  const std::string solve = "usage: vortelan-cli solve FILE [--json] [--save OUT] [--units us|si|FILE] [--temperature T]\n";
   const std::string report = "usage: vortelan-cli report FILE";
   const std::string exportInp = "usage: vortelan-cli export-inp FILE OUT.inp [--flow UNIT]\n";
   const std::string empty = "an empty name or value is not allowed";

@@ -116,8 +116,11 @@ TEST_F(TemperatureCli, RefusedTemperatures) {
        "20 F is outside the range of Water,Saturated (32 to 350 F); the nearest "
        "temperature is 32 F\n"},
       {"solve FILE --temperature warm", "Temperature is an invalid value!\n"},
-      {"solve FILE --temperature", "--temperature needs a temperature\n"},
-      {"solve FILE --temperature 70 --temperature 80", "--temperature given twice\n"},
+      {"solve FILE --temperature", "vortelan-cli solve: --temperature: 1 required  missing\n"
+                                    "usage: vortelan-cli solve FILE [--json] [--save OUT] [--units us|si|FILE] [--temperature T]\n"},
+      {"solve FILE --temperature 70 --temperature 80",
+       "vortelan-cli solve: --temperature: At Most 1 required but received 2\n"
+       "usage: vortelan-cli solve FILE [--json] [--save OUT] [--units us|si|FILE] [--temperature T]\n"},
   };
   for (const auto& c : cases) {
     const std::string args = std::regex_replace(c.args, std::regex("FILE"), "'" + project + "'");

@@ -87,7 +87,7 @@ TEST(SolutionJson, EngineeringMemberCarriesResultsAndChecks) {
   ASSERT_NE(v, std::string::npos) << doc;
   EXPECT_NEAR(std::stod(doc.substr(v + 12)), 12.0, 1e-5);
   EXPECT_NE(doc.find("\"gradient\": 0.03,"), std::string::npos) << doc;
-  EXPECT_NE(doc.find("\"checks\": [\n   {\"number\": 2, \"id\": \"P1\", \"text\": \"P1 velocity 12.0 ft/s above 10.0 ft/s\", "
+  EXPECT_NE(doc.find("\"checks\": [\n   {\"number\": 2, \"id\": \"P1\", "
                      "\"findings\": [{\"criterion\": \"CritVelMax\", \"value\": 12"),
             std::string::npos)
       << doc;
