@@ -143,7 +143,11 @@ void SystemOptionsDialog::connectActionButtons() {
   });
 }
 
-SystemOptionsDialog::~SystemOptionsDialog() = default;
+SystemOptionsDialog::~SystemOptionsDialog() {
+  // Closing moves the focus out of a field, whose "finished" handler would then reach into this
+  // dialog while the base class is tearing it down.
+  for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->disconnect(this);
+}
 
 void SystemOptionsDialog::refresh() {
   refreshing_ = true;
