@@ -252,15 +252,18 @@ class Exporter {
 
   static bool isTank(const Node& nd) { return isTankSupply(nd.SupplyType); }
 
-  // A tank's inlet/exit loss applies unless the supply also stands in another line (then the
-  // program takes none), as the solution does.
+  // A tank's inlet/exit loss applies unless the tank starts a branch (the program takes none for
+  // it there). A tank that ends several lines has one loss, at its total flow, as the solution
+  // has: every line ending there joins the one inlet point below it.
   bool inletLossApplies(int n) const {
     const Node& nd = *p_.node[n];
     if (!isTank(nd) || nd.InletExitType == kNoInletExitLoss || nd.InletK == 0) return false;
-    // Counted over every line, also the branches a forced-flow export leaves out.
-    int places = 0;
-    for (int pos = 1; pos <= p_.SeqLen && pos <= kMaxSeq; ++pos) places += p_.ElemSeq[pos] == n ? 1 : 0;
-    return places == 1;
+    // Every branch counts, also those a forced-flow export leaves out.
+    for (int k = 1; k < kLines; ++k) {
+      const int first = p_.lineFirstPos(k);
+      if (first >= 1 && first <= p_.LineEnd[k] && first <= kMaxSeq && p_.ElemSeq[first] == n) return false;
+    }
+    return true;
   }
 
   // The point where a line attaches to gauge or supply n, created on first use.

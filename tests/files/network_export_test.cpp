@@ -281,12 +281,14 @@ TEST(NetworkExport, BranchesShareTheirJunctionAndSupplyNodes) {
   InpExportCounts counts;
   auto f = parse(exportOf(p, InpFlowUnit::GPM, &counts));
   EXPECT_EQ(counts.reservoirs, 3);
-  // G1 once, S1's inlet point; S2 stands in two lines, so it takes no inlet loss (as the solution).
-  EXPECT_EQ(counts.junctions, 2);
-  EXPECT_EQ(rowOf(f["[PIPES]"], "S2_INLET"), nullptr);
+  // G1 once and the two inlet points: S2 ends two lines and has one inlet/exit loss at its total
+  // flow (as the solution), so both lines join its one inlet point.
+  EXPECT_EQ(counts.junctions, 3);
+  EXPECT_NE(rowOf(f["[PIPES]"], "S2_INLET"), nullptr);
   EXPECT_NE(rowOf(f["[PIPES]"], "S1_INLET"), nullptr);
+  EXPECT_EQ(fieldAt(f["[PIPES]"], "P2", 2), "S2_IN");
   EXPECT_EQ(fieldAt(f["[PIPES]"], "P3", 1), "G1");
-  EXPECT_EQ(fieldAt(f["[PIPES]"], "P3", 2), "S2");
+  EXPECT_EQ(fieldAt(f["[PIPES]"], "P3", 2), "S2_IN");
   EXPECT_EQ(fieldAt(f["[PIPES]"], "P4", 1), "G1");
   EXPECT_EQ(fieldAt(f["[PIPES]"], "P4", 2), "S3");
   EXPECT_DOUBLE_EQ(numberAt(f["[JUNCTIONS]"], "G1", 2), 20);
