@@ -1,8 +1,29 @@
 #include "solver/builder_support.h"
 
+#include <cmath>
+
 #include "solver/curves.h"
 
 namespace vt::test {
+
+double hw(double flowGpm, double lengthFt, double diaIn, double c) {
+  const double d = diaIn / 12.0, q = std::fabs(flowGpm) / 448.831;
+  return 4.727 * lengthFt / (std::pow(d, 4.8655) * std::pow(c, 1.85)) * std::pow(q, 1.85);
+}
+
+double bisect(const std::function<double(double)>& g, double a, double b) {
+  double ga = g(a);
+  for (int i = 0; i < 200; ++i) {
+    const double m = 0.5 * (a + b), gm = g(m);
+    if ((gm > 0) == (ga > 0)) {
+      a = m;
+      ga = gm;
+    } else {
+      b = m;
+    }
+  }
+  return 0.5 * (a + b);
+}
 
 void useWaterAndPlainUnits(Project& p) {
   p.liquid.LiqDesc = "Water";

@@ -3,11 +3,18 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "model/project.h"
 
 namespace vt::test {
+
+// Hand oracles of the solver tests, written apart from the solver's own code: the Hazen-Williams
+// loss (ft) of a flow (gpm) in a pipe of length (ft), bore (in) and C; and the root of g on [a, b]
+// by bisection.
+double hw(double flowGpm, double lengthFt, double diaIn, double c = 120);
+double bisect(const std::function<double(double)>& g, double a, double b);
 
 // Water at 60 F, atmospheric pressure 14.7 psia, flow tolerance 0.001 gpm, display units gpm and
 // ft liq (factor 1).

@@ -16,19 +16,9 @@
 namespace vt {
 namespace {
 
-double hw(double Q, double Lft, double Din, double C = 120) {
-  double D = Din / 12.0, q = std::fabs(Q) / 448.831;
-  return 4.727 * Lft / (std::pow(D, 4.8655) * std::pow(C, 1.85)) * std::pow(q, 1.85);
-}
-double bisect(const std::function<double(double)>& g, double a, double b) {
-  double ga = g(a);
-  for (int i = 0; i < 200; ++i) {
-    double m = 0.5 * (a + b), gm = g(m);
-    if ((gm > 0) == (ga > 0)) a = m, ga = gm;
-    else b = m;
-  }
-  return 0.5 * (a + b);
-}
+using test::bisect;
+using test::hw;
+
 
 struct Fixture {
   Project p;

@@ -11,6 +11,9 @@
 namespace vt {
 namespace {
 
+using test::bisect;
+using test::hw;
+
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
@@ -27,19 +30,6 @@ struct Fixture {
   std::vector<int> route(int k) const { return {s.Routes[k].begin(), s.Routes[k].end()}; }
 };
 
-double hw(double Q, double Lft, double Din) {
-  double D = Din / 12.0, q = std::fabs(Q) / 448.831;
-  return 4.727 * Lft / (std::pow(D, 4.8655) * std::pow(120.0, 1.85)) * std::pow(q, 1.85);
-}
-double bisect(const std::function<double(double)>& g, double a, double b) {
-  double ga = g(a);
-  for (int i = 0; i < 200; ++i) {
-    double m = 0.5 * (a + b), gm = g(m);
-    if ((gm > 0) == (ga > 0)) a = m, ga = gm;
-    else b = m;
-  }
-  return 0.5 * (a + b);
-}
 
 TEST(BuildPars3, RoutesRunFromSupplyToSupplyThroughEachBranch) {
   Fixture f;

@@ -15,6 +15,9 @@
 namespace vt {
 namespace {
 
+using test::bisect;
+using test::hw;
+
 constexpr double kCfs = 448.831;
 
 // Head loss (ft) of a pipe at flow Q (gpm) by the textbook forms, L in ft, D in inches.
@@ -45,20 +48,6 @@ double darcy(double Q, double Lft, double Din, double eps, double nuCst) {
   return 0.8108 * f * Lft / (std::pow(D, 5) * 32.174) * q * q;
 }
 
-// The root of g on [a, b] by bisection.
-double bisect(const std::function<double(double)>& g, double a, double b) {
-  double ga = g(a);
-  for (int i = 0; i < 200; ++i) {
-    double m = 0.5 * (a + b), gm = g(m);
-    if ((gm > 0) == (ga > 0)) {
-      a = m;
-      ga = gm;
-    } else {
-      b = m;
-    }
-  }
-  return 0.5 * (a + b);
-}
 
 struct Fixture {
   Project p;
